@@ -1,0 +1,47 @@
+# MelodyBloom: the two commands a newcomer needs are `make play` and `make test`.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Debian packages the build, the tests and the benchmarks need.
+DEB_PACKAGES := build-essential cmake pkg-config git \
+	libgtest-dev libgmock-dev libbenchmark-dev \
+	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
+	openjdk-17-jdk-headless
+
+.PHONY: all deps build test bench play clean format
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(DEB_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "make deps: installing missing Debian packages:$$missing"; \
+		if [ "$$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi; \
+		$$SUDO apt-get update -q && \
+		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
+
+bench: build
+	@for b in $(BUILD_DIR)/bench/bench_*; do \
+		[ -x "$$b" ] && { echo "== $$b"; "$$b" --benchmark_min_time=0.5; }; \
+	done; true
+
+play: build
+	@echo "make play: the desktop game is not built yet (it arrives with the desktop backend)."; exit 1
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
+
+clean:
+	rm -rf $(BUILD_DIR)

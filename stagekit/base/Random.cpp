@@ -1,0 +1,46 @@
+#include "stagekit/base/Random.h"
+
+namespace stagekit {
+
+namespace {
+uint64_t splitmix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+} // namespace
+
+RandomEngine* RandomEngine::getInstance() {
+    static RandomEngine* engine = new RandomEngine();
+    return engine;
+}
+
+RandomEngine::RandomEngine() { seed(5489u); }
+
+void RandomEngine::seed(uint32_t value) {
+    uint64_t x = value;
+    _state[0] = splitmix(x);
+    _state[1] = splitmix(x);
+}
+
+int32_t RandomEngine::next() {
+    // xorshift128+: fast, small state, good enough for gameplay.
+    uint64_t s1 = _state[0];
+    const uint64_t s0 = _state[1];
+    _state[0] = s0;
+    s1 ^= s1 << 23;
+    _state[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+    return static_cast<int32_t>((_state[1] + s0) >> 33);
+}
+
+float RandomEngine::nextFloat() { return static_cast<float>(next()) / 2147483648.0f; }
+
+int32_t randomInt(int32_t min, int32_t max) {
+    if (max <= min)
+        return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
+    return static_cast<int32_t>(min + static_cast<int64_t>(static_cast<uint64_t>(randomInt()) % span));
+}
+
+} // namespace stagekit

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+namespace stagekit {
+
+// The engine's random engine: uniform integers 0..2147483647 from one seedable generator.
+class RandomEngine {
+public:
+    static RandomEngine* getInstance();
+    void seed(uint32_t value);
+    int32_t next(); // 0 .. 2147483647
+    // Uniform in [0, 1).
+    float nextFloat();
+
+private:
+    RandomEngine();
+    uint64_t _state[2];
+};
+
+inline int32_t randomInt() { return RandomEngine::getInstance()->next(); }
+// Uniform integer in [min, max], inclusive.
+int32_t randomInt(int32_t min, int32_t max);
+inline float rand_0_1() { return RandomEngine::getInstance()->nextFloat(); }
+// Uniform in [-1, 1].
+inline float rand_minus1_1() { return rand_0_1() * 2.0f - 1.0f; }
+
+} // namespace stagekit

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "stagekit/base/Value.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace stagekit {
+
+using Data = std::vector<unsigned char>;
+
+// Finds and reads files. Relative names are looked up in the read-only package root under
+// each search path in order; the writable path is where the game keeps what it writes.
+// Package reads pass through the registered decode hook for the registered extensions.
+class FileUtils {
+public:
+    // Decodes a buffer in place; may only lower *size.
+    using DataDecodeFun = void (*)(const std::string& fileName, unsigned char* buffer, int32_t* size,
+                                   int32_t key);
+
+    static FileUtils* getInstance();
+    static void destroyInstance();
+
+    void setPackageRoot(const std::string& dir);
+    const std::string& getPackageRoot() const { return _packageRoot; }
+    void setWritablePath(const std::string& dir);
+    // Always ends with '/'. Created on first use when missing.
+    std::string getWritablePath() const;
+
+    // Search paths are relative to the package root, or absolute; "" is the root itself.
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+
+    bool isAbsolutePath(const std::string& path) const;
+    // Full path of the first match, or "" when the file exists nowhere.
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& path) const;
+
+    std::string getStringFromFile(const std::string& filename) const;
+    Data getDataFromFile(const std::string& filename) const;
+    // An XML property list whose root is a dictionary (or an array, for the vector form).
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+    ValueMap getValueMapFromData(const char* data, size_t size) const;
+
+    bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+    // Creates every missing folder on the way.
+    bool createDirectory(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+
+    void setDataDecodeFun(DataDecodeFun fun);
+    void setEnableDataCrypto(std::string extension, int32_t key);
+    void setDisableDataCrypto(const std::string& extension);
+
+private:
+    FileUtils();
+    // Applies the decode hook when `filename` was resolved inside the package.
+    void decodeIfRegistered(const std::string& filename, Data& data) const;
+
+    std::string _packageRoot;
+    std::string _writablePath;
+    std::vector<std::string> _searchPaths;
+    DataDecodeFun _decodeFun = nullptr;
+    std::map<std::string, int32_t> _cryptoKeys;
+    mutable std::mutex _mutex; // textures load on a worker thread
+};
+
+} // namespace stagekit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "stagekit/base/Value.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace stagekit {
+
+// Static method calls into the host side, looked up by class path, method name and JNI
+// signature, as a phone's Java side is reached through JNI. The host registers a handler per
+// method; a call to anything not registered does nothing, and a query answers false.
+class PlatformCall {
+public:
+    using Args = std::vector<Value>;
+    using Handler = std::function<Value(const Args& args)>;
+
+    static PlatformCall* getInstance();
+
+    void registerMethod(const std::string& classPath, const std::string& method,
+                        const std::string& signature, Handler handler);
+    void unregisterMethod(const std::string& classPath, const std::string& method,
+                          const std::string& signature);
+    void unregisterAll();
+    bool hasMethod(const std::string& classPath, const std::string& method,
+                   const std::string& signature) const;
+
+    // Each returns whether a handler ran.
+    bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
+                              const std::string& signature, const Args& args = {});
+    // False when nobody answers.
+    bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
+                                 const std::string& signature, const Args& args = {});
+    // 0 when nobody answers.
+    int callStaticIntMethod(const std::string& classPath, const std::string& method,
+                            const std::string& signature, const Args& args = {});
+    // "" when nobody answers.
+    std::string callStaticStringMethod(const std::string& classPath, const std::string& method,
+                                       const std::string& signature, const Args& args = {});
+
+private:
+    PlatformCall() = default;
+    const Handler* find(const std::string& classPath, const std::string& method,
+                        const std::string& signature) const;
+
+    std::map<std::tuple<std::string, std::string, std::string>, Handler> _handlers;
+};
+
+} // namespace stagekit

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+struct sqlite3;
+
+namespace stagekit {
+
+// The key-value store. Backed by SQLite in the writable path; every set is committed before
+// it returns. A damaged store file is moved aside and a fresh store takes its place.
+class UserDefault {
+public:
+    static constexpr const char* kFileName = "UserDefault.sqlite";
+
+    static UserDefault* getInstance();
+    static void destroyInstance();
+    static std::string getStorePath();
+
+    bool getBoolForKey(const char* key, bool defaultValue = false);
+    int getIntegerForKey(const char* key, int defaultValue = 0);
+    float getFloatForKey(const char* key, float defaultValue = 0.0f);
+    double getDoubleForKey(const char* key, double defaultValue = 0.0);
+    std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+
+    void setBoolForKey(const char* key, bool value);
+    void setIntegerForKey(const char* key, int value);
+    void setFloatForKey(const char* key, float value);
+    void setDoubleForKey(const char* key, double value);
+    void setStringForKey(const char* key, const std::string& value);
+
+    bool hasKey(const char* key);
+    void deleteValueForKey(const char* key);
+    // Kept for callers used to buffered stores; every set is already durable.
+    void flush() {}
+
+private:
+    UserDefault();
+    ~UserDefault();
+    bool open(const std::string& path);
+    void close();
+
+    sqlite3* _db = nullptr;
+};
+
+} // namespace stagekit

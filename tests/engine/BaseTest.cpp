@@ -1,0 +1,90 @@
+#include "stagekit/base/AffineTransform.h"
+#include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/base/Random.h"
+#include "stagekit/base/Value.h"
+#include "stagekit/base/Vector.h"
+
+#include <gtest/gtest.h>
+
+using namespace stagekit;
+
+namespace {
+struct Tracked : Ref {
+    explicit Tracked(int* alive) : alive(alive) { ++*alive; }
+    ~Tracked() override { --*alive; }
+    int* alive;
+};
+} // namespace
+
+TEST(RefTest, AutoreleasedObjectLivesUntilPoolClears) {
+    int alive = 0;
+    auto* obj = new Tracked(&alive);
+    obj->autorelease();
+    Vector<Tracked*> held;
+    held.pushBack(obj);
+    AutoreleasePool::getInstance()->clear();
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(obj->getReferenceCount(), 1u);
+    held.clear();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(RefTest, VectorCopiesShareAndReleaseReferences) {
+    int alive = 0;
+    auto* obj = new Tracked(&alive);
+    {
+        Vector<Tracked*> a;
+        a.pushBack(obj);
+        obj->release();
+        Vector<Tracked*> b = a;
+        EXPECT_EQ(obj->getReferenceCount(), 2u);
+        a.eraseObject(obj);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ValueTest, ConversionsNeverFail) {
+    EXPECT_EQ(Value("42").asInt(), 42);
+    EXPECT_FLOAT_EQ(Value(3).asFloat(), 3.0f);
+    EXPECT_EQ(Value(2.5).asString(), "2.5");
+    EXPECT_TRUE(Value("true").asBool());
+    EXPECT_FALSE(Value("false").asBool());
+    EXPECT_TRUE(Value(7).asValueMap().empty());
+    ValueMap m{{"k", Value(ValueVector{Value(1), Value("x")})}};
+    Value v(m);
+    Value copy = v;
+    EXPECT_EQ(copy, v);
+    EXPECT_EQ(copy.asValueMap().at("k").asValueVector().at(1).asString(), "x");
+}
+
+TEST(GeometryTest, TransformInverseAndRectUnion) {
+    AffineTransform t = AffineTransform::translation(10, 5).concat(AffineTransform::scale(2, 3));
+    Vec2 p = t.apply({1, 1});
+    EXPECT_FLOAT_EQ(p.x, 12);
+    EXPECT_FLOAT_EQ(p.y, 8);
+    Vec2 back = t.invert().apply(p);
+    EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.y, 1, 1e-5);
+    Vec2 r = AffineTransform::rotationDegrees(90).apply({1, 0});
+    EXPECT_NEAR(r.x, 0, 1e-5);
+    EXPECT_NEAR(r.y, -1, 1e-5); // positive rotation turns clockwise
+    EXPECT_EQ(Rect(0, 0, 1, 1).unionWithRect(Rect(2, 2, 1, 1)), Rect(0, 0, 3, 3));
+}
+
+TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
+    RandomEngine::getInstance()->seed(7);
+    int32_t first[5];
+    for (auto& v : first)
+        v = randomInt();
+    RandomEngine::getInstance()->seed(7);
+    for (auto v : first) {
+        EXPECT_EQ(randomInt(), v);
+        EXPECT_GE(v, 0);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int32_t v = randomInt(3, 5);
+        EXPECT_GE(v, 3);
+        EXPECT_LE(v, 5);
+    }
+}
