@@ -27,6 +27,8 @@ public:
 
 private:
     NotificationCenter() = default;
+    // Drops the observers flagged as removed, unless a post is still walking the list.
+    void purgeRemoved();
     struct Observer {
         const void* target;
         Callback callback;

@@ -18,8 +18,8 @@ using Data = std::vector<unsigned char>;
 class FileUtils {
 public:
     // Decodes a buffer in place; may only lower *size.
-    using DataDecodeFun = void (*)(const std::string& fileName, unsigned char* buffer, int32_t* size,
-                                   int32_t key);
+    using DataDecodeFun = void (*)(const std::string& fileName, unsigned char* buffer,
+                                   int32_t* size, int32_t key);
 
     static FileUtils* getInstance();
     static void destroyInstance();
@@ -60,11 +60,15 @@ public:
 
 private:
     FileUtils();
+    // Full path of `filename`; `inPackage` tells whether a relative name was found inside
+    // the package root (absolute names never count as package reads).
+    std::string resolve(const std::string& filename, bool* inPackage) const;
     // Applies the decode hook when `filename` was resolved inside the package.
     void decodeIfRegistered(const std::string& filename, Data& data) const;
 
     std::string _packageRoot;
     std::string _writablePath;
+    mutable bool _writableCreated = false;
     std::vector<std::string> _searchPaths;
     DataDecodeFun _decodeFun = nullptr;
     std::map<std::string, int32_t> _cryptoKeys;

@@ -45,6 +45,9 @@ private:
     PlatformCall() = default;
     const Handler* find(const std::string& classPath, const std::string& method,
                         const std::string& signature) const;
+    // Runs the handler if there is one; `result` gets its answer.
+    bool invoke(const std::string& classPath, const std::string& method,
+                const std::string& signature, const Args& args, Value& result);
 
     std::map<std::tuple<std::string, std::string, std::string>, Handler> _handlers;
 };

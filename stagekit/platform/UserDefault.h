@@ -3,6 +3,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace stagekit {
 
@@ -38,8 +39,20 @@ private:
     ~UserDefault();
     bool open(const std::string& path);
     void close();
+    // SQLite result of opening, checking and preparing the store at `path`.
+    int openConnection(const std::string& path);
+    // Renames a damaged store (and its journal) out of the way.
+    static void moveAside(const std::string& path);
+    // After a damage report: moves the store aside and opens a fresh one.
+    bool recover();
+    bool readValue(const char* key, std::string& value);
+    void writeValue(const char* key, const std::string& value);
 
+    std::string _path;
     sqlite3* _db = nullptr;
+    sqlite3_stmt* _select = nullptr;
+    sqlite3_stmt* _upsert = nullptr;
+    sqlite3_stmt* _delete = nullptr;
 };
 
 } // namespace stagekit
