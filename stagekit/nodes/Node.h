@@ -203,6 +203,7 @@ protected:
     Node* _parent = nullptr;
     Vector<Node*> _children;
     bool _running = false;
+    bool _paused = false; // by pause(); cleared when the node enters the stage again
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
 

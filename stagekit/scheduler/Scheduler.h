@@ -19,6 +19,8 @@ constexpr unsigned REPEAT_FOREVER = std::numeric_limits<unsigned>::max() - 1;
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
+    // The engine's own per-frame work (the action manager) runs before everything else.
+    static constexpr int PRIORITY_SYSTEM = std::numeric_limits<int>::min();
 
     Scheduler();
     ~Scheduler();
@@ -28,7 +30,8 @@ public:
     // only updates its interval.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
-    void schedule(Callback callback, void* target, float interval, bool paused, const std::string& key);
+    void schedule(Callback callback, void* target, float interval, bool paused,
+                  const std::string& key);
     // A per-frame update of the target; lower priority runs first.
     void scheduleUpdate(Callback callback, void* target, int priority, bool paused);
 
@@ -36,6 +39,7 @@ public:
     void unschedule(const std::string& key, void* target);
     void unscheduleUpdate(void* target);
     void unscheduleAllForTarget(void* target);
+    // Everything except the engine's own system-priority updates.
     void unscheduleAll();
     bool isScheduled(const std::string& key, const void* target) const;
 
@@ -45,10 +49,15 @@ public:
 
     // Thread-safe: `function` runs on the main thread at the start of the next tick.
     void performFunctionInMainThread(std::function<void()> function);
+    // Runs the queued main-thread functions now; `update` starts with this. Functions queued
+    // while these run wait for the next call.
+    void runFunctionsInMainThread();
 
     void setTimeScale(float scale) { _timeScale = scale; }
     float getTimeScale() const { return _timeScale; }
 
+    // Runs the main-thread queue, the per-frame updates in priority order, then the timers.
+    // Entries scheduled during a tick start with the next one.
     void update(float dt);
 
 private:
@@ -56,13 +65,23 @@ private:
     struct UpdateEntry;
     struct TargetEntry;
 
-    void runMainThreadFunctions();
+    TargetEntry* findTarget(const void* target) const;
+    TargetEntry* findOrCreateTarget(void* target, bool paused);
+    Timer* findTimer(const TargetEntry* entry, const std::string& key) const;
+    void insertUpdate(UpdateEntry* entry);
+    void removeUpdateEntry(TargetEntry* entry);
+    void tickTimer(Timer* timer, float dt);
     void purgeRemoved();
+    void eraseTargetIfEmpty(TargetEntry* entry);
 
     float _timeScale = 1.0f;
-    std::unordered_map<void*, TargetEntry*> _targets;
-    std::vector<UpdateEntry*> _updates; // sorted by priority, stable
+    std::unordered_map<const void*, TargetEntry*> _targets;
+    std::vector<TargetEntry*> _targetOrder; // targets in the order they were first scheduled
+    std::vector<UpdateEntry*> _updates;     // sorted by priority, stable
+    std::vector<UpdateEntry*> _pendingUpdates;
     bool _updating = false;
+    bool _needsPurge = false;
+    Timer* _currentTimer = nullptr;
     std::vector<std::function<void()>> _mainThreadFunctions;
     std::vector<std::function<void()>> _mainThreadRunning;
     std::mutex _mainThreadMutex;

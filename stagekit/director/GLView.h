@@ -1,0 +1,120 @@
+#pragma once
+
+#include "stagekit/base/Geometry.h"
+#include "stagekit/base/Ref.h"
+#include "stagekit/events/EventKeyboard.h"
+#include "stagekit/events/EventTouch.h"
+
+#include <cstdint>
+#include <string>
+
+namespace stagekit {
+
+class Touch;
+
+// How the design resolution is fitted into the frame.
+enum class ResolutionPolicy {
+    // Stretches each axis on its own; nothing is cut, nothing is left over.
+    EXACT_FIT,
+    // One uniform scale that fills the frame; the design area's edges may be cut off.
+    NO_BORDER,
+    // One uniform scale that shows the whole design area, centred; bars where the shapes differ.
+    SHOW_ALL,
+    // Keeps the design height and widens or narrows the design width to the frame's shape.
+    FIXED_HEIGHT,
+    // Keeps the design width and raises or lowers the design height to the frame's shape.
+    FIXED_WIDTH,
+};
+
+// Bits of the drawing surface the application asks for before the view exists.
+struct GLContextAttrs {
+    int red = 8;
+    int green = 8;
+    int blue = 8;
+    int alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+};
+
+// The window (or the phone's surface). Maps the frame, in device pixels with y down, onto the
+// design resolution with y up, and turns the platform's touches and keys into events.
+class GLView : public Ref {
+public:
+    static constexpr int MAX_TOUCHES = 10;
+
+    ~GLView() override;
+
+    static void setGLContextAttrs(const GLContextAttrs& attrs);
+    static GLContextAttrs getGLContextAttrs();
+
+    virtual bool isOpenGLReady() { return true; }
+    // Asks the window to close; the loop that drives the director stops when it sees it.
+    virtual void end();
+    virtual bool windowShouldClose() const { return _ended; }
+    // Reads the platform's pending input and hands it to the handle* functions.
+    virtual void pollEvents() {}
+
+    virtual void setFrameSize(float width, float height);
+    virtual Size getFrameSize() const { return _frameSize; }
+    virtual void setViewName(const std::string& name) { _viewName = name; }
+    const std::string& getViewName() const { return _viewName; }
+
+    // Until this is called the design resolution follows the frame size one to one.
+    virtual void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    const Size& getDesignResolutionSize() const { return _designResolutionSize; }
+    ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    // The part of the design area that is on screen, and where it starts.
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Device pixels per design unit.
+    float getScaleX() const { return _scaleX; }
+    float getScaleY() const { return _scaleY; }
+    // Where the design area lands in the frame, in device pixels from the top left.
+    const Rect& getViewPortRect() const { return _viewPortRect; }
+
+    // Device point (y down from the frame's top) to design coordinates (y up), and back.
+    Vec2 convertToDesign(const Vec2& devicePoint) const;
+    Vec2 convertToDevice(const Vec2& designPoint) const;
+
+    // Platform input, in device points. Ids are the platform's; unknown ids are ignored in the
+    // later phases, and at most MAX_TOUCHES fingers are tracked at once.
+    void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
+    void handleKey(KeyCode keyCode, bool pressed);
+
+    // Touches currently down.
+    int getActiveTouchCount() const;
+
+protected:
+    GLView();
+    void updateDesignResolution();
+
+    Size _frameSize;
+    Size _designResolutionSize;
+    bool _designResolutionSet = false;
+    ResolutionPolicy _policy = ResolutionPolicy::SHOW_ALL;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    Rect _viewPortRect;
+    std::string _viewName;
+    bool _ended = false;
+
+private:
+    struct TouchSlot {
+        intptr_t platformId = 0;
+        Touch* touch = nullptr;
+        bool active = false;
+    };
+    void handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[],
+                                  float ys[]);
+    void dispatchTouchEvent(EventTouch::EventCode code);
+    int findSlot(intptr_t platformId) const;
+
+    TouchSlot _slots[MAX_TOUCHES];
+    int _nextTouchId = 0;
+    EventTouch _touchEvent; // reused: dispatching a touch does not allocate
+};
+
+} // namespace stagekit
