@@ -13,6 +13,10 @@ class Node;
 
 // Runs the actions of every target; ticked once per frame by the scheduler.
 // The manager retains each running action and its target.
+//
+// Actions added while `update` runs are first stepped on the next update. Actions and targets
+// removed while `update` runs stay alive until it returns, so a step may remove anything,
+// including its own target's actions or (through RemoveSelf) the target itself.
 class ActionManager : public Ref {
 public:
     ActionManager();
@@ -30,16 +34,28 @@ public:
 
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
+    bool isTargetPaused(const Node* target) const;
 
     // Steps every action of every unpaused target; safe when actions add or remove actions.
     void update(float dt);
 
 private:
     struct Element;
+
+    Element* findElement(const Node* target) const;
+    // Takes the action out of its slot; the reference is released at once or, while
+    // updating, after the update.
+    void removeActionAt(Element* element, std::size_t index);
+    void removeElementIfEmpty(Element* element);
+    void compact();
+
     std::unordered_map<const Node*, Element*> _targets;
     std::vector<Element*> _order; // targets in the order their first action arrived
-    Element* _current = nullptr;
-    bool _currentRemoved = false;
+    bool _updating = false;
+    bool _needsCompaction = false;
+    std::vector<Ref*> _releaseAfterUpdate;
+    std::vector<Ref*> _releasing;
+    std::vector<Element*> _deadElements; // removed while updating, freed after
 };
 
 } // namespace stagekit

@@ -1,0 +1,146 @@
+#include "stagekit/actions/ActionEase.h"
+
+#include <cmath>
+#include <new>
+
+namespace stagekit {
+
+namespace {
+
+constexpr float BACK_OVERSHOOT = 1.70158f;
+constexpr double PI = 3.14159265358979323846;
+
+} // namespace
+
+ActionEase::~ActionEase() {
+    safeRelease(_inner);
+}
+
+bool ActionEase::initWithAction(ActionInterval* action) {
+    if (!action)
+        return false;
+    initWithDuration(action->getDuration());
+    assignRetained(_inner, action);
+    return true;
+}
+
+void ActionEase::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _inner->startWithTarget(target);
+}
+
+void ActionEase::stop() {
+    _inner->stop();
+    ActionInterval::stop();
+}
+
+void ActionEase::update(float time) {
+    _inner->update(time >= 1.0f ? 1.0f : ease(time));
+}
+
+// The curves
+
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    auto* ease = new (std::nothrow) EaseIn();
+    if (!ease || !ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->_rate = rate;
+    ease->autorelease();
+    return ease;
+}
+EaseIn* EaseIn::clone() const {
+    return create(_inner->clone(), _rate);
+}
+ActionEase* EaseIn::reverse() const {
+    ActionInterval* back = _inner->reverse();
+    return back ? EaseOut::create(back, _rate) : nullptr;
+}
+float EaseIn::ease(float time) const {
+    return std::pow(time, _rate);
+}
+
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+    auto* ease = new (std::nothrow) EaseOut();
+    if (!ease || !ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->_rate = rate;
+    ease->autorelease();
+    return ease;
+}
+EaseOut* EaseOut::clone() const {
+    return create(_inner->clone(), _rate);
+}
+ActionEase* EaseOut::reverse() const {
+    ActionInterval* back = _inner->reverse();
+    return back ? EaseIn::create(back, _rate) : nullptr;
+}
+float EaseOut::ease(float time) const {
+    return std::pow(time, 1.0f / _rate);
+}
+
+EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
+    auto* ease = new (std::nothrow) EaseSineInOut();
+    if (!ease || !ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+EaseSineInOut* EaseSineInOut::clone() const {
+    return create(_inner->clone());
+}
+EaseSineInOut* EaseSineInOut::reverse() const {
+    ActionInterval* back = _inner->reverse();
+    return back ? create(back) : nullptr;
+}
+float EaseSineInOut::ease(float time) const {
+    return static_cast<float>(-0.5 * (std::cos(PI * time) - 1.0));
+}
+
+EaseBackOut* EaseBackOut::create(ActionInterval* action) {
+    auto* ease = new (std::nothrow) EaseBackOut();
+    if (!ease || !ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+EaseBackOut* EaseBackOut::clone() const {
+    return create(_inner->clone());
+}
+ActionEase* EaseBackOut::reverse() const {
+    ActionInterval* back = _inner->reverse();
+    return back ? EaseBackIn::create(back) : nullptr;
+}
+float EaseBackOut::ease(float time) const {
+    float t = time - 1.0f;
+    return t * t * ((BACK_OVERSHOOT + 1.0f) * t + BACK_OVERSHOOT) + 1.0f;
+}
+
+EaseBackIn* EaseBackIn::create(ActionInterval* action) {
+    auto* ease = new (std::nothrow) EaseBackIn();
+    if (!ease || !ease->initWithAction(action)) {
+        delete ease;
+        return nullptr;
+    }
+    ease->autorelease();
+    return ease;
+}
+EaseBackIn* EaseBackIn::clone() const {
+    return create(_inner->clone());
+}
+ActionEase* EaseBackIn::reverse() const {
+    ActionInterval* back = _inner->reverse();
+    return back ? EaseBackOut::create(back) : nullptr;
+}
+float EaseBackIn::ease(float time) const {
+    return time * time * ((BACK_OVERSHOOT + 1.0f) * time - BACK_OVERSHOOT);
+}
+
+} // namespace stagekit
