@@ -1,0 +1,53 @@
+#pragma once
+
+#include "stagekit/audio/RecordingAudioBackend.h"
+
+#include <string>
+
+namespace stagekit {
+
+// Sound effects and background music, handed to the installed backend (the silent recording
+// one until a backend is set). File names are resolved through FileUtils first.
+class SimpleAudioEngine {
+public:
+    static SimpleAudioEngine* getInstance();
+    // Ends the backend and frees the engine; the backend installed stays owned by its maker.
+    static void end();
+
+    // Not owned; null goes back to the built-in recording backend.
+    void setBackend(AudioBackend* backend);
+    AudioBackend* getBackend() const { return _backend; }
+    // The built-in backend, whether installed or not.
+    RecordingAudioBackend& getRecordingBackend() { return _recording; }
+
+    void preloadEffect(const char* path);
+    // Returns the effect's id, 0 when nothing plays.
+    unsigned playEffect(const char* path, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
+                        float gain = 1.0f);
+    void stopEffect(unsigned id);
+    void stopAllEffects();
+    // Clamped to 0..1.
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const { return _effectsVolume; }
+
+    void playBackgroundMusic(const char* path, bool loop = false);
+    void stopBackgroundMusic();
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    // True between play (or resume) and pause or stop.
+    bool isBackgroundMusicPlaying() const { return _music == MusicState::PLAYING; }
+
+private:
+    enum class MusicState { STOPPED, PLAYING, PAUSED };
+
+    SimpleAudioEngine();
+    // The full path when the file exists, else the name as given.
+    static std::string resolve(const char* path);
+
+    RecordingAudioBackend _recording;
+    AudioBackend* _backend;
+    float _effectsVolume = 1.0f;
+    MusicState _music = MusicState::STOPPED;
+};
+
+} // namespace stagekit

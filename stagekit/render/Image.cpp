@@ -1,0 +1,60 @@
+#include "stagekit/render/Image.h"
+
+#include "stagekit/platform/FileUtils.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <climits>
+
+namespace stagekit {
+
+bool Image::initWithImageFile(const std::string& path) {
+    _filePath = path;
+    Data data = FileUtils::getInstance()->getDataFromFile(path);
+    return initWithImageData(data.data(), data.size());
+}
+
+bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
+    _pixels.clear();
+    _width = _height = 0;
+    if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+        return false;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* decoded = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
+                                                   &channels, STBI_rgb_alpha);
+    if (!decoded)
+        return false;
+    _pixels.assign(decoded, decoded + static_cast<std::size_t>(width) * height * 4);
+    stbi_image_free(decoded);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
+    _pixels.clear();
+    _width = _height = 0;
+    if (!rgba || width <= 0 || height <= 0)
+        return false;
+    _pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+bool Image::saveToPNG(const std::string& fullPath) const {
+    if (_pixels.empty())
+        return false;
+    Data png;
+    auto append = [](void* context, void* bytes, int size) {
+        auto* out = static_cast<Data*>(context);
+        auto* begin = static_cast<unsigned char*>(bytes);
+        out->insert(out->end(), begin, begin + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, _width, _height, 4, _pixels.data(), _width * 4))
+        return false;
+    return FileUtils::getInstance()->writeDataToFile(png, fullPath);
+}
+
+} // namespace stagekit

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "stagekit/base/Ref.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace stagekit {
+
+// A picture decoded to RGBA8 (PNG or JPEG through stb_image), rows top first.
+// Safe to use on a worker thread: it touches nothing shared but FileUtils' reads.
+class Image : public Ref {
+public:
+    Image() = default;
+
+    // Reads through FileUtils, so package pictures pass the decode hook first.
+    bool initWithImageFile(const std::string& path);
+    bool initWithImageData(const unsigned char* data, std::size_t size);
+    // Copies `width * height` RGBA pixels.
+    bool initWithRawData(const unsigned char* rgba, int width, int height);
+
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    const unsigned char* getData() const { return _pixels.data(); }
+    std::size_t getDataLen() const { return _pixels.size(); }
+    const std::vector<unsigned char>& getPixels() const { return _pixels; }
+    // The path given to initWithImageFile.
+    const std::string& getFilePath() const { return _filePath; }
+
+    // Writes a PNG to `fullPath` as a whole (never half a file).
+    bool saveToPNG(const std::string& fullPath) const;
+
+private:
+    std::vector<unsigned char> _pixels;
+    int _width = 0;
+    int _height = 0;
+    std::string _filePath;
+};
+
+} // namespace stagekit

@@ -1,0 +1,48 @@
+#include "stagekit/render/Texture2D.h"
+
+#include "stagekit/render/Image.h"
+
+namespace stagekit {
+
+Texture2D::~Texture2D() {
+    releaseBackendHandle();
+}
+
+bool Texture2D::initWithImage(const Image* image) {
+    if (!image)
+        return false;
+    return initWithData(image->getData(), image->getWidth(), image->getHeight());
+}
+
+bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
+    if (!rgba || width <= 0 || height <= 0)
+        return false;
+    releaseBackendHandle();
+    _pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+Size Texture2D::getContentSize() const {
+    return Size(static_cast<float>(_width), static_cast<float>(_height));
+}
+
+void Texture2D::setBackendHandle(void* handle, std::function<void(void*)> deleter) {
+    if (handle == _backendHandle) {
+        _backendDeleter = std::move(deleter);
+        return;
+    }
+    releaseBackendHandle();
+    _backendHandle = handle;
+    _backendDeleter = std::move(deleter);
+}
+
+void Texture2D::releaseBackendHandle() {
+    if (_backendHandle && _backendDeleter)
+        _backendDeleter(_backendHandle);
+    _backendHandle = nullptr;
+    _backendDeleter = nullptr;
+}
+
+} // namespace stagekit

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "stagekit/base/Geometry.h"
+#include "stagekit/base/Ref.h"
+
+#include <functional>
+#include <vector>
+
+namespace stagekit {
+
+class Image;
+
+// Decoded RGBA pixels kept on the CPU side, rows top first, not premultiplied. A backend that
+// draws on a GPU attaches its own texture through the backend handle when it first needs it.
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Each copies the pixels and drops any backend texture made from earlier ones.
+    bool initWithImage(const Image* image);
+    bool initWithData(const unsigned char* rgba, int width, int height);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // In design units: one unit per pixel.
+    Size getContentSize() const;
+    const std::vector<unsigned char>& getPixels() const { return _pixels; }
+    const unsigned char* getData() const { return _pixels.data(); }
+    bool hasPremultipliedAlpha() const { return false; }
+
+    // Smooth (bilinear) sampling when true, the default; nearest when false.
+    void setAntiAliasTexParameters() { _antialias = true; }
+    void setAliasTexParameters() { _antialias = false; }
+    bool isAntialias() const { return _antialias; }
+
+    // The backend's own texture; `deleter` frees it when replaced or when this texture dies.
+    void* getBackendHandle() const { return _backendHandle; }
+    void setBackendHandle(void* handle, std::function<void(void*)> deleter);
+
+private:
+    void releaseBackendHandle();
+
+    std::vector<unsigned char> _pixels;
+    int _width = 0;
+    int _height = 0;
+    bool _antialias = true;
+    void* _backendHandle = nullptr;
+    std::function<void(void*)> _backendDeleter;
+};
+
+} // namespace stagekit

@@ -1,0 +1,184 @@
+#include "stagekit/render/TextureCache.h"
+
+#include "stagekit/director/Director.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/render/Image.h"
+#include "stagekit/render/Texture2D.h"
+#include "stagekit/scheduler/Scheduler.h"
+
+#include <vector>
+
+namespace stagekit {
+
+namespace {
+TextureCache* s_instance = nullptr;
+}
+
+TextureCache* TextureCache::getInstance() {
+    if (!s_instance)
+        s_instance = new TextureCache();
+    return s_instance;
+}
+
+void TextureCache::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _quit = true;
+        _requests.clear();
+    }
+    _queueChanged.notify_all();
+    if (_worker.joinable())
+        _worker.join();
+    _self.reset();
+    removeAllTextures();
+}
+
+std::string TextureCache::findKey(const std::string& key) const {
+    if (key.empty())
+        return "";
+    if (_textures.count(key))
+        return key;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(key);
+    return !full.empty() && _textures.count(full) ? full : "";
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    if (full.empty())
+        return nullptr;
+    auto it = _textures.find(full);
+    if (it != _textures.end())
+        return it->second;
+    Image image;
+    // By the caller's name, so that package pictures are decoded by the hook.
+    if (!image.initWithImageFile(path))
+        return nullptr;
+    return addImage(&image, full);
+}
+
+Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
+    auto it = _textures.find(key);
+    if (it != _textures.end())
+        return it->second;
+    auto* texture = new Texture2D();
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    _textures[key] = texture;
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, Callback callback) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    auto it = full.empty() ? _textures.end() : _textures.find(full);
+    if (it != _textures.end() || full.empty()) {
+        // Nothing to decode, but the answer still comes at the next frame, like any other.
+        Texture2D* texture = it != _textures.end() ? it->second : nullptr;
+        safeRetain(texture);
+        scheduler->performFunctionInMainThread([texture, callback]() mutable {
+            if (callback)
+                callback(texture);
+            safeRelease(texture);
+        });
+        return;
+    }
+    startWorker();
+    {
+        std::lock_guard<std::mutex> lock(_queueMutex);
+        _requests.push_back(Request{path, scheduler, std::move(callback)});
+    }
+    _queueChanged.notify_one();
+}
+
+void TextureCache::startWorker() {
+    if (!_worker.joinable())
+        _worker = std::thread(&TextureCache::workerLoop, this);
+}
+
+void TextureCache::workerLoop() {
+    std::weak_ptr<TextureCache*> self = _self;
+    for (;;) {
+        Request request;
+        {
+            std::unique_lock<std::mutex> lock(_queueMutex);
+            _queueChanged.wait(lock, [this] { return _quit || !_requests.empty(); });
+            if (_quit)
+                return;
+            request = std::move(_requests.front());
+            _requests.pop_front();
+        }
+        std::string full = FileUtils::getInstance()->fullPathForFilename(request.path);
+        auto* image = new Image();
+        if (!image->initWithImageFile(request.path)) {
+            image->release();
+            image = nullptr;
+        }
+        Callback callback = std::move(request.callback);
+        request.scheduler->performFunctionInMainThread([self, full, image, callback]() {
+            std::shared_ptr<TextureCache*> cache = self.lock();
+            if (cache)
+                (*cache)->complete(full, image, callback);
+            if (image)
+                image->release();
+        });
+    }
+}
+
+void TextureCache::complete(const std::string& fullPath, Image* image, const Callback& callback) {
+    Texture2D* texture = image ? addImage(image, fullPath) : nullptr;
+    if (callback)
+        callback(texture);
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    std::string found = findKey(key);
+    return found.empty() ? nullptr : _textures.at(found);
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture)
+        return;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second == texture) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    std::string found = findKey(key);
+    if (found.empty())
+        return;
+    _textures[found]->release();
+    _textures.erase(found);
+}
+
+void TextureCache::removeAllTextures() {
+    std::unordered_map<std::string, Texture2D*> textures;
+    textures.swap(_textures);
+    for (auto& entry : textures)
+        entry.second->release();
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace stagekit

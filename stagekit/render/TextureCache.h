@@ -1,0 +1,71 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace stagekit {
+
+class Image;
+class Scheduler;
+class Texture2D;
+
+// Textures by the full path of their file. The cache holds one reference to each; callers
+// retain what they keep. Asynchronous loads decode on a worker thread and complete on the
+// main thread, through the director's scheduler.
+class TextureCache {
+public:
+    using Callback = std::function<void(Texture2D* texture)>;
+
+    static TextureCache* getInstance();
+    // Stops the worker (pending loads are dropped) and releases every texture.
+    static void destroyInstance();
+
+    // Null when the file is missing or does not decode.
+    Texture2D* addImage(const std::string& path);
+    // Caches a texture made from `image` under `key`; an existing key wins.
+    Texture2D* addImage(const Image* image, const std::string& key);
+    // The callback runs on the main thread at a later frame, with null on failure.
+    void addImageAsync(const std::string& path, Callback callback);
+
+    // By file name (resolved like addImage) or by the key given to addImage(image, key).
+    Texture2D* getTextureForKey(const std::string& key) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    // Releases the textures nobody but the cache holds.
+    void removeUnusedTextures();
+
+private:
+    struct Request {
+        std::string path;
+        Scheduler* scheduler;
+        Callback callback;
+    };
+
+    TextureCache() = default;
+    ~TextureCache();
+    // The key an existing entry has for `key`, or "".
+    std::string findKey(const std::string& key) const;
+    void startWorker();
+    void workerLoop();
+    // Main thread: caches the decoded image (if any) and calls back.
+    void complete(const std::string& fullPath, Image* image, const Callback& callback);
+
+    std::unordered_map<std::string, Texture2D*> _textures;
+
+    std::thread _worker;
+    std::mutex _queueMutex;
+    std::condition_variable _queueChanged;
+    std::deque<Request> _requests;
+    bool _quit = false;
+    // Completions queued on the scheduler check it, in case the cache is gone by then.
+    std::shared_ptr<TextureCache*> _self = std::make_shared<TextureCache*>(this);
+};
+
+} // namespace stagekit
