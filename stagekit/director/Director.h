@@ -3,6 +3,7 @@
 #include "stagekit/base/Color.h"
 #include "stagekit/base/Geometry.h"
 #include "stagekit/base/Vector.h"
+#include "stagekit/nodes/Scene.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +15,6 @@ class ActionManager;
 class EventDispatcher;
 class GLView;
 class Renderer;
-class Scene;
 class Scheduler;
 
 // Owns the scene stack and the frame step. One frame step (`mainLoop`):
@@ -29,6 +29,8 @@ public:
     static Director* getInstance();
     // Ends the running scenes and frees the director and its services (tests and tools).
     static void destroyInstance();
+    // Whether an instance exists, without creating one.
+    static bool hasInstance();
 
     // Scene switches take effect at the start of the next frame step.
     void runWithScene(Scene* scene);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ private:
     void dispatchKeyboard(EventKeyboard* event, const std::vector<EventListener*>& listeners);
     void dispatchCustom(EventCustom* event, const std::vector<EventListener*>& listeners);
     void finishDispatch();
+    void purgeUnregistered();
     template <typename Predicate> void removeIf(Predicate predicate);
     template <typename Function> void forTarget(Node* target, bool recursive, Function function);
 
@@ -73,7 +75,8 @@ private:
     std::vector<EventListener*> _pending;   // retained, added during a dispatch
     bool _hasRemoved = false;               // unregistered listeners wait in _listeners
     // One ordered snapshot per dispatch depth, reused so dispatching does not allocate.
-    std::vector<std::vector<EventListener*>> _snapshots;
+    // Held by pointer: a nested dispatch may add a depth while an outer one reads its own.
+    std::vector<std::unique_ptr<std::vector<EventListener*>>> _snapshots;
 };
 
 } // namespace stagekit

@@ -71,6 +71,7 @@ private:
     void insertUpdate(UpdateEntry* entry);
     void removeUpdateEntry(TargetEntry* entry);
     void tickTimer(Timer* timer, float dt);
+    bool fire(Timer* timer, float argument);
     void purgeRemoved();
     void eraseTargetIfEmpty(TargetEntry* entry);
 
@@ -81,7 +82,6 @@ private:
     std::vector<UpdateEntry*> _pendingUpdates;
     bool _updating = false;
     bool _needsPurge = false;
-    Timer* _currentTimer = nullptr;
     std::vector<std::function<void()>> _mainThreadFunctions;
     std::vector<std::function<void()>> _mainThreadRunning;
     std::mutex _mainThreadMutex;

@@ -1,0 +1,35 @@
+#include "stagekit/backends/headless/HeadlessRunner.h"
+
+#include "stagekit/director/Director.h"
+
+namespace stagekit {
+
+HeadlessRunner::HeadlessRunner(const Size& frameSize, float dt) : _dt(dt) {
+    _view = HeadlessView::create(frameSize.width, frameSize.height);
+    _view->retain();
+    Director* director = Director::getInstance();
+    director->setOpenGLView(_view);
+    director->setRenderer(&_renderer);
+    director->setAnimationInterval(dt);
+}
+
+HeadlessRunner::~HeadlessRunner() {
+    if (Director::hasInstance() && Director::getInstance()->getRenderer() == &_renderer)
+        Director::getInstance()->setRenderer(nullptr);
+    safeRelease(_view);
+}
+
+void HeadlessRunner::step() {
+    Director::getInstance()->mainLoop(_dt);
+}
+
+void HeadlessRunner::run(uint64_t frames) {
+    Director* director = Director::getInstance();
+    for (uint64_t i = 0; i < frames; ++i) {
+        if (director->isEnded() || _view->windowShouldClose())
+            break;
+        director->mainLoop(_dt);
+    }
+}
+
+} // namespace stagekit

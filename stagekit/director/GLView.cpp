@@ -1,0 +1,199 @@
+#include "stagekit/director/GLView.h"
+
+#include "stagekit/director/Director.h"
+#include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/Touch.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stagekit {
+
+namespace {
+GLContextAttrs g_contextAttrs;
+} // namespace
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
+    g_contextAttrs = attrs;
+}
+
+GLContextAttrs GLView::getGLContextAttrs() {
+    return g_contextAttrs;
+}
+
+GLView::GLView() {
+    for (TouchSlot& slot : _slots)
+        slot.touch = new Touch();
+}
+
+GLView::~GLView() {
+    for (TouchSlot& slot : _slots)
+        safeRelease(slot.touch);
+}
+
+void GLView::end() {
+    _ended = true;
+}
+
+void GLView::setFrameSize(float width, float height) {
+    _frameSize = Size(width, height);
+    if (!_designResolutionSet)
+        _designResolutionSize = _frameSize;
+    updateDesignResolution();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (width <= 0.0f || height <= 0.0f)
+        return;
+    _designResolutionSize = Size(width, height);
+    _designResolutionSet = true;
+    _policy = policy;
+    updateDesignResolution();
+}
+
+void GLView::updateDesignResolution() {
+    if (_frameSize.width <= 0.0f || _frameSize.height <= 0.0f ||
+        _designResolutionSize.width <= 0.0f || _designResolutionSize.height <= 0.0f) {
+        _scaleX = _scaleY = 1.0f;
+        _viewPortRect = Rect(0.0f, 0.0f, _frameSize.width, _frameSize.height);
+        return;
+    }
+    _scaleX = _frameSize.width / _designResolutionSize.width;
+    _scaleY = _frameSize.height / _designResolutionSize.height;
+    switch (_policy) {
+    case ResolutionPolicy::EXACT_FIT:
+        break;
+    case ResolutionPolicy::NO_BORDER:
+        _scaleX = _scaleY = std::max(_scaleX, _scaleY);
+        break;
+    case ResolutionPolicy::SHOW_ALL:
+        _scaleX = _scaleY = std::min(_scaleX, _scaleY);
+        break;
+    case ResolutionPolicy::FIXED_HEIGHT:
+        _scaleX = _scaleY;
+        _designResolutionSize.width = std::ceil(_frameSize.width / _scaleX);
+        break;
+    case ResolutionPolicy::FIXED_WIDTH:
+        _scaleY = _scaleX;
+        _designResolutionSize.height = std::ceil(_frameSize.height / _scaleY);
+        break;
+    }
+    float viewWidth = _designResolutionSize.width * _scaleX;
+    float viewHeight = _designResolutionSize.height * _scaleY;
+    _viewPortRect = Rect((_frameSize.width - viewWidth) / 2.0f,
+                         (_frameSize.height - viewHeight) / 2.0f, viewWidth, viewHeight);
+}
+
+Size GLView::getVisibleSize() const {
+    if (_policy == ResolutionPolicy::NO_BORDER && _scaleX > 0.0f && _scaleY > 0.0f)
+        return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
+    return _designResolutionSize;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    if (_policy == ResolutionPolicy::NO_BORDER) {
+        Size visible = getVisibleSize();
+        return Vec2((_designResolutionSize.width - visible.width) / 2.0f,
+                    (_designResolutionSize.height - visible.height) / 2.0f);
+    }
+    return Vec2::ZERO;
+}
+
+Vec2 GLView::convertToDesign(const Vec2& devicePoint) const {
+    float x = (devicePoint.x - _viewPortRect.origin.x) / _scaleX;
+    float yDown = (devicePoint.y - _viewPortRect.origin.y) / _scaleY;
+    return Vec2(x, _designResolutionSize.height - yDown);
+}
+
+Vec2 GLView::convertToDevice(const Vec2& designPoint) const {
+    float x = designPoint.x * _scaleX + _viewPortRect.origin.x;
+    float y = (_designResolutionSize.height - designPoint.y) * _scaleY + _viewPortRect.origin.y;
+    return Vec2(x, y);
+}
+
+// Input -----------------------------------------------------------------------------------
+
+int GLView::findSlot(intptr_t platformId) const {
+    for (int i = 0; i < MAX_TOUCHES; ++i)
+        if (_slots[i].active && _slots[i].platformId == platformId)
+            return i;
+    return -1;
+}
+
+int GLView::getActiveTouchCount() const {
+    int count = 0;
+    for (const TouchSlot& slot : _slots)
+        if (slot.active)
+            ++count;
+    return count;
+}
+
+void GLView::dispatchTouchEvent(EventTouch::EventCode code) {
+    if (_touchEvent.getTouches().empty())
+        return;
+    _touchEvent.setEventCode(code);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&_touchEvent);
+    _touchEvent.clearTouches();
+}
+
+void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]) {
+    _touchEvent.clearTouches();
+    for (int i = 0; i < num; ++i) {
+        if (findSlot(ids[i]) >= 0)
+            continue; // already down: the platform repeated itself
+        auto free = std::find_if(std::begin(_slots), std::end(_slots),
+                                 [](const TouchSlot& s) { return !s.active; });
+        if (free == std::end(_slots))
+            break;
+        free->active = true;
+        free->platformId = ids[i];
+        free->touch->setTouchInfo(_nextTouchId++, convertToDesign(Vec2(xs[i], ys[i])));
+        _touchEvent.addTouch(free->touch);
+    }
+    dispatchTouchEvent(EventTouch::EventCode::BEGAN);
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
+    _touchEvent.clearTouches();
+    for (int i = 0; i < num; ++i) {
+        int slot = findSlot(ids[i]);
+        if (slot < 0)
+            continue;
+        _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));
+        _touchEvent.addTouch(_slots[slot].touch);
+    }
+    dispatchTouchEvent(EventTouch::EventCode::MOVED);
+}
+
+void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[],
+                                      float xs[], float ys[]) {
+    _touchEvent.clearTouches();
+    int ended[MAX_TOUCHES];
+    int endedCount = 0;
+    for (int i = 0; i < num; ++i) {
+        int slot = findSlot(ids[i]);
+        if (slot < 0)
+            continue;
+        _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));
+        _touchEvent.addTouch(_slots[slot].touch);
+        ended[endedCount++] = slot;
+    }
+    dispatchTouchEvent(code);
+    for (int i = 0; i < endedCount; ++i)
+        _slots[ended[i]].active = false;
+}
+
+void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
+    handleTouchesEndOrCancel(EventTouch::EventCode::ENDED, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]) {
+    handleTouchesEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
+}
+
+void GLView::handleKey(KeyCode keyCode, bool pressed) {
+    EventKeyboard event(keyCode, pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+} // namespace stagekit
