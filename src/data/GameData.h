@@ -27,6 +27,9 @@ public:
     // Cuts `text` at every `delimiter`, keeping empty pieces; a text ending with the
     // delimiter gives a last empty piece. An empty delimiter gives the text as one piece.
     static std::vector<std::string> split(const std::string& text, const std::string& delimiter);
+    // The decimal integer at the start of `text` (optional sign), clamped to the int range;
+    // 0 when the text does not start with a number.
+    static int toInt(const std::string& text);
 
     // Reloads the persistent state from the store; resets the board speed to 0.
     void initData();
