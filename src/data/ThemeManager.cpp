@@ -1,0 +1,124 @@
+#include "ThemeManager.h"
+
+#include <rapidjson/document.h>
+
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/UserDefault.h"
+
+namespace {
+
+ThemeManager* s_instance = nullptr;
+
+const stagekit::Color3B kWhite{255, 255, 255};
+
+uint8_t channel(const rapidjson::Value& v) {
+    if (v.IsInt()) {
+        int c = v.GetInt();
+        return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+    }
+    if (v.IsNumber()) {
+        double c = v.GetDouble();
+        return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
+    }
+    return 255;
+}
+
+// An array of at least three numbers as red, green and blue; white otherwise.
+stagekit::Color3B readColor(const rapidjson::Value& object, const char* key) {
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < 3)
+        return kWhite;
+    const auto& a = it->value;
+    return stagekit::Color3B(channel(a[0]), channel(a[1]), channel(a[2]));
+}
+
+} // namespace
+
+ThemeManager* ThemeManager::getInstance() {
+    if (!s_instance)
+        s_instance = new ThemeManager();
+    return s_instance;
+}
+
+void ThemeManager::destroyInstance() {
+    if (s_instance) {
+        s_instance->release();
+        s_instance = nullptr;
+    }
+}
+
+ThemeManager::ThemeManager() {
+    loadThemes();
+    int stored = stagekit::UserDefault::getInstance()->getIntegerForKey(kStoreKey, 0);
+    _currentType = static_cast<THEME_TYPE>(stored);
+    _current = getTheme(_currentType);
+}
+
+ThemeManager::~ThemeManager() {
+    for (ThemeModel* theme : _themes)
+        theme->release();
+}
+
+void ThemeManager::loadThemes() {
+    auto* files = stagekit::FileUtils::getInstance();
+    if (!files->isFileExist(kListFile))
+        return;
+    std::string text = files->getStringFromFile(kListFile);
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsArray())
+        return;
+    for (const auto& item : doc.GetArray()) {
+        if (static_cast<int>(_themes.size()) >= kMaxThemes)
+            break;
+        ThemeModel* theme = ThemeModel::create();
+        if (item.IsObject()) {
+            auto type = item.FindMember("type");
+            if (type != item.MemberEnd() && type->value.IsString())
+                theme->setType(parseThemeType(type->value.GetString()));
+            auto bg = item.FindMember("bg");
+            if (bg != item.MemberEnd() && bg->value.IsInt())
+                theme->setBgIndex(bg->value.GetInt());
+            theme->setPressColor(readColor(item, "press_color"));
+            theme->setScoreColor(readColor(item, "score_color"));
+            auto cartoon = item.FindMember("iscartoon");
+            theme->setIsCartoon(cartoon != item.MemberEnd() && cartoon->value.IsTrue());
+        }
+        theme->retain();
+        _themes.push_back(theme);
+    }
+    _themeCount = static_cast<int>(_themes.size());
+}
+
+ThemeModel* ThemeManager::getTheme(THEME_TYPE type) const {
+    for (ThemeModel* theme : _themes) {
+        if (theme->getType() == type)
+            return theme;
+    }
+    return nullptr;
+}
+
+void ThemeManager::setCurrentThemeType(THEME_TYPE type) {
+    if (type == _currentType)
+        return;
+    _currentType = type;
+    _current = getTheme(type);
+    stagekit::UserDefault::getInstance()->setIntegerForKey(kStoreKey, type);
+}
+
+std::string ThemeManager::getThemeStr() const {
+    const char* text = themeTypeText(_currentType);
+    return text ? text : "black";
+}
+
+stagekit::Color3B ThemeManager::getThemePressColor() const {
+    return _current ? _current->getPressColor() : kWhite;
+}
+
+stagekit::Color3B ThemeManager::getThemeScoreColor() const {
+    return _current ? _current->getScoreColor() : kWhite;
+}
+
+int ThemeManager::getThemeBgIndex() const {
+    return _current ? _current->getBgIndex() : 0;
+}

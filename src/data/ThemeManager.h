@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ThemeModel.h"
+
+// The colour themes of the package and the one the player chose ("theme" in the store).
+class ThemeManager : public stagekit::Ref {
+public:
+    static constexpr int kMaxThemes = 10;
+    static constexpr const char* kListFile = "data/theme_list.json";
+    static constexpr const char* kStoreKey = "theme";
+
+    static ThemeManager* getInstance();
+    // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
+    static void destroyInstance();
+
+    const std::vector<ThemeModel*>& getThemeList() const { return _themes; }
+    // The first theme of that type, or null.
+    ThemeModel* getTheme(THEME_TYPE type) const;
+    // The current theme, or null when the list has none of the current type.
+    ThemeModel* getTheme() const { return _current; }
+
+    virtual THEME_TYPE getCurrentThemeType() const { return _currentType; }
+    // Makes `type` current and writes "theme"; nothing when it already is.
+    virtual void setCurrentThemeType(THEME_TYPE type);
+    virtual int getThemeCount() const { return _themeCount; }
+    virtual void setThemeCount(int count) { _themeCount = count; }
+
+    // The text of the current type; "black" when it is outside 0..9.
+    std::string getThemeStr() const;
+    // White without a current theme.
+    stagekit::Color3B getThemePressColor() const;
+    stagekit::Color3B getThemeScoreColor() const;
+    // 0 without a current theme.
+    int getThemeBgIndex() const;
+
+private:
+    ThemeManager();
+    ~ThemeManager() override;
+    void loadThemes();
+
+    THEME_TYPE _currentType = THEME_BLACK;
+    int _themeCount = 0;
+    ThemeModel* _current = nullptr;   // one of _themes, not retained on its own
+    std::vector<ThemeModel*> _themes; // retained
+};
