@@ -1,6 +1,7 @@
 #include "stagekit/backends/headless/HeadlessRunner.h"
 
 #include "stagekit/director/Director.h"
+#include "stagekit/render/SoftwareRasterizer.h"
 
 namespace stagekit {
 
@@ -11,6 +12,8 @@ HeadlessRunner::HeadlessRunner(const Size& frameSize, float dt) : _dt(dt) {
     director->setOpenGLView(_view);
     director->setRenderer(&_renderer);
     director->setAnimationInterval(dt);
+    // Screenshots without a window: the last recorded frame is rasterised on the CPU.
+    _renderer.setPixelReader(SoftwareRasterizer::makePixelReader());
 }
 
 HeadlessRunner::~HeadlessRunner() {

@@ -1,0 +1,265 @@
+#include "support/Stage.h"
+
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/render/Image.h"
+#include "stagekit/render/Texture2D.h"
+#include "stagekit/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+#include <stb_image_write.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace stagekit;
+
+namespace {
+
+// 2x2: red, green / blue, half-transparent white.
+const unsigned char kPixels[16] = {255, 0, 0,   255, 0,   255, 0,   255,
+                                   0,   0, 255, 255, 255, 255, 255, 128};
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::string*>(context);
+    out->append(static_cast<const char*>(data), static_cast<size_t>(size));
+}
+
+std::string pngBytes() {
+    std::string out;
+    stbi_write_png_to_func(appendBytes, &out, 2, 2, 4, kPixels, 2 * 4);
+    return out;
+}
+
+std::string jpegBytes() {
+    std::vector<unsigned char> grey(8 * 8 * 3, 200);
+    std::string out;
+    stbi_write_jpg_to_func(appendBytes, &out, 8, 8, 3, grey.data(), 95);
+    return out;
+}
+
+const char kTrailer[] = "dataencrypto";
+const size_t kTrailerSize = 12;
+
+std::string scrambled(const std::string& plain, unsigned char xorByte) {
+    std::string out = plain;
+    for (char& c : out)
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ xorByte);
+    return out + std::string(kTrailer, kTrailerSize);
+}
+
+void descramble(const std::string&, unsigned char* buffer, int32_t* size, int32_t key) {
+    if (*size < static_cast<int32_t>(kTrailerSize) ||
+        std::memcmp(buffer + *size - kTrailerSize, kTrailer, kTrailerSize) != 0)
+        return;
+    *size -= kTrailerSize;
+    for (int32_t i = 0; i < *size; ++i)
+        buffer[i] ^= static_cast<unsigned char>(key & 0xff);
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TextureCache::destroyInstance();
+        cache = TextureCache::getInstance();
+        stage.writeFile("img/a.png", pngBytes());
+        stage.writeFile("img/photo.jpg", jpegBytes());
+        stage.writeFile("img/broken.png", "definitely not a picture");
+    }
+    // Before the stage takes the director (and its scheduler) down.
+    void TearDown() override { TextureCache::destroyInstance(); }
+
+    // Steps frames until `done`, for at most a generous while: the worker thread's decode
+    // has no fixed length, and the frames themselves use the fixed dt.
+    void framesUntil(const bool& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            stage.frame();
+            std::this_thread::yield();
+        }
+    }
+
+    void expectPixelsOfA(Texture2D* texture) {
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getPixelsWide(), 2);
+        EXPECT_EQ(texture->getPixelsHigh(), 2);
+        EXPECT_EQ(texture->getContentSize(), Size(2, 2));
+        EXPECT_FALSE(texture->hasPremultipliedAlpha());
+        EXPECT_EQ(texture->getPixels(), std::vector<unsigned char>(kPixels, kPixels + 16));
+    }
+
+    Stage stage;
+    TextureCache* cache = nullptr;
+};
+
+TEST_F(TextureCacheTest, AddImageDecodesOnceAndCachesByFullPath) {
+    Texture2D* texture = cache->addImage("img/a.png");
+    expectPixelsOfA(texture);
+    EXPECT_EQ(cache->addImage("img/a.png"), texture);
+    EXPECT_EQ(cache->addImage(stage.packagePath() + "img/a.png"), texture);
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), texture);
+    EXPECT_EQ(cache->getTextureForKey(stage.packagePath() + "img/a.png"), texture);
+}
+
+TEST_F(TextureCacheTest, JpegDecodesToOpaqueRgba) {
+    Texture2D* texture = cache->addImage("img/photo.jpg");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 8);
+    EXPECT_EQ(texture->getPixelsHigh(), 8);
+    EXPECT_NEAR(texture->getPixels()[0], 200, 3);
+    EXPECT_EQ(texture->getPixels()[3], 255);
+}
+
+TEST_F(TextureCacheTest, MissingOrUndecodableFilesGiveNull) {
+    EXPECT_EQ(cache->addImage("img/none.png"), nullptr);
+    EXPECT_EQ(cache->addImage("img/broken.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("img/broken.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, ScrambledPictureDecodesThroughTheHook) {
+    stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x3c));
+    EXPECT_EQ(cache->addImage("img/secret.png"), nullptr); // no hook yet: garbage
+
+    FileUtils::getInstance()->setDataDecodeFun(descramble);
+    FileUtils::getInstance()->setEnableDataCrypto("png", 0x7700003c);
+    expectPixelsOfA(cache->addImage("img/secret.png"));
+    // The plain picture passes the hook unchanged.
+    expectPixelsOfA(cache->addImage("img/a.png"));
+}
+
+TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadAfterAFrame) {
+    stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x11));
+    FileUtils::getInstance()->setDataDecodeFun(descramble);
+    FileUtils::getInstance()->setEnableDataCrypto("png", 0x11);
+
+    bool done = false;
+    Texture2D* loaded = nullptr;
+    std::thread::id callbackThread;
+    cache->addImageAsync("img/secret.png", [&](Texture2D* texture) {
+        loaded = texture;
+        callbackThread = std::this_thread::get_id();
+        done = true;
+    });
+    EXPECT_FALSE(done); // never inside the call
+    framesUntil(done);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(callbackThread, std::this_thread::get_id());
+    expectPixelsOfA(loaded);
+    EXPECT_EQ(cache->getTextureForKey("img/secret.png"), loaded);
+}
+
+TEST_F(TextureCacheTest, AsyncFailuresAndCachedTexturesAlsoArriveAtTheNextFrame) {
+    Texture2D* cached = cache->addImage("img/a.png");
+    struct Case {
+        std::string path;
+        Texture2D* expected;
+    };
+    const Case cases[] = {
+        {"img/a.png", cached},
+        {"img/none.png", nullptr},
+        {"img/broken.png", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        bool done = false;
+        Texture2D* loaded = nullptr;
+        cache->addImageAsync(c.path, [&](Texture2D* texture) {
+            loaded = texture;
+            done = true;
+        });
+        EXPECT_FALSE(done);
+        framesUntil(done);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(loaded, c.expected);
+    }
+}
+
+TEST_F(TextureCacheTest, SeveralAsyncLoadsOfOneFileShareTheTexture) {
+    int done = 0;
+    Texture2D* first = nullptr;
+    Texture2D* second = nullptr;
+    cache->addImageAsync("img/a.png", [&](Texture2D* t) {
+        first = t;
+        ++done;
+    });
+    cache->addImageAsync("img/a.png", [&](Texture2D* t) {
+        second = t;
+        ++done;
+    });
+    bool both = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!both && std::chrono::steady_clock::now() < deadline) {
+        stage.frame();
+        both = done == 2;
+    }
+    ASSERT_TRUE(both);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(TextureCacheTest, RemovalReleasesTheCachesReference) {
+    Texture2D* a = cache->addImage("img/a.png");
+    Texture2D* jpg = cache->addImage("img/photo.jpg");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(jpg, nullptr);
+    a->retain(); // somebody still uses it
+
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), a);
+    EXPECT_EQ(cache->getTextureForKey("img/photo.jpg"), nullptr);
+    EXPECT_EQ(a->getReferenceCount(), 2u);
+
+    cache->removeTextureForKey("img/a.png");
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), nullptr);
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+
+    Texture2D* again = cache->addImage("img/a.png");
+    EXPECT_NE(again, a);
+    cache->removeTexture(again);
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), nullptr);
+
+    cache->addImage("img/a.png");
+    cache->addImage("img/photo.jpg");
+    cache->removeAllTextures();
+    EXPECT_EQ(cache->getTextureForKey("img/a.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("img/photo.jpg"), nullptr);
+    a->release();
+}
+
+TEST_F(TextureCacheTest, BackendHandleIsFreedWithTheTexture) {
+    int freed = 0;
+    auto* texture = new Texture2D();
+    ASSERT_TRUE(texture->initWithData(kPixels, 2, 2));
+    int gpuA = 0, gpuB = 0;
+    texture->setBackendHandle(&gpuA, [&](void* handle) {
+        EXPECT_EQ(handle, &gpuA);
+        ++freed;
+    });
+    EXPECT_EQ(texture->getBackendHandle(), &gpuA);
+    texture->setBackendHandle(&gpuB, [&](void* handle) {
+        EXPECT_EQ(handle, &gpuB);
+        ++freed;
+    });
+    EXPECT_EQ(freed, 1);
+    // New pixels make the backend's copy stale.
+    ASSERT_TRUE(texture->initWithData(kPixels, 1, 2));
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(texture->getBackendHandle(), nullptr);
+    texture->setBackendHandle(&gpuA, [&](void*) { ++freed; });
+    texture->release();
+    EXPECT_EQ(freed, 3);
+}
+
+TEST(ImageTest, SavesAndReloadsPng) {
+    Stage stage;
+    Image image;
+    ASSERT_TRUE(image.initWithRawData(kPixels, 2, 2));
+    std::string path = stage.writablePath() + "out.png";
+    ASSERT_TRUE(image.saveToPNG(path));
+    Image loaded;
+    ASSERT_TRUE(loaded.initWithImageFile(path));
+    EXPECT_EQ(loaded.getPixels(), image.getPixels());
+    EXPECT_FALSE(Image().saveToPNG(path)); // nothing to save
+}
+
+} // namespace
