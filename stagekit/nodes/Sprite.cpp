@@ -1,0 +1,237 @@
+#include "stagekit/nodes/Sprite.h"
+
+#include "stagekit/nodes/SpriteFrame.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
+#include "stagekit/render/Texture2D.h"
+#include "stagekit/render/TextureCache.h"
+
+#include <new>
+#include <utility>
+
+namespace stagekit {
+
+namespace {
+const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
+
+} // namespace
+
+template <typename Init> Sprite* Sprite::make(Init init) {
+    auto* object = new (std::nothrow) Sprite();
+    if (object && init(object)) {
+        object->autorelease();
+        return object;
+    }
+    delete object;
+    return nullptr;
+}
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() {
+    safeRelease(_texture);
+    safeRelease(_spriteFrame);
+}
+
+Sprite* Sprite::create(const std::string& filename) {
+    return make([&](Sprite* s) { return s->initWithFile(filename); });
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture)
+        return nullptr;
+    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, false); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    if (!texture)
+        return nullptr;
+    Rect rect(Vec2::ZERO, texture->getContentSize());
+    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, false); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!texture)
+        return nullptr;
+    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame)
+        return nullptr;
+    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    return createWithSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect::ZERO, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!Node::init())
+        return false;
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    _flippedX = _flippedY = false;
+    _unflippedOffset = Vec2::ZERO;
+    _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    safeRelease(_spriteFrame);
+    assignRetained(_texture, texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame)
+        return false;
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated()))
+        return false;
+    setSpriteFrame(frame);
+    return true;
+}
+
+bool Sprite::initWithFile(const std::string& filename) {
+    if (filename.empty())
+        return false;
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture)
+        return false;
+    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    assignRetained(_texture, texture);
+}
+
+void Sprite::setTexture(const std::string& filename) {
+    Texture2D* texture = TextureCache::getInstance()->addImage(filename);
+    if (!texture)
+        return;
+    setTexture(texture);
+    safeRelease(_spriteFrame);
+    _unflippedOffset = Vec2::ZERO;
+    setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _rect = rect;
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    updateQuad();
+}
+
+void Sprite::updateQuad() {
+    Vec2 offset = _unflippedOffset;
+    if (_flippedX)
+        offset.x = -offset.x;
+    if (_flippedY)
+        offset.y = -offset.y;
+    _offsetPosition = Vec2(offset.x + (_contentSize.width - _rect.size.width) * 0.5f,
+                           offset.y + (_contentSize.height - _rect.size.height) * 0.5f);
+
+    const float x1 = _offsetPosition.x, y1 = _offsetPosition.y;
+    const float x2 = x1 + _rect.size.width, y2 = y1 + _rect.size.height;
+    _localPositions[0] = Vec2(x1, y1);
+    _localPositions[1] = Vec2(x2, y1);
+    _localPositions[2] = Vec2(x1, y2);
+    _localPositions[3] = Vec2(x2, y2);
+
+    if (!_texture) {
+        for (Vec2& t : _texCoords)
+            t = Vec2::ZERO;
+        return;
+    }
+    const float tw = static_cast<float>(_texture->getPixelsWide());
+    const float th = static_cast<float>(_texture->getPixelsHigh());
+    if (tw <= 0.0f || th <= 0.0f)
+        return;
+    if (_rectRotated) {
+        // The frame lies turned a quarter clockwise: its left edge runs along the top.
+        float left = _rect.origin.x / tw, right = (_rect.origin.x + _rect.size.height) / tw;
+        float top = _rect.origin.y / th, bottom = (_rect.origin.y + _rect.size.width) / th;
+        if (_flippedX)
+            std::swap(top, bottom);
+        if (_flippedY)
+            std::swap(left, right);
+        _texCoords[0] = Vec2(left, top);
+        _texCoords[1] = Vec2(left, bottom);
+        _texCoords[2] = Vec2(right, top);
+        _texCoords[3] = Vec2(right, bottom);
+    } else {
+        float left = _rect.origin.x / tw, right = (_rect.origin.x + _rect.size.width) / tw;
+        float top = _rect.origin.y / th, bottom = (_rect.origin.y + _rect.size.height) / th;
+        if (_flippedX)
+            std::swap(left, right);
+        if (_flippedY)
+            std::swap(top, bottom);
+        _texCoords[0] = Vec2(left, bottom);
+        _texCoords[1] = Vec2(right, bottom);
+        _texCoords[2] = Vec2(left, top);
+        _texCoords[3] = Vec2(right, top);
+    }
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    if (!frame)
+        return;
+    frame->retain(); // the frame may be held only by this sprite
+    safeRelease(_spriteFrame);
+    _spriteFrame = frame;
+    _unflippedOffset = frame->getOffset();
+    Texture2D* texture = frame->getTexture();
+    if (texture != _texture)
+        setTexture(texture);
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+}
+
+void Sprite::setSpriteFrame(const std::string& name) {
+    setSpriteFrame(SpriteFrameCache::getInstance()->getSpriteFrameByName(name));
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame)
+        return false;
+    return frame->getTexture() == _texture && frame->getRect().equals(_rect) &&
+           frame->isRotated() == _rectRotated && frame->getOffset() == _unflippedOffset;
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (_spriteFrame && isFrameDisplayed(_spriteFrame))
+        return _spriteFrame;
+    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffset,
+                                          _contentSize);
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    if (_flippedX == flipped)
+        return;
+    _flippedX = flipped;
+    updateQuad();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    if (_flippedY == flipped)
+        return;
+    _flippedY = flipped;
+    updateQuad();
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
+    if (_rect.size.width <= 0.0f || _rect.size.height <= 0.0f)
+        return;
+    const Color4B color(_displayedColor, _displayedOpacity);
+    for (int i = 0; i < 4; ++i) {
+        _quad[i].position = transform.apply(_localPositions[i]);
+        _quad[i].color = color;
+        _quad[i].texCoord = _texCoords[i];
+    }
+    renderer->drawTriangles(_texture, _quad, 4, kQuadIndices, 6, _blendFunc.toBlendMode());
+}
+
+} // namespace stagekit

@@ -1,0 +1,56 @@
+#include "stagekit/text/TextBackend.h"
+
+#include "stagekit/render/Texture2D.h"
+#include "stagekit/text/HeadlessTextBackend.h"
+
+namespace stagekit {
+
+namespace {
+TextBackend* s_current = nullptr;
+} // namespace
+
+bool TextBackend::rasterizeRGBA(const std::string& text, const std::string& fontFile,
+                                float fontSize, float maxWidth, TextHAlignment hAlignment,
+                                TextVAlignment vAlignment, int width, int height,
+                                const Color4B& color, std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> alpha;
+    if (!rasterizeAlpha(text, fontFile, fontSize, maxWidth, hAlignment, vAlignment, width, height,
+                        alpha))
+        return false;
+    rgba.resize(alpha.size() * 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        rgba[i * 4 + 0] = color.r;
+        rgba[i * 4 + 1] = color.g;
+        rgba[i * 4 + 2] = color.b;
+        rgba[i * 4 + 3] = static_cast<uint8_t>((alpha[i] * color.a + 127) / 255);
+    }
+    return true;
+}
+
+Texture2D* TextBackend::createTexture(const std::string& text, const std::string& fontFile,
+                                      float fontSize, float maxWidth, TextHAlignment hAlignment,
+                                      TextVAlignment vAlignment, int width, int height) {
+    std::vector<uint8_t> rgba;
+    if (!rasterizeRGBA(text, fontFile, fontSize, maxWidth, hAlignment, vAlignment, width, height,
+                       Color4B::WHITE, rgba))
+        return nullptr;
+    auto* texture = new Texture2D();
+    if (!texture->initWithData(rgba.data(), width, height)) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
+
+TextBackend* TextBackend::getCurrent() {
+    if (s_current)
+        return s_current;
+    static HeadlessTextBackend headless;
+    return &headless;
+}
+
+void TextBackend::setCurrent(TextBackend* backend) {
+    s_current = backend;
+}
+
+} // namespace stagekit
