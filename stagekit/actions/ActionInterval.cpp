@@ -16,12 +16,13 @@ template <typename T> T* autoreleased(T* action) {
     return action;
 }
 
+// The end is set exactly on the last step; eased progress may also pass 1 on the way.
 float lerp(float from, float to, float time) {
-    return time >= 1.0f ? to : from + (to - from) * time;
+    return time == 1.0f ? to : from + (to - from) * time;
 }
 
 uint8_t lerpByte(uint8_t from, uint8_t to, float time) {
-    if (time >= 1.0f)
+    if (time == 1.0f)
         return to;
     float value = static_cast<float>(from) + (static_cast<float>(to) - from) * time;
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));

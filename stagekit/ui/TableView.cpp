@@ -153,6 +153,13 @@ TableViewCell* TableView::cellAtIndex(ssize_t idx) const {
 }
 
 void TableView::updateCellAtIndex(ssize_t idx) {
+    ssize_t first, last;
+    if (!visibleRange(first, last) || idx < first || idx > last)
+        return;
+    loadCell(idx);
+}
+
+void TableView::loadCell(ssize_t idx) {
     if (!_dataSource || idx < 0 || idx >= _cellCount)
         return;
     if (TableViewCell* old = cellAtIndex(idx))
@@ -228,12 +235,25 @@ void TableView::updateVisibleCells() {
     if (_updatingCells || !_container)
         return;
     _updatingCells = true;
-    if (_cellCount == 0 || !_dataSource) {
+    ssize_t first = 0, last = -1;
+    if (!_dataSource || !visibleRange(first, last)) {
         recycleAllCells();
         _updatingCells = false;
         return;
     }
+    while (!_cellsUsed.empty() && _cellsUsed.front()->getIdx() < first)
+        moveCellOutOfSight(_cellsUsed.front());
+    while (!_cellsUsed.empty() && _cellsUsed.back()->getIdx() > last)
+        moveCellOutOfSight(_cellsUsed.back());
+    for (ssize_t idx = first; idx <= last; ++idx)
+        if (!cellAtIndex(idx))
+            loadCell(idx);
+    _updatingCells = false;
+}
 
+bool TableView::visibleRange(ssize_t& first, ssize_t& last) const {
+    if (_cellCount == 0 || !_container)
+        return false;
     // The part of the container inside the view, measured from the first cell's edge.
     const Vec2 offset = getContentOffset();
     float low, high;
@@ -255,23 +275,15 @@ void TableView::updateVisibleCells() {
         }
     }
     // A cell is visible when some of its length lies strictly inside the range.
-    const ssize_t first =
+    first =
         std::max<ssize_t>(std::upper_bound(_cellsPositions.begin(), _cellsPositions.end(), low) -
                               _cellsPositions.begin() - 1,
                           0);
-    const ssize_t last =
+    last =
         std::min<ssize_t>(std::lower_bound(_cellsPositions.begin(), _cellsPositions.end(), high) -
                               _cellsPositions.begin() - 1,
                           _cellCount - 1);
-
-    while (!_cellsUsed.empty() && _cellsUsed.front()->getIdx() < first)
-        moveCellOutOfSight(_cellsUsed.front());
-    while (!_cellsUsed.empty() && _cellsUsed.back()->getIdx() > last)
-        moveCellOutOfSight(_cellsUsed.back());
-    for (ssize_t idx = first; idx <= last; ++idx)
-        if (!cellAtIndex(idx))
-            updateCellAtIndex(idx);
-    _updatingCells = false;
+    return first <= last;
 }
 
 // Touches ---------------------------------------------------------------------------------

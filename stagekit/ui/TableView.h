@@ -42,7 +42,8 @@ public:
     TableViewCell* dequeueCell();
     // The shown cell for `idx`, or null when it is not in view.
     TableViewCell* cellAtIndex(ssize_t idx) const;
-    // Asks the data source again for the cell at `idx`, recycling the old one.
+    // Asks the data source again for the cell at `idx`, recycling the old one; nothing
+    // happens for an index out of view.
     void updateCellAtIndex(ssize_t idx);
     // The data source already counts the new cell at `idx`; later cells move one on.
     void insertCellAtIndex(ssize_t idx);
@@ -72,6 +73,9 @@ protected:
     // Reads the count and sizes, sizes the container and places the shown cells.
     void layout();
     void updateVisibleCells();
+    // The indexes at least partly inside the view; false when there are none.
+    bool visibleRange(ssize_t& first, ssize_t& last) const;
+    void loadCell(ssize_t idx);
     void placeCell(ssize_t idx, TableViewCell* cell);
     void addCellIfNecessary(TableViewCell* cell);
     void moveCellOutOfSight(TableViewCell* cell);

@@ -1,0 +1,173 @@
+// One frame step of a busy scene: 500 sprites, 50 of them running actions, 20 timers, drawn
+// into the recording renderer. Reports the heap allocations a steady frame makes, counted by
+// the replaced global allocation functions below.
+
+#include "stagekit/actions/ActionInstant.h"
+#include "stagekit/actions/ActionInterval.h"
+#include "stagekit/backends/headless/HeadlessRunner.h"
+#include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/nodes/Sprite.h"
+#include "stagekit/render/Texture2D.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+
+void* allocate(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t alignment) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    std::size_t a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return allocateAligned(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+using namespace stagekit;
+
+namespace {
+
+constexpr int SPRITES = 500;
+constexpr int ANIMATED = 50;
+constexpr int TIMED = 20;
+
+Texture2D* makeTexture() {
+    std::vector<unsigned char> rgba(32 * 32 * 4);
+    for (std::size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 37u);
+    auto* texture = new Texture2D();
+    texture->initWithData(rgba.data(), 32, 32);
+    return texture;
+}
+
+// A looping action of one of a few kinds, so the manager steps the common families.
+ActionInterval* makeAction(int i) {
+    switch (i % 5) {
+    case 0:
+        return RepeatForever::create(Sequence::create(MoveBy::create(0.5f, Vec2(40, 0)),
+                                                      MoveBy::create(0.5f, Vec2(-40, 0)), nullptr));
+    case 1:
+        return RepeatForever::create(RotateBy::create(1.0f, 360.0f));
+    case 2:
+        return RepeatForever::create(
+            Sequence::create(ScaleTo::create(0.15f, 1.05f), ScaleTo::create(0.1f, 1.0f), nullptr));
+    case 3:
+        return RepeatForever::create(Sequence::create(
+            FadeTo::create(0.3f, 80), FadeTo::create(0.3f, 255), DelayTime::create(0.2f), nullptr));
+    default:
+        return RepeatForever::create(
+            Spawn::create(Blink::create(1.0f, 4), RotateBy::create(1.0f, -90.0f), nullptr));
+    }
+}
+
+void BM_FrameStep(benchmark::State& state) {
+    {
+        HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
+        Texture2D* texture = makeTexture();
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+
+        std::mt19937 random(20240611u);
+        std::uniform_real_distribution<float> x(0.0f, 720.0f), y(0.0f, 1280.0f);
+        uint64_t ticks = 0;
+        for (int i = 0; i < SPRITES; ++i) {
+            Sprite* sprite = Sprite::createWithTexture(texture);
+            sprite->setPosition(x(random), y(random));
+            scene->addChild(sprite, i % 7);
+            if (i < ANIMATED)
+                sprite->runAction(makeAction(i));
+            else if (i < ANIMATED + TIMED)
+                // Half every frame, half on an interval.
+                sprite->schedule([&ticks](float) { ++ticks; }, (i % 2) ? 0.0f : 0.1f, "tick");
+        }
+        runner.run(120); // warm up: pools, vectors and the renderer reach their sizes
+
+        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        for (auto _ : state)
+            runner.step();
+        uint64_t after = g_allocations.load(std::memory_order_relaxed);
+
+        state.counters["allocs_per_frame"] = benchmark::Counter(
+            static_cast<double>(after - before) / static_cast<double>(state.iterations()));
+        state.counters["draws"] =
+            benchmark::Counter(static_cast<double>(runner.renderer().lastFrame().drawCount()));
+        benchmark::DoNotOptimize(ticks);
+        texture->release();
+    }
+    Director::destroyInstance();
+    AutoreleasePool::getInstance()->clear();
+}
+
+} // namespace
+
+BENCHMARK(BM_FrameStep)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
