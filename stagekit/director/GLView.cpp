@@ -11,6 +11,11 @@ namespace stagekit {
 
 namespace {
 GLContextAttrs g_contextAttrs;
+
+// Rounds a design length up to whole units, ignoring float noise such as 720.00006.
+float wholeUnits(float length) {
+    return std::ceil(length - 1e-3f);
+}
 } // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) {
@@ -71,11 +76,11 @@ void GLView::updateDesignResolution() {
         break;
     case ResolutionPolicy::FIXED_HEIGHT:
         _scaleX = _scaleY;
-        _designResolutionSize.width = std::ceil(_frameSize.width / _scaleX);
+        _designResolutionSize.width = wholeUnits(_frameSize.width / _scaleX);
         break;
     case ResolutionPolicy::FIXED_WIDTH:
         _scaleY = _scaleX;
-        _designResolutionSize.height = std::ceil(_frameSize.height / _scaleY);
+        _designResolutionSize.height = wholeUnits(_frameSize.height / _scaleY);
         break;
     }
     float viewWidth = _designResolutionSize.width * _scaleX;

@@ -34,6 +34,7 @@ bool isShownOnScreen(const Node* node) {
 EventDispatcher::EventDispatcher() {
     _listeners.reserve(64);
     _pending.reserve(16);
+    _releasing.reserve(16);
     for (int depth = 0; depth < 2; ++depth) {
         _snapshots.push_back(std::make_unique<std::vector<EventListener*>>());
         _snapshots.back()->reserve(64);
@@ -118,18 +119,21 @@ void EventDispatcher::purgeUnregistered() {
     _hasRemoved = false;
     std::size_t kept = 0;
     std::size_t count = _listeners.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        EventListener* listener = _listeners[i];
-        if (listener->_registered)
-            _listeners[kept++] = listener;
-    }
-    // Release after compacting: a destructor running here must find the list consistent.
-    for (std::size_t i = kept; i < count; ++i) {
-        EventListener* listener = _listeners[i];
-        _listeners[i] = nullptr;
-        listener->release();
-    }
+    // Swapping keeps the registered ones in order and gathers the others at the tail.
+    for (std::size_t i = 0; i < count; ++i)
+        if (_listeners[i]->_registered)
+            std::swap(_listeners[kept++], _listeners[i]);
+    // Release only once the list is consistent again: a destructor run by the release may
+    // call back into the dispatcher. The spare list keeps its capacity between purges.
+    std::vector<EventListener*> releasing;
+    releasing.swap(_releasing);
+    releasing.assign(_listeners.begin() + static_cast<long>(kept), _listeners.end());
     _listeners.resize(kept);
+    for (EventListener* listener : releasing)
+        listener->release();
+    releasing.clear();
+    if (releasing.capacity() > _releasing.capacity())
+        _releasing.swap(releasing);
 }
 
 template <typename Predicate> void EventDispatcher::removeIf(Predicate predicate) {

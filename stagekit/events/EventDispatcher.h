@@ -73,6 +73,7 @@ private:
     uint64_t _nextSerial = 1;
     std::vector<EventListener*> _listeners; // retained, registration order
     std::vector<EventListener*> _pending;   // retained, added during a dispatch
+    std::vector<EventListener*> _releasing; // spare list used while purging
     bool _hasRemoved = false;               // unregistered listeners wait in _listeners
     // One ordered snapshot per dispatch depth, reused so dispatching does not allocate.
     // Held by pointer: a nested dispatch may add a depth while an outer one reads its own.

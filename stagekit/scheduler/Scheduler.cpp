@@ -84,8 +84,15 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
         return;
     TargetEntry* entry = findOrCreateTarget(target, paused);
     if (Timer* existing = findTimer(entry, key)) {
-        existing->interval = std::max(0.0f, interval);
-        return;
+        bool finishing = existing == _firing && !existing->runForever &&
+                         existing->timesExecuted > existing->repeat;
+        if (!finishing) {
+            existing->interval = std::max(0.0f, interval);
+            return;
+        }
+        // Its last firing is running: let it end and start a new timer under the same key.
+        existing->removed = true;
+        _needsPurge = true;
     }
     auto* timer = new Timer();
     timer->callback = std::move(callback);
@@ -261,7 +268,10 @@ void Scheduler::runFunctionsInMainThread() {
 // Counts a firing and reports whether the timer is still live afterwards.
 bool Scheduler::fire(Timer* timer, float argument) {
     ++timer->timesExecuted;
+    Timer* outer = _firing;
+    _firing = timer;
     timer->callback(argument);
+    _firing = outer;
     if (timer->removed)
         return false;
     if (!timer->runForever && timer->timesExecuted > timer->repeat) {

@@ -27,7 +27,8 @@ public:
 
     // Runs `callback` every `interval` seconds (0: every frame) after `delay`; it fires
     // `repeat + 1` times, or for ever with REPEAT_FOREVER. Scheduling an existing key again
-    // only updates its interval.
+    // only updates its interval, except from inside the timer's own last firing, which starts
+    // it anew.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
     void schedule(Callback callback, void* target, float interval, bool paused,
@@ -82,6 +83,7 @@ private:
     std::vector<UpdateEntry*> _pendingUpdates;
     bool _updating = false;
     bool _needsPurge = false;
+    Timer* _firing = nullptr; // the timer whose callback is running
     std::vector<std::function<void()>> _mainThreadFunctions;
     std::vector<std::function<void()>> _mainThreadRunning;
     std::mutex _mainThreadMutex;
