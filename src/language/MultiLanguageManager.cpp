@@ -122,17 +122,17 @@ void MultiLanguageManager::readLanguageList(const std::string& path) {
         // The list has one place per language; extra elements are ignored.
         if (_entryCount >= kMaxEntries)
             break;
+        if (!item.IsObject())
+            continue;
         LanguageEntry entry;
-        if (item.IsObject()) {
-            auto type = item.FindMember("type");
-            if (type != item.MemberEnd() && type->value.IsString())
-                entry.type = parse(type->value.GetString());
-            auto name = item.FindMember("name");
-            if (name != item.MemberEnd() && name->value.IsString())
-                entry.name.assign(name->value.GetString(), name->value.GetStringLength());
-            auto support = item.FindMember("support");
-            entry.supported = support == item.MemberEnd() || support->value.IsTrue();
-        }
+        auto type = item.FindMember("type");
+        if (type != item.MemberEnd() && type->value.IsString())
+            entry.type = parse(type->value.GetString());
+        auto name = item.FindMember("name");
+        if (name != item.MemberEnd() && name->value.IsString())
+            entry.name.assign(name->value.GetString(), name->value.GetStringLength());
+        auto support = item.FindMember("support");
+        entry.supported = support == item.MemberEnd() || support->value.IsTrue();
         _entries[_entryCount++] = entry;
     }
 }

@@ -1,0 +1,55 @@
+#include "ProgressTest.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "CStrinCfg.h"
+#include "DataCodec.h"
+#include "DayStamp.h"
+#include "GameData.h"
+#include "MultiLanguageManager.h"
+#include "RateDataMgr.h"
+#include "ThemeManager.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
+#include "stagekit/platform/UserDefault.h"
+#include "stagekit/render/TextureCache.h"
+
+void ProgressTest::SetUp() {
+    restart();
+    DayStamp::clearTodayOverride();
+    CSingleton<CStrinCfg>::releaseInstance();
+    CStrinCfg::setStringFile("");
+    stagekit::SpriteFrameCache::destroyInstance();
+    stagekit::TextureCache::destroyInstance();
+}
+
+void ProgressTest::TearDown() {
+    SetUp();
+}
+
+void ProgressTest::restart() {
+    GameData::destroyInstance();
+    ThemeManager::destroyInstance();
+    RateDataMgr::destroyInstance();
+    MultiLanguageManager::destroyInstance();
+    stagekit::UserDefault::destroyInstance();
+}
+
+void ProgressTest::copyFixture(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(MELODYBLOOM_FIXTURES_DIR) / name, stage.packagePath(),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+std::string ProgressTest::readFixture(const std::string& relativePath) {
+    std::ifstream in(std::string(MELODYBLOOM_FIXTURES_DIR) + "/" + relativePath, std::ios::binary);
+    EXPECT_TRUE(in.good()) << "missing fixture " << relativePath;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void ProgressTest::writeData(const std::string& relativePath, const std::string& json) {
+    stage.writeFile(relativePath, vexaSaveData(json));
+}
