@@ -1,5 +1,7 @@
 #include "support/Stage.h"
 
+#include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/ui/TableView.h"
 
@@ -235,4 +237,30 @@ TEST_F(TableViewTest, IndexAndOffsetAgree) {
     EXPECT_EQ(table->indexFromOffset(Vec2(10, 2050)),
               TableViewCell::INVALID_INDEX); // above the top
     EXPECT_EQ(table->indexFromOffset(Vec2(10, -1)), TableViewCell::INVALID_INDEX);
+}
+
+TEST_F(TableViewTest, ContentOfACellCanAskWhetherTheTouchMoved) {
+    // A button inside a row that does not swallow, as list rows do: it hears the touch
+    // first and asks the table on release whether the finger was scrolling the list.
+    Node* button = Node::create();
+    button->setContentSize(Size(300, 100));
+    table->cellAtIndex(1)->addChild(button);
+    std::vector<bool> movedAtRelease;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        Vec2 p = button->convertTouchToNodeSpace(touch);
+        return Rect(0, 0, 300, 100).containsPoint(p);
+    };
+    listener->onTouchEnded = [&](Touch*, Event*) {
+        movedAtRelease.push_back(table->isTouchMoved());
+    };
+    button->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    stage.frame();
+
+    stage.tap(Vec2(250, 450));
+    stage.touchDown(0, Vec2(250, 450));
+    stage.touchMove(0, Vec2(250, 490));
+    stage.touchUp(0, Vec2(250, 490));
+    EXPECT_EQ(movedAtRelease, (std::vector<bool>{false, true}));
+    EXPECT_EQ(rows.log, (std::vector<std::string>{"on 1", "off 1", "touch 1", "on 1", "off 1"}));
 }
