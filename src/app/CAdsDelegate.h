@@ -1,0 +1,56 @@
+#pragma once
+
+#include <jni.h>
+
+#include <functional>
+
+// Rewarded videos of the Java side. The screen that asks for a video stores what to do when it
+// was viewed, clicked or cancelled; the Java side reports the outcome through the exported
+// callbacks below, which hand it to the main thread.
+class CAdsDelegate {
+public:
+    using Callback = std::function<void()>;
+
+    static CAdsDelegate* getInstance();
+
+    void startLoadAds();
+    bool isRewardedAdLoaded();
+    // Marks the asking screen active, then shows the video.
+    void showReardedAd();
+
+    // Each is kept until its owner clears (null) or replaces it.
+    void setViewedCallback(Callback callback) { _viewed = std::move(callback); }
+    void setClickedCallback(Callback callback) { _clicked = std::move(callback); }
+    void setCanceledCallback(Callback callback) { _canceled = std::move(callback); }
+    bool hasViewedCallback() const { return static_cast<bool>(_viewed); }
+    bool hasClickedCallback() const { return static_cast<bool>(_clicked); }
+    bool hasCanceledCallback() const { return static_cast<bool>(_canceled); }
+
+    bool getIsCurrentSceneActive() const { return _isCurrentSceneActive; }
+    void setIsCurrentSceneActive(bool active) { _isCurrentSceneActive = active; }
+
+    // The outcome of a video, on the main thread: runs the stored function, if any.
+    void onRewardedAdViewed();
+    void onRewardedAdClicked();
+    void onRewardedAdCanceled();
+
+private:
+    CAdsDelegate() = default;
+    // A copy runs, so the function may clear or replace itself.
+    static void run(const Callback& callback);
+
+    Callback _viewed;
+    Callback _clicked;
+    Callback _canceled;
+    bool _isCurrentSceneActive = false;
+};
+
+// Called by the Java side on any of its threads.
+extern "C" {
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(JNIEnv*,
+                                                                                      jclass);
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(JNIEnv*,
+                                                                                       jclass);
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(JNIEnv*,
+                                                                                        jclass);
+}

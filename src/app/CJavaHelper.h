@@ -1,0 +1,28 @@
+#pragma once
+
+#include "stagekit/platform/PlatformCall.h"
+
+#include <string>
+
+// Static Java calls by class path, method name and JNI signature. A class or method the Java
+// side does not have makes a call do nothing and a query answer false or "".
+class CJavaHelper {
+public:
+    using Args = stagekit::PlatformCall::Args;
+
+    static bool isMethodExist(const std::string& classPath, const std::string& method,
+                              const std::string& signature);
+    // Each returns whether the method ran.
+    static bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
+                                     const std::string& signature, const Args& args = {});
+    static bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
+                                        const std::string& signature, const Args& args = {});
+    static std::string callStaticStringMethod(const std::string& classPath,
+                                              const std::string& method,
+                                              const std::string& signature, const Args& args = {});
+
+    // The device's country code from the engine's Java helper, "" when it cannot tell.
+    static std::string getCurrentCountry();
+    // A system message box of the engine's Java helper.
+    static void showMessageBox(const std::string& title, const std::string& message);
+};

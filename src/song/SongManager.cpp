@@ -1,0 +1,566 @@
+#include "SongManager.h"
+
+#include "CJavaHelper.h"
+#include "DataCodec.h"
+#include "GameData.h"
+#include "JavaClassNames.h"
+#include "MultiLanguageName.h"
+
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/scheduler/Scheduler.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+using stagekit::FileUtils;
+
+namespace {
+
+const char* const kSongListFile = "data/song_list.data";
+const char* const kChartFolder = "song/";
+const char* const kStatisticsFolder = "output/";
+const char* const kStatisticsFile = "song_info_print.json";
+const char* const kErrorEffect = "audio/error_piano.mp3";
+
+const char* const kClickMelody[SongManager::kClickMelodyLength] = {
+    "c2", "c2", "g2", "g2", "a2", "a2", "g2", "f2", "f2", "e2", "e2", "d2", "d2", "c2"};
+
+SongManager* s_instance = nullptr;
+
+// The messages of the maintenance operations go to the log; never used as a format.
+void logMessage(const std::string& message) {
+    std::fputs(message.c_str(), stderr);
+    std::fputc('\n', stderr);
+}
+
+// Whole numbers as the data files hold them: any number is truncated into int32 range;
+// anything else counts as 0.
+int32_t toInt(const rapidjson::Value& value) {
+    if (value.IsInt())
+        return value.GetInt();
+    if (!value.IsNumber())
+        return 0;
+    double d = value.GetDouble();
+    if (std::isnan(d))
+        return 0;
+    if (d >= static_cast<double>(INT32_MAX))
+        return INT32_MAX;
+    if (d <= static_cast<double>(INT32_MIN))
+        return INT32_MIN;
+    return static_cast<int32_t>(d);
+}
+
+const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
+    if (!object.IsObject())
+        return nullptr;
+    auto it = object.FindMember(name);
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+int32_t intMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    return value ? toInt(*value) : 0;
+}
+
+double doubleMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    return value && value->IsNumber() ? value->GetDouble() : 0.0;
+}
+
+std::string stringMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    if (!value || !value->IsString())
+        return std::string();
+    return std::string(value->GetString(), value->GetStringLength());
+}
+
+bool trueMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value* value = member(object, name);
+    return value && value->IsTrue();
+}
+
+// A Base64 package file parsed as JSON; false when missing or not a JSON object.
+bool readEncodedJson(const std::string& file, rapidjson::Document& document) {
+    FileUtils* files = FileUtils::getInstance();
+    if (!files->isFileExist(file))
+        return false;
+    std::string json = vexaParseData(files->getStringFromFile(file));
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    return !document.HasParseError() && document.IsObject();
+}
+
+// A chart name must stay inside the package's chart folder.
+bool isSafeChartName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || name.front() == '\\')
+        return false;
+    if (FileUtils::getInstance()->isAbsolutePath(name))
+        return false;
+    if (name.find('\0') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find_first_of("/\\", start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// Calls `visit` with every non-empty piece of a track string.
+template <typename Visit> void forEachPiece(const std::string& track, Visit visit) {
+    size_t start = 0;
+    while (start < track.size()) {
+        size_t end = track.find(',', start);
+        if (end == std::string::npos)
+            end = track.size();
+        if (end > start && !visit(track.substr(start, end - start)))
+            return;
+        start = end + 1;
+    }
+}
+
+float finiteOrZero(double value) {
+    if (!std::isfinite(value) || std::fabs(value) > 1e30)
+        return 0.0f;
+    return static_cast<float>(value);
+}
+
+// Fills the timing of a note from its chapter's tempo.
+void deriveTiming(SongNoteModel* note, int32_t bpm, float baseBeats) {
+    double beats = note->getNoteBeats();
+    double perMinute = static_cast<double>(bpm) * baseBeats;
+    double playTime = perMinute != 0.0 ? beats * 60.0 / perMinute : 0.0;
+    note->setPlayTime(std::max(0.0f, finiteOrZero(playTime)));
+    note->setTileLength(baseBeats != 0.0f ? finiteOrZero(2.0 * beats / baseBeats) : 0.0f);
+}
+
+int32_t addSaturated(int32_t a, int32_t b) {
+    int64_t sum = static_cast<int64_t>(a) + b;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+void setIntMember(rapidjson::Value& object, const char* name, int32_t value,
+                  rapidjson::Document::AllocatorType& allocator) {
+    auto it = object.FindMember(name);
+    if (it != object.MemberEnd())
+        it->value.SetInt(value);
+    else
+        object.AddMember(rapidjson::Value(name, allocator), rapidjson::Value(value), allocator);
+}
+
+// The fixed index of every pitch name, lowest keys first, then the rests.
+std::vector<std::string> noteIndexNames() {
+    std::vector<std::string> names = {"A-2",  "B-2",  "#A-2", "C-1",  "D-1", "E-1",  "F-1",  "#F-1",
+                                      "G-1",  "#G-1", "A-1",  "#A-1", "B-1", "#C-1", "#D-1", "C-0",
+                                      "#C-0", "D-0",  "#D-0", "E-0",  "F-0", "#F-0", "G-0",  "#G-0",
+                                      "A-0",  "#A-0", "B-0",  "c",    "d",   "e",    "f",    "g",
+                                      "a",    "b",    "#c",   "#d",   "#f",  "#g",   "#a"};
+    const char* const octave[] = {"c", "d", "e", "f", "g", "a", "b", "#c", "#d", "#f", "#g", "#a"};
+    for (char suffix = '1'; suffix <= '4'; ++suffix)
+        for (const char* name : octave)
+            names.push_back(std::string(name) + suffix);
+    names.push_back("c5");
+    names.push_back("empty");
+    names.push_back("mute");
+    return names;
+}
+
+} // namespace
+
+SongManager* SongManager::getInstance() {
+    if (!s_instance) {
+        s_instance = new SongManager();
+        s_instance->init();
+    }
+    return s_instance;
+}
+
+void SongManager::destroyInstance() {
+    if (s_instance)
+        s_instance->release();
+    s_instance = nullptr;
+}
+
+SongManager::SongManager() = default;
+
+void SongManager::init() {
+    _notePlayerClass = kSoundNotePlayerClass;
+    std::vector<std::string> names = noteIndexNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        _noteIndex.emplace(names[i], static_cast<int32_t>(i));
+
+    _songs.clear();
+    _songNames.clear();
+    _songCount = 0;
+    stagekit::safeRelease(_song);
+    _isSongFinished = false;
+    _isNotesPreloaded = false;
+    loadCatalogue();
+}
+
+void SongManager::loadCatalogue() {
+    rapidjson::Document document;
+    if (!readEncodedJson(kSongListFile, document))
+        return;
+    const rapidjson::Value* list = member(document, "song_list");
+    if (!list || !list->IsArray())
+        return;
+    for (const rapidjson::Value& entry : list->GetArray()) {
+        if (_songCount >= kMaxSongs)
+            break;
+        SongModel* song = SongModel::create();
+        song->setIndex(intMember(entry, "index"));
+        song->setID(intMember(entry, "id"));
+        song->setFileName(stringMember(entry, "name"));
+        song->setUnlockType(static_cast<SONG_UNLOCK_TYPE>(intMember(entry, "lock_type")));
+        song->setUnlockVal(intMember(entry, "unlock_val"));
+        song->setTilesNum(intMember(entry, "tiles"));
+        song->setFullScore(intMember(entry, "max_score"));
+        song->setIsNew(trueMember(entry, "new"));
+        song->setisHot(trueMember(entry, "hot"));
+        MultiLanguageName* title = MultiLanguageName::parse(entry);
+        song->setSongLanguage(title);
+        stagekit::safeRelease(title);
+        _songs.pushBack(song);
+        _songNames.push_back(song->getFileName());
+        ++_songCount;
+    }
+}
+
+void SongManager::setSong(SongModel* song) {
+    stagekit::assignRetained(_song, song);
+}
+
+int32_t SongManager::getCurSongID() const {
+    return _song ? _song->getID() : 0;
+}
+
+SongModel* SongManager::getSongByIndex(int32_t index) const {
+    if (index < 0 || index >= _songCount)
+        return nullptr;
+    return _songs[static_cast<size_t>(index)];
+}
+
+SongModel* SongManager::getSongByID(int32_t id) const {
+    for (SongModel* song : _songs)
+        if (song->getID() == id)
+            return song;
+    return nullptr;
+}
+
+std::string SongManager::getSongName(int32_t index) const {
+    if (index < 0 || index >= static_cast<int32_t>(_songNames.size()))
+        return std::string();
+    return _songNames[static_cast<size_t>(index)];
+}
+
+int32_t SongManager::getNoteIndex(const std::string& name) const {
+    auto it = _noteIndex.find(name);
+    return it == _noteIndex.end() ? 0 : it->second;
+}
+
+void SongManager::loadSong(int32_t id) {
+    setSong(getSongByID(id));
+    if (!_song)
+        return;
+    if (_song->getIsSongLoaded()) {
+        reset();
+        return;
+    }
+    // A song whose chart cannot be read is not finished either.
+    _isSongFinished = false;
+    loadChart(_song);
+}
+
+void SongManager::loadChart(SongModel* song) {
+    const std::string& name = song->getFileName();
+    if (!isSafeChartName(name))
+        return;
+    rapidjson::Document document;
+    if (!readEncodedJson(kChartFolder + name, document))
+        return;
+    _isSongFinished = false;
+
+    const rapidjson::Value* chapters = member(document, "chapters");
+    if (chapters && chapters->IsArray()) {
+        for (const rapidjson::Value& chapterJson : chapters->GetArray()) {
+            if (song->getChapterLength() >= SongModel::kMaxChapters)
+                break;
+            SongChapterModel* chapter = SongChapterModel::create();
+            song->addChapter(chapter);
+            chapter->setSong(song);
+            chapter->setBPM(intMember(chapterJson, "bpm"));
+            chapter->setBaseBeats(finiteOrZero(doubleMember(chapterJson, "baseBeats")));
+
+            const rapidjson::Value* periods = member(chapterJson, "periods");
+            if (!periods || !periods->IsArray())
+                continue;
+            for (const rapidjson::Value& periodJson : periods->GetArray()) {
+                if (chapter->getPeriodLength() >= SongChapterModel::kMaxPeriods)
+                    break;
+                SongPeriodModel* period = SongPeriodModel::create();
+                chapter->addPeriod(period);
+                period->setChapterModel(chapter);
+
+                int32_t tileIndex = 0;
+                forEachPiece(stringMember(periodJson, "main"), [&](const std::string& text) {
+                    if (period->getMainLength() >= SongPeriodModel::kMaxNotes)
+                        return false;
+                    SongNoteModel* note = SongNoteModel::create(text);
+                    note->setPeriodModel(period);
+                    deriveTiming(note, chapter->getBPM(), chapter->getBaseBeats());
+                    note->setTileIndex(tileIndex++);
+                    period->addMainNote(note);
+                    return true;
+                });
+                forEachPiece(stringMember(periodJson, "second"), [&](const std::string& text) {
+                    if (period->getSecondLength() >= SongPeriodModel::kMaxNotes)
+                        return false;
+                    SongNoteModel* note = SongNoteModel::create(text);
+                    note->setPeriodModel(period);
+                    deriveTiming(note, chapter->getBPM(), chapter->getBaseBeats());
+                    period->addSecondNote(note);
+                    return true;
+                });
+            }
+        }
+    }
+    song->setIsSongLoaded(true);
+}
+
+void SongManager::reset() {
+    _isSongFinished = false;
+    if (!_song)
+        return;
+    _song->setCurChapterIndex(0);
+    for (int32_t c = 0; c < _song->getChapterLength(); ++c) {
+        SongChapterModel* chapter = _song->getChapter(c);
+        chapter->setCurPeriodIndex(0);
+        for (int32_t p = 0; p < chapter->getPeriodLength(); ++p) {
+            SongPeriodModel* period = chapter->getPeriod(p);
+            period->setCurMainIndex(0);
+            period->setCurSecondIndex(0);
+            // The beat counters pace the accompaniment against the melody; a run that starts
+            // again must start them together, or the accompaniment drifts after a failed run.
+            period->setMainBeatsIndex(0);
+            period->setSecondBeatsIndex(0);
+        }
+    }
+}
+
+SongNoteModel* SongManager::nextTile(std::vector<SongNoteModel*>& secondNotes,
+                                     SongNoteModel& pairNote) {
+    if (_isSongFinished || !_song)
+        return nullptr;
+    secondNotes.clear();
+
+    int32_t chapterIndex = _song->getCurChapterIndex();
+    if (chapterIndex >= _song->getChapterLength())
+        return nullptr;
+    SongChapterModel* chapter = _song->getChapter(chapterIndex);
+    if (!chapter)
+        return nullptr;
+    int32_t periodIndex = chapter->getCurPeriodIndex();
+    if (periodIndex >= chapter->getPeriodLength())
+        return nullptr;
+    SongPeriodModel* period = chapter->getPeriod(periodIndex);
+    if (!period)
+        return nullptr;
+    int32_t mainIndex = period->getCurMainIndex();
+    if (mainIndex >= period->getMainLength())
+        return nullptr;
+    SongNoteModel* note = period->getMainNote(mainIndex);
+    if (!note)
+        return nullptr;
+
+    int32_t beats = note->getNoteBeats();
+    if (note->getTileLength() < 1.0f && mainIndex + 1 < period->getMainLength()) {
+        SongNoteModel* next = period->getMainNote(mainIndex + 1);
+        if (next && next->getTileLength() < 1.0f) {
+            pairNote.copyFrom(*next);
+            beats = addSaturated(beats, next->getNoteBeats());
+            period->setCurMainIndex(++mainIndex);
+        }
+    }
+
+    int64_t until = static_cast<int64_t>(period->getMainBeatsIndex()) + beats;
+    while (period->getCurSecondIndex() < period->getSecondLength() &&
+           period->getSecondBeatsIndex() < until) {
+        SongNoteModel* second = period->getSecondNote(period->getCurSecondIndex());
+        if (!second)
+            break;
+        secondNotes.push_back(second);
+        period->setCurSecondIndex(period->getCurSecondIndex() + 1);
+        period->setSecondBeatsIndex(
+            addSaturated(period->getSecondBeatsIndex(), second->getNoteBeats()));
+    }
+
+    period->setMainBeatsIndex(addSaturated(period->getMainBeatsIndex(), beats));
+    period->setCurMainIndex(mainIndex + 1);
+
+    if (period->getCurMainIndex() >= period->getMainLength()) {
+        period->setCurMainIndex(0);
+        period->setCurSecondIndex(0);
+        chapter->setCurPeriodIndex(periodIndex + 1);
+        if (chapter->getCurPeriodIndex() >= chapter->getPeriodLength()) {
+            chapter->setCurPeriodIndex(0);
+            _song->setCurChapterIndex(chapterIndex + 1);
+            if (_song->getCurChapterIndex() >= _song->getChapterLength())
+                _isSongFinished = true;
+        }
+    }
+    return note;
+}
+
+void SongManager::startPreloadingNotes() {
+    CJavaHelper::callStaticVoidMethod(_notePlayerClass, "startPreload", "()V");
+}
+
+void SongManager::onPreloadCompleted() {
+    setIsNotesPreloaded(true);
+    stagekit::NotificationCenter::getInstance()->postNotification("preload");
+}
+
+void SongManager::playNote(SongNoteModel* note, bool flag) {
+    if (!note || note->getIsEmpty())
+        return;
+    for (const std::string& name : note->getNoteNames())
+        playOneNote(name.c_str(), 1.0f, flag);
+}
+
+void SongManager::playOneNote(const char* name, float /*volume*/, bool /*flag*/) {
+    if (!name || !GameData::getInstance()->getIsVoiceEnable() || !_isNotesPreloaded)
+        return;
+    std::string path = "music/";
+    path += name;
+    path += ".mp3";
+    CJavaHelper::callStaticVoidMethod(_notePlayerClass, "playSound", "(Ljava/lang/String;)V",
+                                      {stagekit::Value(path)});
+}
+
+void SongManager::playClickEffect() {
+    if (!GameData::getInstance()->getIsVoiceEnable() || !_isNotesPreloaded)
+        return;
+    if (_clickCounter >= kClickMelodyLength || _clickCounter < 0)
+        _clickCounter = 0;
+    playOneNote(kClickMelody[_clickCounter]);
+    ++_clickCounter;
+}
+
+void SongManager::playErrorEffect() {
+    playEffect(kErrorEffect);
+}
+
+void SongManager::playEffect(const char* path, bool preloadOverride) {
+    if (!path || !GameData::getInstance()->getIsVoiceEnable())
+        return;
+    if (!preloadOverride && !_isNotesPreloaded)
+        return;
+    stagekit::SimpleAudioEngine::getInstance()->playEffect(path, false, 1.0f, 0.0f, 1.0f);
+}
+
+bool SongManager::calculateTilesSpeed() {
+    for (int32_t i = 0; i < _songCount; ++i) {
+        for (int32_t j = i + 1; j < _songCount; ++j) {
+            if (_songs[i]->getID() == _songs[j]->getID()) {
+                logMessage("Duplicated ID between " + _songs[i]->getFileName() + " and " +
+                           _songs[j]->getFileName());
+                return false;
+            }
+        }
+    }
+
+    for (int32_t i = 0; i < _songCount; ++i) {
+        SongModel* song = _songs[static_cast<size_t>(i)];
+        loadSong(song->getID());
+        int32_t tiles = 0;
+        int32_t score = 0;
+        double playTime = 0.0;
+        song->setTilesNum(0);
+        song->setBlockSpeed(0.0f);
+        song->setPlayTime(0.0f);
+        song->setFullScore(0);
+        while (!_isSongFinished) {
+            std::vector<SongNoteModel*> secondNotes;
+            SongNoteModel pair;
+            SongNoteModel* tile = nextTile(secondNotes, pair);
+            if (!tile)
+                break;
+            playTime += tile->getPlayTime();
+            bool silent = tile->getIsEmpty() &&
+                          std::all_of(secondNotes.begin(), secondNotes.end(),
+                                      [](SongNoteModel* note) { return note->getIsEmpty(); });
+            if (silent)
+                continue;
+            float length = tile->getTileLength();
+            int32_t worth = 1;
+            if (length > 1.0f)
+                worth = static_cast<int32_t>(std::min(std::ceil(length), 1e9f)) + 1;
+            score = addSaturated(score, worth);
+            tiles = addSaturated(tiles, 1);
+            if (length < 1.0f && pair.getNoteBeats() >= 1 && pair.getTileLength() > 0.0f &&
+                pair.getTileLength() < 1.0f) {
+                score = addSaturated(score, 1);
+                tiles = addSaturated(tiles, 1);
+            }
+        }
+        song->setTilesNum(tiles);
+        song->setFullScore(score);
+        song->setPlayTime(static_cast<float>(playTime));
+    }
+
+    rapidjson::Document document;
+    if (!readEncodedJson(kSongListFile, document))
+        return false;
+    auto it = document.FindMember("song_list");
+    if (it == document.MemberEnd() || !it->value.IsArray())
+        return false;
+    rapidjson::Value& list = it->value;
+    auto& allocator = document.GetAllocator();
+    for (rapidjson::SizeType i = 0; i < list.Size() && static_cast<int32_t>(i) < _songCount; ++i) {
+        rapidjson::Value& entry = list[i];
+        if (!entry.IsObject())
+            continue;
+        SongModel* song = _songs[i];
+        setIntMember(entry, "index", static_cast<int32_t>(i) + 1, allocator);
+        setIntMember(entry, "tiles", song->getTilesNum(), allocator);
+        setIntMember(entry, "max_score", song->getFullScore(), allocator);
+    }
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    document.Accept(writer);
+
+    FileUtils* files = FileUtils::getInstance();
+    std::string folder = files->getWritablePath() + kStatisticsFolder;
+    if (!files->isDirectoryExist(folder) && !files->createDirectory(folder))
+        return false;
+    std::string json(buffer.GetString(), buffer.GetSize());
+    json += '\n';
+    if (!files->writeStringToFile(json, folder + kStatisticsFile))
+        return false;
+    logMessage("Song info print into song_info_print.json successfully!");
+    return true;
+}
+
+extern "C" {
+
+JNIEXPORT void JNICALL Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(JNIEnv*, jclass) {
+    stagekit::Director::getInstance()->getScheduler()->performFunctionInMainThread(
+        [] { SongManager::getInstance()->onPreloadCompleted(); });
+}
+}
