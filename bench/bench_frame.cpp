@@ -129,6 +129,7 @@ ActionInterval* makeAction(int i) {
 }
 
 void BM_FrameStep(benchmark::State& state) {
+    uint64_t start = g_allocations.load(std::memory_order_relaxed);
     {
         HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
         Texture2D* texture = makeTexture();
@@ -157,6 +158,8 @@ void BM_FrameStep(benchmark::State& state) {
 
         state.counters["allocs_per_frame"] = benchmark::Counter(
             static_cast<double>(after - before) / static_cast<double>(state.iterations()));
+        // Building the scene and warming up allocate plenty: proof that the counter counts.
+        state.counters["allocs_setup"] = benchmark::Counter(static_cast<double>(before - start));
         state.counters["draws"] =
             benchmark::Counter(static_cast<double>(runner.renderer().lastFrame().drawCount()));
         benchmark::DoNotOptimize(ticks);
