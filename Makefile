@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 DEB_PACKAGES := build-essential cmake pkg-config git \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
-	openjdk-17-jdk-headless
+	openjdk-17-jdk-headless python3
 
 .PHONY: all deps build test bench play clean format
 
