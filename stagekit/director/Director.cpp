@@ -67,6 +67,7 @@ void Director::runWithScene(Scene* scene) {
         pushScene(scene);
     else
         replaceScene(scene);
+    _ended = false;
     startAnimation();
 }
 

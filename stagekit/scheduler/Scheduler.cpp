@@ -61,8 +61,16 @@ Scheduler::TargetEntry* Scheduler::findTarget(const void* target) const {
 }
 
 Scheduler::TargetEntry* Scheduler::findOrCreateTarget(void* target, bool paused) {
-    if (TargetEntry* entry = findTarget(target))
+    if (TargetEntry* entry = findTarget(target)) {
+        // Everything in it is waiting for the purge: whoever schedules now may be a new object
+        // at a freed one's address, so it starts with its own paused state.
+        bool live = entry->update != nullptr;
+        for (const Timer* timer : entry->timers)
+            live = live || !timer->removed;
+        if (!live)
+            entry->paused = paused;
         return entry;
+    }
     auto* entry = new TargetEntry();
     entry->target = target;
     entry->paused = paused;
@@ -250,6 +258,8 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
 }
 
 void Scheduler::runFunctionsInMainThread() {
+    if (_runningMainThread)
+        return; // called from one of the functions: the outer run owns the list
     {
         std::lock_guard<std::mutex> lock(_mainThreadMutex);
         if (_mainThreadFunctions.empty())
@@ -258,11 +268,13 @@ void Scheduler::runFunctionsInMainThread() {
     }
     // A function may queue more (they go to the other list) or even run this again, so walk
     // by index and leave the list empty before the next swap.
+    _runningMainThread = true;
     for (std::size_t i = 0; i < _mainThreadRunning.size(); ++i) {
         std::function<void()> function = std::move(_mainThreadRunning[i]);
         function();
     }
     _mainThreadRunning.clear();
+    _runningMainThread = false;
 }
 
 // Counts a firing and reports whether the timer is still live afterwards.

@@ -86,6 +86,7 @@ private:
     Timer* _firing = nullptr; // the timer whose callback is running
     std::vector<std::function<void()>> _mainThreadFunctions;
     std::vector<std::function<void()>> _mainThreadRunning;
+    bool _runningMainThread = false;
     std::mutex _mainThreadMutex;
 };
 

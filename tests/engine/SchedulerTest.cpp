@@ -247,3 +247,22 @@ TEST_F(SchedulerTest, MainThreadFunctionsRunAtTheStartOfTheNextTickInOrder) {
     tick(1);
     EXPECT_EQ(log, (std::vector<std::string>{"first", "second", "update", "later", "update"}));
 }
+
+TEST_F(SchedulerTest, ATargetRescheduledAfterBeingClearedTakesItsNewPausedState) {
+    // Within one tick a target is cleared and scheduled again paused, as when an object is
+    // freed and a new one is built at the same address before the purge.
+    int stale = 0, fresh = 0;
+    scheduler.schedule(
+        [&](float) {
+            ++stale;
+            scheduler.unscheduleAllForTarget(&targetA);
+            scheduler.schedule([&](float) { ++fresh; }, &targetA, 0.0f, true, "new");
+        },
+        &targetA, 0.0f, false, "old");
+    tick(3);
+    EXPECT_EQ(stale, 1);
+    EXPECT_EQ(fresh, 0);
+    scheduler.resumeTarget(&targetA);
+    tick(1);
+    EXPECT_EQ(fresh, 1);
+}

@@ -31,7 +31,7 @@ void HeadlessRunner::run(uint64_t frames) {
     for (uint64_t i = 0; i < frames; ++i) {
         if (director->isEnded() || _view->windowShouldClose())
             break;
-        director->mainLoop(_dt);
+        step();
     }
 }
 
