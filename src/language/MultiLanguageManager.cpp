@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <rapidjson/document.h>
 
+#include "CPlatformDelegate.h"
 #include "CStrinCfg.h"
 #include "stagekit/director/Application.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/platform/PlatformCall.h"
 #include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
 
@@ -29,8 +29,6 @@ const LanguageType kAcceptedTypes[] = {
     LANGUAGE_ITALIAN,   LANGUAGE_GERMAN,   LANGUAGE_SPANISH,           LANGUAGE_RUSSIAN,
     LANGUAGE_KOREAN,    LANGUAGE_JAPANESE, LANGUAGE_PORTUGUESE,        LANGUAGE_ARABIC,
     LANGUAGE_VIETNAMESE};
-
-const char* const kHelperClass = "org/stagekit/lib/StagekitHelper";
 
 std::string folderFile(const std::string& folder, const char* file) {
     return "language/" + folder + "/" + file;
@@ -101,8 +99,7 @@ LanguageType MultiLanguageManager::deviceLanguage() {
     std::string language = code ? code : "";
     std::string country;
     if (language == "zh") {
-        country = stagekit::PlatformCall::getInstance()->callStaticStringMethod(
-            kHelperClass, "getCurrentCountry", "()Ljava/lang/String;");
+        country = CPlatformDelegate::getInstance()->getCurrentCountry();
         std::fprintf(stderr, "Country Code: %s\n", country.c_str());
     }
     return languageForDevice(language, country);

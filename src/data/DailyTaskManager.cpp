@@ -1,0 +1,200 @@
+#include "DailyTaskManager.h"
+
+#include <rapidjson/document.h>
+#include <string>
+#include <vector>
+
+#include "DataCodec.h"
+#include "DayStamp.h"
+#include "GameData.h"
+#include "MultiLanguageName.h"
+#include "SongRecordManager.h"
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/UserDefault.h"
+
+namespace {
+
+DailyTaskManager* s_instance = nullptr;
+
+int intMember(const rapidjson::Value& object, const char* key) {
+    auto it = object.FindMember(key);
+    return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
+}
+
+std::string stringMember(const rapidjson::Value& object, const char* key) {
+    auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || !it->value.IsString())
+        return std::string();
+    return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+} // namespace
+
+DailyTaskManager* DailyTaskManager::getInstance() {
+    if (!s_instance)
+        s_instance = new DailyTaskManager();
+    return s_instance;
+}
+
+void DailyTaskManager::destroyInstance() {
+    if (s_instance) {
+        s_instance->release();
+        s_instance = nullptr;
+    }
+}
+
+DailyTaskManager::DailyTaskManager() {
+    _stateDay = DayStamp::today();
+    loadTasks();
+    loadState();
+}
+
+void DailyTaskManager::loadTasks() {
+    auto* files = stagekit::FileUtils::getInstance();
+    if (!files->isFileExist(kListFile))
+        return;
+    std::string json = vexaParseData(files->getStringFromFile(kListFile));
+    rapidjson::Document doc;
+    doc.Parse(json.data(), json.size());
+    if (doc.HasParseError() || !doc.IsArray())
+        return;
+    for (const auto& item : doc.GetArray()) {
+        if (!item.IsObject())
+            continue;
+        DailyTaskModel* task = DailyTaskModel::create();
+        task->setID(intMember(item, "id"));
+        task->setIconPath(stringMember(item, "icon"));
+        task->setIconDisablePath(stringMember(item, "icon_disable"));
+        task->setRewardDiamond(intMember(item, "diamond"));
+        task->setRewardXP(intMember(item, "xp"));
+        task->setSongsPlayed(intMember(item, "songs_play"));
+        MultiLanguageName* name = MultiLanguageName::parse(item);
+        task->setLanguageName(name);
+        name->release();
+        _tasks.pushBack(task);
+    }
+    _taskCount = static_cast<int32_t>(_tasks.size());
+}
+
+void DailyTaskManager::loadState() {
+    std::string stored = stagekit::UserDefault::getInstance()->getStringForKey(kStoreKey, "");
+    if (stored.empty())
+        return;
+    bool dayRead = false;
+    for (const std::string& piece : GameData::split(stored, ";")) {
+        if (piece.empty())
+            continue;
+        std::vector<std::string> parts = GameData::split(piece, ",");
+        if (!dayRead) {
+            // State of another day, or of no readable day, is dropped as a whole.
+            if (parts.size() < 2 ||
+                !DayStamp::today().isSameDay(GameData::toInt(parts[0]), GameData::toInt(parts[1])))
+                return;
+            dayRead = true;
+            continue;
+        }
+        if (parts.size() < 3)
+            continue;
+        if (DailyTaskModel* task = getTask(GameData::toInt(parts[0]))) {
+            task->setIsTaskFinished(GameData::toInt(parts[1]) == 1);
+            task->setIsRewardReceived(GameData::toInt(parts[2]) == 1);
+        }
+    }
+}
+
+void DailyTaskManager::rollOverDay() const {
+    DayStamp today = DayStamp::today();
+    if (today.isSameDay(_stateDay))
+        return;
+    _stateDay = today;
+    for (DailyTaskModel* task : _tasks) {
+        task->setIsTaskFinished(false);
+        task->setIsRewardReceived(false);
+    }
+}
+
+DailyTaskModel* DailyTaskManager::getTask(int id) const {
+    for (DailyTaskModel* task : _tasks) {
+        if (task->getID() == id)
+            return task;
+    }
+    return nullptr;
+}
+
+DailyTaskModel* DailyTaskManager::getTaskByIndex(int index) const {
+    if (index < 0 || index >= static_cast<int>(_tasks.size()))
+        return nullptr;
+    return _tasks[static_cast<size_t>(index)];
+}
+
+DailyTaskModel* DailyTaskManager::getNextNotFinishedTask() const {
+    rollOverDay();
+    for (DailyTaskModel* task : _tasks) {
+        if (!task->getIsTaskFinished())
+            return task;
+    }
+    return nullptr;
+}
+
+DailyTaskModel* DailyTaskManager::getNextNotReceivedTask() const {
+    rollOverDay();
+    for (DailyTaskModel* task : _tasks) {
+        if (!task->getIsRewardReceived())
+            return task;
+    }
+    return nullptr;
+}
+
+stagekit::Vector<DailyTaskModel*> DailyTaskManager::getNotReceiveTaskList() const {
+    rollOverDay();
+    stagekit::Vector<DailyTaskModel*> list;
+    for (DailyTaskModel* task : _tasks) {
+        if (task->getIsTaskFinished() && !task->getIsRewardReceived())
+            list.pushBack(task);
+    }
+    return list;
+}
+
+void DailyTaskManager::finishTask() {
+    if (_tasks.empty())
+        return;
+    rollOverDay();
+    int played = SongRecordManager::getInstance()->getTodayPlayedSongsCount();
+    bool changed = false;
+    for (DailyTaskModel* task : _tasks) {
+        if (task->getSongsPlayed() <= played && !task->getIsTaskFinished()) {
+            task->setIsTaskFinished(true);
+            changed = true;
+        }
+    }
+    if (changed) {
+        saveTaskList();
+        stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+    }
+}
+
+void DailyTaskManager::receiveTaskReward() {
+    rollOverDay();
+    bool changed = false;
+    for (DailyTaskModel* task : _tasks) {
+        if (task->getIsTaskFinished() && !task->getIsRewardReceived()) {
+            task->setIsRewardReceived(true);
+            changed = true;
+        }
+    }
+    if (changed)
+        saveTaskList();
+}
+
+void DailyTaskManager::saveTaskList() {
+    rollOverDay();
+    const DayStamp& today = _stateDay;
+    std::string text = std::to_string(today.year) + "," + std::to_string(today.dayOfYear);
+    for (const DailyTaskModel* task : _tasks)
+        text += ";" + std::to_string(task->getID()) + "," +
+                (task->getIsTaskFinished() ? "1" : "0") + "," +
+                (task->getIsRewardReceived() ? "1" : "0");
+    stagekit::UserDefault::getInstance()->setStringForKey(kStoreKey, text);
+    stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+}

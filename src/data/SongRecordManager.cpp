@@ -1,0 +1,256 @@
+#include "SongRecordManager.h"
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "CPlatformDelegate.h"
+#include "DayStamp.h"
+#include "GameData.h"
+#include "SongManager.h"
+#include "stagekit/base/Random.h"
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/platform/UserDefault.h"
+
+namespace {
+
+SongRecordManager* s_instance = nullptr;
+
+stagekit::UserDefault* store() {
+    return stagekit::UserDefault::getInstance();
+}
+
+// The analytics event of a song, from a fixed format with its ID ("song_%03d_clicks").
+void reportSongEvent(const char* format, int id) {
+    char name[64];
+    std::snprintf(name, sizeof(name), format, id);
+    CPlatformDelegate::getInstance()->doEventByName(name);
+}
+
+} // namespace
+
+SongRecordManager* SongRecordManager::getInstance() {
+    if (!s_instance)
+        s_instance = new SongRecordManager();
+    return s_instance;
+}
+
+void SongRecordManager::destroyInstance() {
+    if (s_instance) {
+        s_instance->release();
+        s_instance = nullptr;
+    }
+}
+
+std::string SongRecordManager::recordKey(int id) {
+    return kRecordKeyPrefix + std::to_string(id);
+}
+
+SongRecordManager::SongRecordManager() {
+    _playsDay = DayStamp::today();
+    loadRecords();
+    loadPlays();
+}
+
+void SongRecordManager::loadRecords() {
+    SongManager* songs = SongManager::getInstance();
+    for (int i = 0; i < songs->getSongCount() && getRecordCount() < kMaxRecords; ++i) {
+        SongModel* song = songs->getSongByIndex(i);
+        if (!song)
+            continue;
+        SongRecordModel* record = SongRecordModel::create();
+        record->setIndex(song->getIndex());
+        record->setID(song->getID());
+        record->setUnlockType(song->getUnlockType());
+        record->setUnlockVal(song->getUnlockVal());
+        record->setSongLanguage(song->getSongLanguage());
+        record->setIcon(song->getIcon());
+        record->setFullScore(song->getFullScore());
+        record->setFullTiles(song->getTilesNum());
+        record->setDifficult(song->getDifficult());
+        record->setIsNew(song->getIsNew());
+        record->setisHot(song->getisHot());
+
+        std::string stored = store()->getStringForKey(recordKey(song->getID()).c_str(), "");
+        if (!stored.empty()) {
+            std::vector<std::string> parts = GameData::split(stored, ";");
+            auto part = [&parts](size_t i) {
+                return i < parts.size() ? GameData::toInt(parts[i]) : 0;
+            };
+            record->setIsUnlcoked(part(0) == 1);
+            record->setBestScore(part(1));
+            record->setIsLiked(part(2) == 1);
+            record->setBestTiles(part(3));
+        }
+        _records.pushBack(record);
+        if (record->getisHot())
+            _hotRecords.pushBack(record);
+    }
+}
+
+void SongRecordManager::rollOverDay() const {
+    DayStamp today = DayStamp::today();
+    if (today.isSameDay(_playsDay))
+        return;
+    _playsDay = today;
+    for (SongRecordModel* record : _records)
+        record->setPlayTimesToday(0);
+}
+
+void SongRecordManager::loadPlays() {
+    std::string stored = store()->getStringForKey(kPlaysKey, "");
+    if (stored.empty())
+        return;
+    bool dayRead = false;
+    for (const std::string& piece : GameData::split(stored, ";")) {
+        if (piece.empty())
+            continue;
+        std::vector<std::string> parts = GameData::split(piece, ",");
+        if (!dayRead) {
+            // Counts of another day (or of no readable day) all start at 0.
+            if (parts.size() < 2 ||
+                !DayStamp::today().isSameDay(GameData::toInt(parts[0]), GameData::toInt(parts[1])))
+                return;
+            dayRead = true;
+            continue;
+        }
+        if (parts.size() < 2)
+            continue;
+        if (SongRecordModel* record = getRecord(GameData::toInt(parts[0]))) {
+            int count = GameData::toInt(parts[1]);
+            record->setPlayTimesToday(count < 0 ? 0 : count);
+        }
+    }
+}
+
+SongRecordModel* SongRecordManager::getRecord(int id) const {
+    for (SongRecordModel* record : _records) {
+        if (record->getID() == id)
+            return record;
+    }
+    return nullptr;
+}
+
+void SongRecordManager::storeRecord(const SongRecordModel* record) const {
+    char text[64];
+    std::snprintf(text, sizeof(text), "%d;%d;%d;%d", record->getIsUnlcoked() ? 1 : 0,
+                  record->getBestScore(), record->getIsLiked() ? 1 : 0, record->getBestTiles());
+    store()->setStringForKey(recordKey(record->getID()).c_str(), text);
+}
+
+void SongRecordManager::storePlays() const {
+    const DayStamp& today = _playsDay;
+    std::string text = std::to_string(today.year) + "," + std::to_string(today.dayOfYear);
+    for (const SongRecordModel* record : _records)
+        text += ";" + std::to_string(record->getID()) + "," +
+                std::to_string(record->getPlayTimesToday());
+    store()->setStringForKey(kPlaysKey, text);
+}
+
+bool SongRecordManager::saveBestScore(int id, int score, int tiles) {
+    SongRecordModel* record = getRecord(id);
+    if (!record)
+        return false;
+    bool betterScore = score > record->getBestScore();
+    bool betterTiles = tiles > record->getBestTiles();
+    if (!betterScore && !betterTiles)
+        return false;
+    if (betterScore)
+        record->setBestScore(score);
+    if (betterTiles)
+        record->setBestTiles(tiles);
+    storeRecord(record);
+    return true;
+}
+
+bool SongRecordManager::saveIsLike(int id, bool liked) {
+    SongRecordModel* record = getRecord(id);
+    if (!record)
+        return false;
+    record->setIsLiked(liked);
+    storeRecord(record);
+    return true;
+}
+
+bool SongRecordManager::saveUnlock(int id, bool unlocked) {
+    SongRecordModel* record = getRecord(id);
+    if (!record)
+        return false;
+    record->setIsUnlcoked(unlocked);
+    storeRecord(record);
+    reportSongEvent("song_%03d_unlock", id);
+    return true;
+}
+
+void SongRecordManager::startGamePlay(int id) {
+    _curPlayingSongID = id;
+    reportSongEvent("song_%03d_clicks", id);
+}
+
+void SongRecordManager::finishGamePlay(int score) {
+    if (_curPlayingSongID < 1 || score < 1)
+        return;
+    SongRecordModel* record = getRecord(_curPlayingSongID);
+    if (!record)
+        return;
+    rollOverDay();
+    int count = record->getPlayTimesToday();
+    record->setPlayTimesToday(count < INT_MAX ? count + 1 : count);
+    storePlays();
+    stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+}
+
+int SongRecordManager::getTodayPlayedSongsCount() const {
+    rollOverDay();
+    int count = 0;
+    for (const SongRecordModel* record : _records) {
+        if (record->getPlayTimesToday() > 0)
+            ++count;
+    }
+    return count;
+}
+
+SongRecordModel* SongRecordManager::getRecommandSong(bool notPlayedToday) {
+    rollOverDay();
+    std::vector<SongRecordModel*> candidates;
+    for (SongRecordModel* record : _records) {
+        if (!record->isAvailableForPlay())
+            continue;
+        if (notPlayedToday && record->getPlayTimesToday() > 0)
+            continue;
+        candidates.push_back(record);
+    }
+    if (candidates.empty())
+        return nullptr;
+    int pick = stagekit::randomInt(0, static_cast<int32_t>(candidates.size()) - 1);
+    return candidates[static_cast<size_t>(pick)];
+}
+
+SongRecordModel* SongRecordManager::getNextAvailableSong(int id, bool forward) const {
+    long start = -1;
+    for (size_t i = 0; i < _records.size(); ++i) {
+        if (_records[i]->getID() == id) {
+            start = static_cast<long>(i);
+            break;
+        }
+    }
+    if (start < 0)
+        return nullptr;
+    long count = static_cast<long>(_records.size());
+    long step = forward ? 1 : -1;
+    for (long i = (start + step + count) % count; i != start; i = (i + step + count) % count) {
+        if (_records[static_cast<size_t>(i)]->isAvailableForPlay())
+            return _records[static_cast<size_t>(i)];
+    }
+    SongRecordModel* self = _records[static_cast<size_t>(start)];
+    return self->isAvailableForPlay() ? self : nullptr;
+}
+
+stagekit::Vector<SongRecordModel*> SongRecordManager::getUnlockSongs(int level) const {
+    stagekit::Vector<SongRecordModel*> songs;
+    for (SongRecordModel* record : _records) {
+        if (record->getUnlockType() == SONG_UNLOCK_LEVEL && record->getUnlockVal() == level)
+            songs.pushBack(record);
+    }
+    return songs;
+}

@@ -1,0 +1,41 @@
+#include "TopicModel.h"
+
+#include <new>
+
+#include "MultiLanguageName.h"
+#include "SongRecordModel.h"
+
+TopicModel* TopicModel::create() {
+    auto* topic = new (std::nothrow) TopicModel();
+    if (topic)
+        topic->autorelease();
+    return topic;
+}
+
+TopicModel::~TopicModel() {
+    stagekit::safeRelease(_language);
+    stagekit::safeRelease(_description);
+}
+
+void TopicModel::addSong(SongRecordModel* song) {
+    if (!song)
+        return;
+    _songs.pushBack(song);
+    _songCount = static_cast<int32_t>(_songs.size());
+}
+
+std::string TopicModel::getName() const {
+    return _language ? _language->getName() : std::string();
+}
+
+std::string TopicModel::getDescriptionStr() const {
+    return _description ? _description->getName() : std::string();
+}
+
+void TopicModel::setLanguage(MultiLanguageName* v) {
+    stagekit::assignRetained(_language, v);
+}
+
+void TopicModel::setDescription(MultiLanguageName* v) {
+    stagekit::assignRetained(_description, v);
+}
