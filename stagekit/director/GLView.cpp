@@ -152,7 +152,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
             break;
         free->active = true;
         free->platformId = ids[i];
-        free->touch->setTouchInfo(_nextTouchId++, convertToDesign(Vec2(xs[i], ys[i])));
+        free->touch->setTouchInfo(static_cast<int>(ids[i]), convertToDesign(Vec2(xs[i], ys[i])));
         _touchEvent.addTouch(free->touch);
     }
     dispatchTouchEvent(EventTouch::EventCode::BEGAN);

@@ -76,8 +76,8 @@ public:
     Vec2 convertToDesign(const Vec2& devicePoint) const;
     Vec2 convertToDevice(const Vec2& designPoint) const;
 
-    // Platform input, in device points. Ids are the platform's; unknown ids are ignored in the
-    // later phases, and at most MAX_TOUCHES fingers are tracked at once.
+    // Platform input, in device points. A touch keeps the platform's id; unknown ids are ignored
+    // in the later phases, and at most MAX_TOUCHES fingers are tracked at once.
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
@@ -113,7 +113,6 @@ private:
     int findSlot(intptr_t platformId) const;
 
     TouchSlot _slots[MAX_TOUCHES];
-    int _nextTouchId = 0;
     EventTouch _touchEvent; // reused: dispatching a touch does not allocate
 };
 

@@ -100,6 +100,7 @@ TEST_F(TouchTest, TouchCarriesDesignLocationsThroughItsLife) {
     EXPECT_TRUE(seen[3].fuzzyEquals(Vec2(130, 260), 1e-3f));
     EXPECT_TRUE(seen[4].fuzzyEquals(Vec2(140, 250), 1e-3f));
     ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->getId(), 3);
 }
 
 TEST_F(TouchTest, FrontMostDrawnNodeHearsFirst) {
