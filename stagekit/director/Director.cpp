@@ -1,4 +1,5 @@
 #include "stagekit/director/Director.h"
+#include "stagekit/render/TextureCache.h"
 
 #include "stagekit/actions/ActionManager.h"
 #include "stagekit/base/AutoreleasePool.h"
@@ -24,6 +25,9 @@ bool Director::hasInstance() {
 }
 
 void Director::destroyInstance() {
+    // A texture still decoding would post its completion to the scheduler about to go.
+    if (g_director)
+        TextureCache::destroyInstance();
     delete g_director;
     g_director = nullptr;
 }

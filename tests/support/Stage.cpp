@@ -1,8 +1,10 @@
 #include "support/Stage.h"
 
+#include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/UserDefault.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -36,6 +38,7 @@ Stage::Stage(const StageOptions& options) : _options(options) {
 
     _packagePath = makeTempDir("stage-package");
     _writablePath = makeTempDir("stage-writable");
+    UserDefault::destroyInstance();
     FileUtils::getInstance()->setPackageRoot(_packagePath);
     FileUtils::getInstance()->setWritablePath(_writablePath);
 }
@@ -44,10 +47,16 @@ Stage::~Stage() {
     _runner.reset();
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
+    // The store lives in the writable folder that is about to be removed.
+    UserDefault::destroyInstance();
     FileUtils::destroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(_packagePath, ec);
     std::filesystem::remove_all(_writablePath, ec);
+}
+
+RecordingAudioBackend& Stage::audio() {
+    return SimpleAudioEngine::getInstance()->getRecordingBackend();
 }
 
 GLView* Stage::view() const {

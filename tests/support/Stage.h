@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/audio/RecordingAudioBackend.h"
 #include "stagekit/backends/headless/HeadlessRunner.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
@@ -62,7 +63,8 @@ public:
     const std::string& packagePath() const { return _packagePath; }
     const std::string& writablePath() const { return _writablePath; }
 
-    // The recorded audio of the run is reachable here once the audio engine records it.
+    // Every call the game made to the audio engine during the test.
+    stagekit::RecordingAudioBackend& audio();
 
 private:
     void touch(void (stagekit::GLView::*handler)(int, intptr_t[], float[], float[]), int id,
