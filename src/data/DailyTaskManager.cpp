@@ -56,7 +56,7 @@ void DailyTaskManager::loadTasks() {
         return;
     std::string json = vexaParseData(files->getStringFromFile(kListFile));
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsArray())
         return;
     for (const auto& item : doc.GetArray()) {

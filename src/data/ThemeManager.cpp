@@ -65,7 +65,7 @@ void ThemeManager::loadThemes() {
         return;
     std::string text = files->getStringFromFile(kListFile);
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsArray())
         return;
     for (const auto& item : doc.GetArray()) {

@@ -42,7 +42,7 @@ void TopicManager::loadTopics() {
         return;
     std::string json = vexaParseData(files->getStringFromFile(kListFile));
     rapidjson::Document doc;
-    doc.Parse(json.data(), json.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
     if (doc.HasParseError() || !doc.IsArray())
         return;
     SongRecordManager* records = SongRecordManager::getInstance();

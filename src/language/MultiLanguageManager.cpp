@@ -112,7 +112,7 @@ void MultiLanguageManager::readLanguageList(const std::string& path) {
         return;
     std::string text = files->getStringFromFile(path);
     rapidjson::Document doc;
-    doc.Parse(text.data(), text.size());
+    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
     if (doc.HasParseError() || !doc.IsArray())
         return;
     for (const auto& item : doc.GetArray()) {

@@ -5,17 +5,29 @@
 #include <sstream>
 
 #include "CStrinCfg.h"
+#include "DailyTaskManager.h"
 #include "DataCodec.h"
 #include "DayStamp.h"
 #include "GameData.h"
 #include "MultiLanguageManager.h"
 #include "RateDataMgr.h"
+#include "SongManager.h"
+#include "SongRecordManager.h"
 #include "ThemeManager.h"
+#include "TopicManager.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
 
 void ProgressTest::SetUp() {
+    resetAll();
+}
+
+void ProgressTest::TearDown() {
+    resetAll();
+}
+
+void ProgressTest::resetAll() {
     restart();
     DayStamp::clearTodayOverride();
     CSingleton<CStrinCfg>::releaseInstance();
@@ -24,11 +36,11 @@ void ProgressTest::SetUp() {
     stagekit::TextureCache::destroyInstance();
 }
 
-void ProgressTest::TearDown() {
-    SetUp();
-}
-
 void ProgressTest::restart() {
+    TopicManager::destroyInstance();
+    DailyTaskManager::destroyInstance();
+    SongRecordManager::destroyInstance();
+    SongManager::destroyInstance();
     GameData::destroyInstance();
     ThemeManager::destroyInstance();
     RateDataMgr::destroyInstance();

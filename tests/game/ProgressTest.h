@@ -17,6 +17,8 @@ protected:
     // Drops the managers and the key-value store connection, as a process exit does; the
     // store's file stays, so the next getInstance() calls load what was written.
     static void restart();
+    // restart() plus the string table, the day override and the picture caches.
+    static void resetAll();
 
     // Copies the folder tests/fixtures/<name> into the package.
     void copyFixture(const std::string& name);
