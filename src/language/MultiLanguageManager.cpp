@@ -168,7 +168,10 @@ void MultiLanguageManager::loadLanguageFrames(const std::string& folder) {
 }
 
 void MultiLanguageManager::loadLanguage(LanguageType type, bool save) {
-    unloadLanguageFrames(toString(_curLanguage));
+    // The pictures to drop are those of the folder actually loaded: a language without texts
+    // of its own loaded the English sheet, whose frames would otherwise shadow the next one's.
+    if (!_framesFolder.empty())
+        unloadLanguageFrames(_framesFolder);
 
     _curLanguage = type;
     if (save)
@@ -176,6 +179,7 @@ void MultiLanguageManager::loadLanguage(LanguageType type, bool save) {
 
     std::string folder = isLanguageSupport(_curLanguage) ? toString(_curLanguage) : "english";
     loadLanguageFrames(folder);
+    _framesFolder = folder;
 
     CStrinCfg::setStringFile(folderFile(folder, "strMap.xml"));
     CSingleton<CStrinCfg>::getInstance().loadString();

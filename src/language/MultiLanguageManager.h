@@ -69,4 +69,5 @@ private:
     std::array<LanguageEntry, kMaxEntries> _entries;
     std::array<std::string, LANGUAGE_COUNT> _fonts;
     std::array<std::string, LANGUAGE_COUNT> _titleFonts;
+    std::string _framesFolder; // the folder whose pictures are in the frame cache
 };

@@ -3,6 +3,7 @@
 #include "DataCodec.h"
 #include "DayStamp.h"
 #include "GameData.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {
@@ -222,6 +223,19 @@ TEST_F(GameDataTest, RunTimeValuesStartCleared) {
     // Without the particle file the dictionary is empty and the frame has no texture.
     EXPECT_TRUE(data()->getParticleDisappearVM().empty());
     ASSERT_NE(data()->getParticleDisappearFrame(), nullptr);
+}
+
+TEST_F(GameDataTest, ParticleDescriptionIsRead) {
+    stage.writeFile("particle/Music_texture.plist",
+                    R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)"
+                    "<key>maxParticles</key><integer>12</integer>"
+                    "<key>textureFileName</key><string>Music_texture.png</string></dict></plist>");
+    const stagekit::ValueMap& particle = data()->getParticleDisappearVM();
+    ASSERT_EQ(particle.count("maxParticles"), 1u);
+    EXPECT_EQ(particle.at("maxParticles").asInt(), 12);
+    ASSERT_NE(data()->getParticleDisappearFrame(), nullptr);
+    EXPECT_EQ(data()->getParticleDisappearFrame()->getTextureFilename(),
+              "particle/Music_texture.png");
 }
 
 TEST_F(GameDataTest, InterstitialHooksAreInert) {
