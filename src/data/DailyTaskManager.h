@@ -18,7 +18,7 @@ public:
     // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
     static void destroyInstance();
 
-    // Null when no task has that ID, or outside 0 .. count - 1.
+    // By ID, or by position (null outside 0 .. count - 1); null when there is none.
     DailyTaskModel* getTask(int id) const;
     DailyTaskModel* getTaskByIndex(int index) const;
     const stagekit::Vector<DailyTaskModel*>& getTasks() const { return _tasks; }

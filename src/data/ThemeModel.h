@@ -4,7 +4,7 @@
 #include "stagekit/base/Ref.h"
 
 // Colour themes; the chosen value is stored under "theme".
-enum THEME_TYPE {
+enum THEME_TYPE : int {
     THEME_BLACK = 0,
     THEME_PINK = 1,
     THEME_YELLOW = 2,

@@ -1,7 +1,7 @@
 #pragma once
 
 // Interface languages. The value is what "game_lang" stores.
-enum LanguageType {
+enum LanguageType : int {
     LANGUAGE_ENGLISH = 0,
     LANGUAGE_CHINESE = 1,
     LANGUAGE_CHINESE_TRADITION = 2,
