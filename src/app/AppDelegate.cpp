@@ -1,0 +1,97 @@
+#include "AppDelegate.h"
+
+#include "CSingleton.h"
+#include "CStrinCfg.h"
+#include "DataDecode.h"
+#include "GameConfig.h"
+
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/platform/FileUtils.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#ifndef MELODYBLOOM_ASSET_KEY
+#error "MELODYBLOOM_ASSET_KEY is a build setting of the game library"
+#endif
+
+using stagekit::Director;
+using stagekit::FileUtils;
+using stagekit::GLView;
+using stagekit::SimpleAudioEngine;
+using stagekit::Size;
+
+namespace {
+const char* const kViewTitle = "My Game";
+const Size kDesktopFrameSize(360.0f, 640.0f);
+const Size kDesignDeviceSize(720.0f, 1280.0f);
+} // namespace
+
+int32_t AppDelegate::getAssetKey() {
+    return static_cast<int32_t>(static_cast<int64_t>(MELODYBLOOM_ASSET_KEY));
+}
+
+AppDelegate::AppDelegate() {
+    srand48(static_cast<long>(std::time(nullptr)));
+}
+
+AppDelegate::~AppDelegate() {
+    CSingleton<CStrinCfg>::releaseInstance();
+    SimpleAudioEngine::end();
+}
+
+void AppDelegate::initGLContextAttrs() {
+    stagekit::GLContextAttrs attrs;
+    attrs.red = 8;
+    attrs.green = 8;
+    attrs.blue = 8;
+    attrs.alpha = 8;
+    attrs.depth = 24;
+    attrs.stencil = 8;
+    GLView::setGLContextAttrs(attrs);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    // Before any picture is read: package pictures may be scrambled.
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", getAssetKey());
+    files->setEnableDataCrypto("jpg", getAssetKey());
+
+    Director* director = Director::getInstance();
+    if (!director->getOpenGLView() && _viewFactory) {
+        GLView* view = _viewFactory(kViewTitle, kDesktopFrameSize);
+        if (view)
+            director->setOpenGLView(view);
+    }
+    director->setDisplayStats(false);
+
+    // Files kept under "english" are found by their bare names too, after everything else.
+    files->addSearchPath("english");
+
+    GameConfig::setDesignDeviceSize(kDesignDeviceSize);
+    GameConfig::getInstance()->adpativeScreen();
+
+    runFirstScene();
+    return true;
+}
+
+void AppDelegate::runFirstScene() {
+    if (!_firstSceneFactory)
+        return;
+    if (stagekit::Scene* scene = _firstSceneFactory())
+        Director::getInstance()->replaceScene(scene);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    Director::getInstance()->stopAnimation();
+    SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    Director::getInstance()->startAnimation();
+    SimpleAudioEngine::getInstance()->resumeBackgroundMusic();
+}

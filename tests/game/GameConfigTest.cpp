@@ -1,0 +1,183 @@
+#include "GameConfig.h"
+#include "AppDelegate.h"
+#include "CSingleton.h"
+#include "CStrinCfg.h"
+
+#include <gtest/gtest.h>
+
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/platform/FileUtils.h"
+#include "support/Stage.h"
+
+#include <string>
+#include <vector>
+
+using namespace stagekit;
+
+namespace {
+
+StageOptions frameOf(float width, float height) {
+    StageOptions options;
+    options.frameSize = Size(width, height);
+    options.designSize = Size(width, height);
+    return options;
+}
+
+std::string scramble(const std::string& plain, int32_t key) {
+    std::string bytes = plain;
+    for (char& c : bytes)
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ (key & 0xFF));
+    return bytes + "dataencrypto";
+}
+
+std::string readPackageFile(const std::string& name) {
+    Data data = FileUtils::getInstance()->getDataFromFile(name);
+    return std::string(data.begin(), data.end());
+}
+
+// Counts what the audio engine asks of its backend at tear-down.
+class EndCountingBackend : public RecordingAudioBackend {
+public:
+    void end() override {
+        ++ends;
+        RecordingAudioBackend::end();
+    }
+    int ends = 0;
+};
+
+} // namespace
+
+TEST(GameConfigTest, DesignResolutionFollowsTheFrameShape) {
+    struct Case {
+        float frameWidth, frameHeight;
+        float designWidth, designHeight;
+        float bgScale, wScale, hScale;
+    };
+    const Case cases[] = {
+        {720, 1280, 720, 1280, 1.0f, 1.0f, 1.0f},
+        // Taller than 9:16: the width stays, the height grows.
+        {540, 1170, 720, 1560, 1.21875f, 1.0f, 1.21875f},
+        // Wider than 9:16: the height stays, the width grows; the height scale keeps the
+        // width-fitted value.
+        {1536, 2048, 960, 1280, 960.0f / 720.0f, 960.0f / 720.0f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        Stage stage(frameOf(c.frameWidth, c.frameHeight));
+        GameConfig::setDesignDeviceSize(Size(720, 1280));
+        GameConfig* config = GameConfig::getInstance();
+        config->initData(); // the instance outlives a stage when tests share a process
+
+        EXPECT_FLOAT_EQ(config->getDesignResolutionSize().width, c.designWidth);
+        EXPECT_FLOAT_EQ(config->getDesignResolutionSize().height, c.designHeight);
+        EXPECT_FLOAT_EQ(config->getBgScale(), c.bgScale);
+        EXPECT_FLOAT_EQ(config->getDesignWScale(), c.wScale);
+        EXPECT_FLOAT_EQ(config->getDesignHScale(), c.hScale);
+
+        config->adpativeScreen();
+        // The design area has the frame's shape: all of it is on screen, without borders.
+        EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().width, c.designWidth);
+        EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().height, c.designHeight);
+        EXPECT_FLOAT_EQ(stage.view()->getVisibleSize().width, c.designWidth);
+        EXPECT_FLOAT_EQ(stage.view()->getVisibleSize().height, c.designHeight);
+        EXPECT_FLOAT_EQ(stage.view()->getViewPortRect().size.width, c.frameWidth);
+        EXPECT_FLOAT_EQ(stage.view()->getViewPortRect().size.height, c.frameHeight);
+    }
+}
+
+TEST(AppDelegateTest, StartUpRegistersTheDecodeHookForBothPictureKinds) {
+    Stage stage(frameOf(720, 1280));
+    const int32_t key = AppDelegate::getAssetKey();
+    const std::string plain = std::string("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
+    stage.writeFile("a.png", scramble(plain, key));
+    stage.writeFile("b.jpg", scramble(plain, key));
+    stage.writeFile("c.gif", scramble(plain, key));
+
+    AppDelegate app;
+    EXPECT_TRUE(app.applicationDidFinishLaunching());
+
+    EXPECT_EQ(readPackageFile("a.png"), plain);
+    EXPECT_EQ(readPackageFile("b.jpg"), plain);
+    EXPECT_EQ(readPackageFile("c.gif"), scramble(plain, key));
+}
+
+TEST(AppDelegateTest, StartUpAppendsEnglishAfterTheSearchPathsThere) {
+    Stage stage(frameOf(720, 1280));
+    FileUtils::getInstance()->setSearchPaths({"", "extra"});
+    stage.writeFile("english/only_english.txt", "from english");
+    stage.writeFile("extra/both.txt", "from extra");
+    stage.writeFile("english/both.txt", "from english");
+
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+
+    const std::vector<std::string> expected = {"", "extra", "english"};
+    EXPECT_EQ(FileUtils::getInstance()->getSearchPaths(), expected);
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("only_english.txt"), "from english");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("both.txt"), "from extra");
+}
+
+TEST(AppDelegateTest, StartUpAdaptsTheScreenAndEndsWithTheFirstScene) {
+    Stage stage(frameOf(540, 1170));
+    stage.director()->setDisplayStats(true);
+    Scene* first = nullptr;
+    AppDelegate app;
+    app.setFirstSceneFactory([&first] {
+        first = Scene::create();
+        return first;
+    });
+
+    app.applicationDidFinishLaunching();
+    stage.frame();
+
+    EXPECT_FALSE(stage.director()->isDisplayStats());
+    EXPECT_FLOAT_EQ(GameConfig::getDesignDeviceSize().width, 720.0f);
+    EXPECT_FLOAT_EQ(GameConfig::getDesignDeviceSize().height, 1280.0f);
+    const Size& design = GameConfig::getInstance()->getDesignResolutionSize();
+    EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().width, design.width);
+    EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().height, design.height);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(stage.director()->getRunningScene(), first);
+}
+
+TEST(AppDelegateTest, ContextAttributesAskForFullColourDepthAndStencil) {
+    GLView::setGLContextAttrs(GLContextAttrs{0, 0, 0, 0, 0, 0});
+    AppDelegate app;
+    app.initGLContextAttrs();
+    GLContextAttrs attrs = GLView::getGLContextAttrs();
+    EXPECT_EQ(attrs.red, 8);
+    EXPECT_EQ(attrs.green, 8);
+    EXPECT_EQ(attrs.blue, 8);
+    EXPECT_EQ(attrs.alpha, 8);
+    EXPECT_EQ(attrs.depth, 24);
+    EXPECT_EQ(attrs.stencil, 8);
+}
+
+TEST(AppDelegateTest, BackgroundStopsTheLoopAndMusicForegroundResumesThem) {
+    Stage stage;
+    AppDelegate app;
+    SimpleAudioEngine* audio = SimpleAudioEngine::getInstance();
+    audio->playBackgroundMusic("music.mp3", true);
+
+    app.applicationDidEnterBackground();
+    EXPECT_FALSE(stage.director()->isAnimating());
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(stage.director()->isAnimating());
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+}
+
+TEST(AppDelegateTest, TearDownReleasesTheStringTableAndEndsTheAudioEngine) {
+    EndCountingBackend backend;
+    {
+        AppDelegate app;
+        SimpleAudioEngine::getInstance()->setBackend(&backend);
+        CSingleton<CStrinCfg>::getInstance();
+        ASSERT_TRUE(CSingleton<CStrinCfg>::hasInstance());
+    }
+    EXPECT_FALSE(CSingleton<CStrinCfg>::hasInstance());
+    EXPECT_EQ(backend.ends, 1);
+}
