@@ -102,7 +102,10 @@ bool Sprite::initWithFile(const std::string& filename) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    if (texture == _texture)
+        return;
     assignRetained(_texture, texture);
+    updateQuad(); // texture coordinates depend on the texture's size
 }
 
 void Sprite::setTexture(const std::string& filename) {

@@ -18,7 +18,8 @@ class Texture2D;
 // rectangle in the sprite's colour.
 //
 // The `create*` functions return null when the picture or the frame does not exist, so a
-// caller that wants a placeholder makes one with `create()`.
+// caller that wants a placeholder makes one with `create()`. Setting the content size by hand
+// does not stretch the picture; the quad keeps the rect's size.
 class Sprite : public Node {
 public:
     // An empty sprite: no texture, zero size.
