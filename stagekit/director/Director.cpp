@@ -149,7 +149,23 @@ void Director::switchScene() {
         safeRelease(old);
 }
 
+void Director::setNotificationNode(Node* node) {
+    if (node == _notificationNode)
+        return;
+    if (_notificationNode) {
+        _notificationNode->onExitTransitionDidStart();
+        _notificationNode->onExit();
+        _notificationNode->cleanup();
+    }
+    assignRetained(_notificationNode, node);
+    if (_notificationNode) {
+        _notificationNode->onEnter();
+        _notificationNode->onEnterTransitionDidFinish();
+    }
+}
+
 void Director::purge() {
+    setNotificationNode(nullptr);
     if (_runningScene) {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
@@ -196,6 +212,8 @@ void Director::mainLoop(float dt) {
         _renderer->beginFrame(getWinSize(), _clearColor);
         if (_runningScene)
             _runningScene->visit(_renderer, AffineTransform::IDENTITY);
+        if (_notificationNode)
+            _notificationNode->visit(_renderer, AffineTransform::IDENTITY);
         _renderer->endFrame();
     }
 

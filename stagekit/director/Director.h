@@ -40,6 +40,11 @@ public:
     void popScene();
     void popToRootScene();
     Scene* getRunningScene() const { return _runningScene; }
+    // A node drawn after the running scene, above every scene, so that touches reach its
+    // listeners first (the host's messages and overlays). Retained and kept on stage until it
+    // is replaced or the director ends; null removes it.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return _notificationNode; }
     // Scenes on the stack once the pending switches are done.
     std::size_t getSceneCount() const { return _sceneStack.size(); }
 
@@ -99,9 +104,10 @@ private:
     Renderer* _renderer = nullptr;
     GLView* _view = nullptr;
 
-    Vector<Scene*> _sceneStack;     // what the stack will be after the pending switch
-    Vector<Scene*> _removedScenes;  // left the stack since the last switch; cleaned up then
-    Scene* _runningScene = nullptr; // retained
+    Vector<Scene*> _sceneStack;        // what the stack will be after the pending switch
+    Vector<Scene*> _removedScenes;     // left the stack since the last switch; cleaned up then
+    Scene* _runningScene = nullptr;    // retained
+    Node* _notificationNode = nullptr; // retained, on stage
     bool _switchPending = false;
 
     bool _animating = true;
