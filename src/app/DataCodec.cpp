@@ -29,8 +29,36 @@ struct DecodeTable {
     }
 };
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define VEXA_FAST_DECODE 1
+// The decode table spread over four lookups, one per position in a group: each entry already
+// holds its character's bits at their place in the three output bytes (as a little-endian
+// word), so a group is four lookups and three ORs. A character outside the alphabet sets bit
+// 24, which no valid group reaches.
+constexpr uint32_t kBadGroup = 0x01000000;
+struct GroupTables {
+    std::array<uint32_t, 256> t0, t1, t2, t3;
+    explicit GroupTables(const DecodeTable& decode) {
+        for (int c = 0; c < 256; ++c) {
+            uint32_t v = decode.values[c];
+            if (v == kInvalid) {
+                t0[c] = t1[c] = t2[c] = t3[c] = kBadGroup;
+                continue;
+            }
+            t0[c] = v << 2;
+            t1[c] = (v >> 4) | ((v & 15) << 12);
+            t2[c] = ((v >> 2) << 8) | ((v & 3) << 22);
+            t3[c] = v << 16;
+        }
+    }
+};
+#endif
+
 const PairTable kPairs;
 const DecodeTable kDecode;
+#if VEXA_FAST_DECODE
+const GroupTables kGroups(kDecode);
+#endif
 
 } // namespace
 
@@ -43,16 +71,23 @@ std::string vexaSaveData(const unsigned char* data, uint32_t size) {
     const unsigned char* in = data;
     const unsigned char* end = data + size;
 
-    // Four groups (12 bytes in, 16 characters out) per round.
-    while (end - in >= 12) {
+#if VEXA_FAST_DECODE
+    // Four groups (12 bytes in, 16 characters out) per round: each group is read as a
+    // big-endian word whose fourth byte is ignored, and written as one 4-character word. The
+    // round stops while 4 bytes are still left, so the word reads stay inside the input.
+    while (end - in >= 16) {
         for (int g = 0; g < 4; ++g) {
-            uint32_t v = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
-            std::memcpy(out, &kPairs.pairs[v >> 12], 2);
-            std::memcpy(out + 2, &kPairs.pairs[v & 0xFFF], 2);
-            in += 3;
-            out += 4;
+            uint32_t word;
+            std::memcpy(&word, in + 3 * g, 4);
+            uint32_t v = __builtin_bswap32(word) >> 8;
+            uint32_t chars =
+                uint32_t(kPairs.pairs[v >> 12]) | (uint32_t(kPairs.pairs[v & 0xFFF]) << 16);
+            std::memcpy(out + 4 * g, &chars, 4);
         }
+        in += 12;
+        out += 16;
     }
+#endif
     while (end - in >= 3) {
         uint32_t v = (uint32_t(in[0]) << 16) | (uint32_t(in[1]) << 8) | in[2];
         std::memcpy(out, &kPairs.pairs[v >> 12], 2);
@@ -90,6 +125,20 @@ std::string vexaParseData(const char* text, size_t length) {
     const uint8_t* table = kDecode.values.data();
 
     // Whole groups while every character of the group is in the alphabet.
+#if VEXA_FAST_DECODE
+    // Each group is stored as a 4-byte word whose last byte the next group overwrites; the
+    // output has room for it.
+    while (end - in >= 8) {
+        uint32_t a = kGroups.t0[in[0]] | kGroups.t1[in[1]] | kGroups.t2[in[2]] | kGroups.t3[in[3]];
+        uint32_t b = kGroups.t0[in[4]] | kGroups.t1[in[5]] | kGroups.t2[in[6]] | kGroups.t3[in[7]];
+        if ((a | b) & kBadGroup)
+            break;
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + 3, &b, 4);
+        in += 8;
+        out += 6;
+    }
+#endif
     while (end - in >= 4) {
         uint32_t c0 = table[in[0]], c1 = table[in[1]], c2 = table[in[2]], c3 = table[in[3]];
         if ((c0 | c1 | c2 | c3) & 0x80)

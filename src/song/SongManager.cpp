@@ -196,6 +196,10 @@ void SongManager::destroyInstance() {
 
 SongManager::SongManager() = default;
 
+SongManager::~SongManager() {
+    stagekit::safeRelease(_song);
+}
+
 void SongManager::init() {
     _notePlayerClass = kSoundNotePlayerClass;
     std::vector<std::string> names = noteIndexNames();

@@ -76,6 +76,7 @@ public:
 
 private:
     SongManager();
+    ~SongManager() override;
     void init();
     void loadCatalogue();
     // Parses the chart file of `song`; leaves it unloaded when the file is missing or bad.

@@ -1,5 +1,6 @@
 #include "SongNoteModel.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -98,15 +99,18 @@ std::string SongNoteModel::durationLetters(int32_t beats) {
 void SongNoteModel::parse(const std::string& text) {
     _noteStr = text;
     std::string name;
-    std::string duration;
+    // The duration letters are summed as they come: the buffer is never cleared, so every
+    // "]" sets the beats to the sum of all letters so far.
+    int64_t duration = 0;
     bool inDuration = false;
 
     auto finishName = [&]() {
-        if (name == "O")
+        if (name.size() == 1 && name[0] == 'O')
             name = "mute";
-        if (name == "mute" || name == "empty")
+        if ((name.size() == 4 && name.compare("mute") == 0) ||
+            (name.size() == 5 && name.compare("empty") == 0))
             _isEmpty = true;
-        _noteNames.push_back(name);
+        _noteNames.push_back(std::move(name));
         _length += 1.0f;
         name.clear();
     };
@@ -129,14 +133,14 @@ void SongNoteModel::parse(const std::string& text) {
             inDuration = true;
             break;
         case ']':
-            _noteBeats = durationValue(duration);
+            _noteBeats = static_cast<int32_t>(duration);
             inDuration = false;
             break;
         default:
-            if (inDuration)
-                duration += c;
-            else
+            if (!inDuration)
                 name += c;
+            else if (duration < INT32_MAX)
+                duration = std::min<int64_t>(duration + letterValue(c), INT32_MAX);
             break;
         }
     }
