@@ -13,7 +13,7 @@ const char* const kFunctionLibrary = "cn/tunefold/toolkit/FunctionLibrary";
 const char* const kRewardedAdsLibrary = "cn/tunefold/toolkit/RewardedAdsLibrary";
 const char* const kSocialShareLibrary = "cn/tunefold/toolkit/SocialShareLibrary";
 const char* const kSoundNotePlayer = "org/stagekit/cpp/SoundNotePlayer";
-const char* const kEngineHelper = "org/stagekit/lib/StagekitHelper";
+const char* const kEngineHelper = stagekit::kEngineHelperClass;
 
 } // namespace
 

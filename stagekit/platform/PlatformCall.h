@@ -10,6 +10,9 @@
 
 namespace stagekit {
 
+// The engine's own Java helper class (device country, system message boxes).
+constexpr const char* kEngineHelperClass = "org/stagekit/lib/StagekitHelper";
+
 // Static method calls into the host side, looked up by class path, method name and JNI
 // signature, as a phone's Java side is reached through JNI. The host registers a handler per
 // method; a call to anything not registered does nothing, and a query answers false.
