@@ -1,0 +1,193 @@
+#include "host/desktop/DesktopHost.h"
+
+#include "host/desktop/MessageBoard.h"
+#include "host/desktop/RewardedVideo.h"
+
+#include "stagekit/director/Application.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/platform/PlatformCall.h"
+
+#include <jni.h>
+
+#include <cstdio>
+
+// The game's exported callbacks, as the Java side calls them; each hands its work to the
+// main thread.
+extern "C" {
+JNIEXPORT void JNICALL Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(JNIEnv*, jclass);
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(JNIEnv*,
+                                                                                      jclass);
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(JNIEnv*,
+                                                                                       jclass);
+JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(JNIEnv*,
+                                                                                        jclass);
+}
+
+using stagekit::PlatformCall;
+using stagekit::Value;
+
+namespace {
+
+const char* const kFunctionLibrary = "cn/tunefold/toolkit/FunctionLibrary";
+const char* const kRewardedAdsLibrary = "cn/tunefold/toolkit/RewardedAdsLibrary";
+const char* const kSocialShareLibrary = "cn/tunefold/toolkit/SocialShareLibrary";
+const char* const kSoundNotePlayer = "org/stagekit/cpp/SoundNotePlayer";
+const char* const kEngineHelper = "org/stagekit/lib/StagekitHelper";
+
+struct Method {
+    const char* classPath;
+    const char* method;
+    const char* signature;
+};
+
+const Method kMethods[] = {
+    {kFunctionLibrary, "alert", "(Ljava/lang/String;)V"},
+    {kFunctionLibrary, "doRate", "()V"},
+    {kFunctionLibrary, "doEventByName", "(Ljava/lang/String;)V"},
+    {kFunctionLibrary, "doEventVaule", "(Ljava/lang/String;I)V"},
+    {kFunctionLibrary, "doShareImage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+    {kFunctionLibrary, "startLoadAds", "()V"},
+    {kRewardedAdsLibrary, "startLoadAds", "()V"},
+    {kRewardedAdsLibrary, "isRewardedAdLoaded", "()Z"},
+    {kRewardedAdsLibrary, "showReardedAd", "()V"},
+    {kSocialShareLibrary, "feedback", "()V"},
+    {kSoundNotePlayer, "startPreload", "()V"},
+    {kSoundNotePlayer, "playSound", "(Ljava/lang/String;)V"},
+    {kEngineHelper, "getCurrentCountry", "()Ljava/lang/String;"},
+    {kEngineHelper, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
+};
+
+std::string arg(const PlatformCall::Args& args, std::size_t i) {
+    return i < args.size() ? args[i].asString() : "";
+}
+
+void log(const std::string& line) {
+    std::printf("[host] %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+DesktopHost::DesktopHost(const DesktopHostOptions& options)
+    : _locale(options.locale.empty() ? DeviceLocale::fromEnvironment()
+                                     : DeviceLocale::parse(options.locale)),
+      _analytics(options.analyticsPath) {
+    stagekit::Application::setCurrentLanguageCode(_locale.language);
+
+    _notes = std::make_unique<NotePlayer>(
+        [] { Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(nullptr, nullptr); },
+        options.voices);
+
+    _overlay = stagekit::Node::create();
+    _overlay->retain();
+    _video = RewardedVideo::create();
+    _video->setAvailable(options.adsAvailable);
+    _video->setOutcomeCallback([](RewardedVideo::Outcome outcome) {
+        log(std::string("rewarded video ") + toString(outcome));
+        switch (outcome) {
+        case RewardedVideo::Outcome::VIEWED:
+            Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(nullptr, nullptr);
+            break;
+        case RewardedVideo::Outcome::CLICKED:
+            Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(nullptr, nullptr);
+            break;
+        case RewardedVideo::Outcome::CANCELED:
+            Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(nullptr, nullptr);
+            break;
+        }
+    });
+    _overlay->addChild(_video, 1);
+    _messages = MessageBoard::create();
+    _overlay->addChild(_messages, 2);
+    stagekit::Director::getInstance()->setNotificationNode(_overlay);
+
+    registerMethods();
+}
+
+DesktopHost::~DesktopHost() {
+    unregisterMethods();
+    if (stagekit::Director::hasInstance() &&
+        stagekit::Director::getInstance()->getNotificationNode() == _overlay)
+        stagekit::Director::getInstance()->setNotificationNode(nullptr);
+    _overlay->release();
+    // Waits for the preloading thread before the director it reports to can go.
+    _notes.reset();
+}
+
+void DesktopHost::showMessage(const std::string& text) {
+    log("message: " + text);
+    _messages->showMessage(text);
+}
+
+void DesktopHost::registerMethods() {
+    PlatformCall* calls = PlatformCall::getInstance();
+    auto on = [calls](const char* classPath, const char* method, const char* signature,
+                      PlatformCall::Handler handler) {
+        calls->registerMethod(classPath, method, signature, std::move(handler));
+    };
+
+    on(kFunctionLibrary, "alert", "(Ljava/lang/String;)V", [this](const PlatformCall::Args& a) {
+        showMessage(arg(a, 0));
+        return Value();
+    });
+    on(kFunctionLibrary, "doRate", "()V", [this](const PlatformCall::Args&) {
+        log("action: open the store's rating page");
+        _messages->showMessage("Rating page opened (simulated)");
+        return Value();
+    });
+    on(kSocialShareLibrary, "feedback", "()V", [this](const PlatformCall::Args&) {
+        log("action: open the feedback form");
+        _messages->showMessage("Feedback form opened (simulated)");
+        return Value();
+    });
+    on(kFunctionLibrary, "doShareImage",
+       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+       [this](const PlatformCall::Args& a) {
+           log("action: share image \"" + arg(a, 0) + "\" with text \"" + arg(a, 1) + "\" (" +
+               arg(a, 2) + ")");
+           _messages->showMessage("Picture shared (simulated)");
+           return Value();
+       });
+    on(kFunctionLibrary, "doEventByName", "(Ljava/lang/String;)V",
+       [this](const PlatformCall::Args& a) {
+           _analytics.logEvent(arg(a, 0));
+           return Value();
+       });
+    on(kFunctionLibrary, "doEventVaule", "(Ljava/lang/String;I)V",
+       [this](const PlatformCall::Args& a) {
+           _analytics.logEvent(arg(a, 0), a.size() > 1 ? a[1].asInt() : 0);
+           return Value();
+       });
+    // The advertisement service needs no preparing here; the videos load on their own call.
+    on(kFunctionLibrary, "startLoadAds", "()V", [](const PlatformCall::Args&) { return Value(); });
+    on(kRewardedAdsLibrary, "startLoadAds", "()V", [this](const PlatformCall::Args&) {
+        _video->startLoad();
+        return Value();
+    });
+    on(kRewardedAdsLibrary, "isRewardedAdLoaded", "()Z",
+       [this](const PlatformCall::Args&) { return Value(_video->isLoaded()); });
+    on(kRewardedAdsLibrary, "showReardedAd", "()V", [this](const PlatformCall::Args&) {
+        _video->show();
+        return Value();
+    });
+    on(kSoundNotePlayer, "startPreload", "()V", [this](const PlatformCall::Args&) {
+        _notes->startPreload();
+        return Value();
+    });
+    on(kSoundNotePlayer, "playSound", "(Ljava/lang/String;)V", [this](const PlatformCall::Args& a) {
+        _notes->playSound(arg(a, 0));
+        return Value();
+    });
+    on(kEngineHelper, "getCurrentCountry", "()Ljava/lang/String;",
+       [this](const PlatformCall::Args&) { return Value(_locale.country); });
+    on(kEngineHelper, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
+       [this](const PlatformCall::Args& a) {
+           showMessage(arg(a, 0) + ": " + arg(a, 1));
+           return Value();
+       });
+}
+
+void DesktopHost::unregisterMethods() {
+    for (const Method& m : kMethods)
+        PlatformCall::getInstance()->unregisterMethod(m.classPath, m.method, m.signature);
+}
