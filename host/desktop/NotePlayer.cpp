@@ -3,6 +3,7 @@
 #include "host/desktop/PianoKeys.h"
 #include "host/desktop/PianoSynth.h"
 
+#include "stagekit/backends/sdl2/SdlAudio.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <SDL.h>
@@ -10,21 +11,12 @@
 
 #include <chrono>
 
+using stagekit::SdlAudio;
+
 namespace {
 
 // Leaves room for chords of many voices before the mix clips.
-constexpr int kVoiceVolume = MIX_MAX_VOLUME * 3 / 4;
-constexpr int kDefaultRate = 48000;
-
-bool mixerOpen(int* frequency = nullptr) {
-    int rate = 0, channels = 0;
-    Uint16 format = 0;
-    if (Mix_QuerySpec(&rate, &format, &channels) == 0)
-        return false;
-    if (frequency)
-        *frequency = rate;
-    return true;
-}
+constexpr float kVoiceVolume = 0.75f;
 
 Mix_Chunk* chunkFromBytes(const void* bytes, std::size_t size) {
     if (size == 0)
@@ -36,18 +28,15 @@ Mix_Chunk* chunkFromBytes(const void* bytes, std::size_t size) {
 } // namespace
 
 NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
-    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _chunks(PianoKeys::KEY_COUNT, nullptr),
-      _armed(new std::atomic<bool>[static_cast<std::size_t>(_pool.getVoiceCount())]) {
-    for (int v = 0; v < _pool.getVoiceCount(); ++v)
-        _armed[static_cast<std::size_t>(v)] = false;
-}
+    : _onPreloaded(std::move(onPreloaded)), _pool(voices),
+      _voices(static_cast<std::size_t>(_pool.getVoiceCount()), 0),
+      _chunks(PianoKeys::KEY_COUNT, nullptr) {}
 
 NotePlayer::~NotePlayer() {
     if (_worker.joinable())
         _worker.join();
-    if (_firstChannel >= 0 && mixerOpen())
-        for (int v = 0; v < getVoiceCount(); ++v)
-            Mix_HaltChannel(_firstChannel + v);
+    for (uint64_t voice : _voices)
+        SdlAudio::stop(voice);
     for (Mix_Chunk* chunk : _chunks)
         if (chunk)
             Mix_FreeChunk(chunk);
@@ -61,16 +50,18 @@ void NotePlayer::startPreload() {
     }
     if (_preloading.exchange(true))
         return;
-    _worker = std::thread([this] { preload(); });
+    // On this thread: opening the device and the decoders is not for a worker.
+    const bool open = SdlAudio::open();
+    if (open)
+        Mix_Init(MIX_INIT_MP3);
+    const int rate = open ? SdlAudio::sampleRate() : 0;
+    _worker = std::thread([this, rate] { preload(rate); });
 }
 
-void NotePlayer::preload() {
-    int rate = kDefaultRate;
-    const bool open = mixerOpen(&rate);
+void NotePlayer::preload(int sampleRate) {
     stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-    for (int key = 0; key < PianoKeys::KEY_COUNT; ++key) {
-        if (!open)
-            break;
+    // Without a device there is nothing to convert the samples for: the notes stay silent.
+    for (int key = 0; key < PianoKeys::KEY_COUNT && sampleRate > 0; ++key) {
         const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
         Mix_Chunk* chunk = nullptr;
         if (files->isFileExist(path)) {
@@ -81,40 +72,28 @@ void NotePlayer::preload() {
         }
         if (!chunk) {
             const std::vector<uint8_t> wav =
-                PianoSynth::encodeWav(PianoSynth::render(key, rate), rate);
+                PianoSynth::encodeWav(PianoSynth::render(key, sampleRate), sampleRate);
             chunk = chunkFromBytes(wav.data(), wav.size());
             if (chunk)
                 ++_synthesised;
         }
         _chunks[static_cast<std::size_t>(key)] = chunk;
     }
-    {
-        std::lock_guard<std::mutex> lock(_doneMutex);
-        _preloaded = true;
-    }
-    _done.notify_all();
+    // Playable before the report goes out: the game may play as soon as it hears of it.
+    _preloaded = true;
     if (_onPreloaded)
         _onPreloaded();
+    {
+        std::lock_guard<std::mutex> lock(_doneMutex);
+        _reported = true;
+    }
+    _done.notify_all();
 }
 
 bool NotePlayer::waitUntilPreloaded(double seconds) const {
     std::unique_lock<std::mutex> lock(_doneMutex);
     return _done.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [this] { return _preloaded.load(); });
-}
-
-bool NotePlayer::claimChannels() {
-    if (_firstChannel >= 0)
-        return true;
-    if (!mixerOpen())
-        return false;
-    // A block after the channels already there, kept out of the mixer's own choice.
-    const int existing = Mix_AllocateChannels(-1);
-    if (Mix_AllocateChannels(existing + getVoiceCount()) < existing + getVoiceCount())
-        return false;
-    _firstChannel = existing;
-    Mix_GroupChannels(_firstChannel, _firstChannel + getVoiceCount() - 1, 1);
-    return true;
+                          [this] { return _reported; });
 }
 
 bool NotePlayer::playSound(const std::string& path) {
@@ -122,37 +101,23 @@ bool NotePlayer::playSound(const std::string& path) {
     if (key < 0 || !_preloaded)
         return false;
     Mix_Chunk* chunk = _chunks[static_cast<std::size_t>(key)];
-    if (!chunk || !claimChannels())
+    if (!chunk)
         return false;
-    const int voice = _pool.acquire([this](int v) { return Mix_Playing(_firstChannel + v) != 0; });
-    const int channel = _firstChannel + voice;
+    const int voice = _pool.acquire(
+        [this](int v) { return SdlAudio::isPlaying(_voices[static_cast<std::size_t>(v)]); });
+    uint64_t& id = _voices[static_cast<std::size_t>(voice)];
     if (_pool.lastWasStolen()) {
         ++_stolen;
-        Mix_HaltChannel(channel);
+        SdlAudio::stop(id);
     }
-    Mix_Volume(channel, kVoiceVolume);
-    if (_firstMix) {
-        _armed[static_cast<std::size_t>(voice)] = true;
-        Mix_RegisterEffect(channel, &NotePlayer::firstMixEffect, nullptr, this);
-    }
-    return Mix_PlayChannel(channel, chunk, 0) >= 0;
+    id = SdlAudio::play(chunk, 0, kVoiceVolume, 0.0f);
+    return id != 0;
 }
 
 int NotePlayer::getSoundingVoices() const {
-    if (_firstChannel < 0 || !mixerOpen())
-        return 0;
     int sounding = 0;
-    for (int v = 0; v < getVoiceCount(); ++v)
-        if (Mix_Playing(_firstChannel + v))
+    for (uint64_t voice : _voices)
+        if (SdlAudio::isPlaying(voice))
             ++sounding;
     return sounding;
-}
-
-void NotePlayer::firstMixEffect(int channel, void*, int, void* self) {
-    auto* player = static_cast<NotePlayer*>(self);
-    const int voice = channel - player->_firstChannel;
-    if (voice < 0 || voice >= player->getVoiceCount())
-        return;
-    if (player->_armed[static_cast<std::size_t>(voice)].exchange(false) && player->_firstMix)
-        player->_firstMix(voice);
 }

@@ -1,0 +1,97 @@
+#include "JavaSide.h"
+
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/PianoKeys.h"
+#include "host/desktop/PianoSynth.h"
+
+#include "stagekit/backends/sdl2/SdlAudio.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/platform/PlatformCall.h"
+#include "support/Stage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace stagekit;
+
+namespace {
+
+const char* const kNotePlayer = "org/stagekit/cpp/SoundNotePlayer";
+// Preloading synthesises up to 88 notes; generous for a loaded machine.
+constexpr double kPreloadBound = 120.0;
+
+// A host on a stage with the audio device of SDL's dummy driver: mixing runs, nothing is heard.
+class NoteStage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        javaSideCalls().reset();
+        ASSERT_TRUE(SdlAudio::open());
+        stage = std::make_unique<Stage>();
+        stage->run(Scene::create());
+    }
+    void TearDown() override {
+        host.reset();
+        stage.reset();
+        SdlAudio::close();
+    }
+    void startHost(int voices) {
+        DesktopHostOptions options;
+        options.voices = voices;
+        host = std::make_unique<DesktopHost>(options);
+    }
+    void preload() {
+        PlatformCall::getInstance()->callStaticVoidMethod(kNotePlayer, "startPreload", "()V");
+        ASSERT_TRUE(host->getNotePlayer().waitUntilPreloaded(kPreloadBound));
+    }
+    bool play(const std::string& name) {
+        const int before =
+            host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices();
+        PlatformCall::getInstance()->callStaticVoidMethod(kNotePlayer, "playSound",
+                                                          "(Ljava/lang/String;)V",
+                                                          {Value(PianoKeys::samplePath(name))});
+        return host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices() >
+               before;
+    }
+
+    std::unique_ptr<Stage> stage;
+    std::unique_ptr<DesktopHost> host;
+};
+
+} // namespace
+
+TEST_F(NoteStage, PreloadReportsOnceEveryKeyHasASample) {
+    const std::vector<int16_t> tone = PianoSynth::render(39, 22050, 0.2f);
+    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, 22050);
+    stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
+    startHost(NotePlayer::DEFAULT_VOICES);
+
+    EXPECT_FALSE(play("c1")); // nothing sounds before the preload
+    preload();
+    EXPECT_EQ(javaSideCalls().preloadCompleted, 1);
+    EXPECT_EQ(host->getNotePlayer().getLoadedFileCount(), 1);
+    EXPECT_EQ(host->getNotePlayer().getSynthesisedCount(), 87);
+    for (const std::string& name : PianoKeys::names())
+        EXPECT_TRUE(play(name)) << name;
+    EXPECT_FALSE(play("mute"));
+
+    // Asked again, it reports again without loading anything.
+    preload();
+    EXPECT_EQ(javaSideCalls().preloadCompleted, 2);
+    EXPECT_EQ(host->getNotePlayer().getSynthesisedCount(), 87);
+}
+
+TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
+    const int voices = 4;
+    startHost(voices);
+    preload();
+    ASSERT_GT(SdlAudio::mixingChannels(), voices);
+    const char* chord[] = {"c1", "e1", "g1", "c2", "e2", "g2", "c3", "e3", "g3", "c4"};
+    for (const char* name : chord) {
+        EXPECT_TRUE(play(name)) << name;
+        EXPECT_LE(host->getNotePlayer().getSoundingVoices(), voices);
+    }
+    EXPECT_GE(host->getNotePlayer().getSoundingVoices(), 1);
+}
