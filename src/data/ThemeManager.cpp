@@ -71,19 +71,20 @@ void ThemeManager::loadThemes() {
     for (const auto& item : doc.GetArray()) {
         if (static_cast<int>(_themes.size()) >= kMaxThemes)
             break;
+        // A stray value is no theme: as a default black theme it would shadow the real one.
+        if (!item.IsObject())
+            continue;
         ThemeModel* theme = ThemeModel::create();
-        if (item.IsObject()) {
-            auto type = item.FindMember("type");
-            if (type != item.MemberEnd() && type->value.IsString())
-                theme->setType(parseThemeType(type->value.GetString()));
-            auto bg = item.FindMember("bg");
-            if (bg != item.MemberEnd() && bg->value.IsInt())
-                theme->setBgIndex(bg->value.GetInt());
-            theme->setPressColor(readColor(item, "press_color"));
-            theme->setScoreColor(readColor(item, "score_color"));
-            auto cartoon = item.FindMember("iscartoon");
-            theme->setIsCartoon(cartoon != item.MemberEnd() && cartoon->value.IsTrue());
-        }
+        auto type = item.FindMember("type");
+        if (type != item.MemberEnd() && type->value.IsString())
+            theme->setType(parseThemeType(type->value.GetString()));
+        auto bg = item.FindMember("bg");
+        if (bg != item.MemberEnd() && bg->value.IsInt())
+            theme->setBgIndex(bg->value.GetInt());
+        theme->setPressColor(readColor(item, "press_color"));
+        theme->setScoreColor(readColor(item, "score_color"));
+        auto cartoon = item.FindMember("iscartoon");
+        theme->setIsCartoon(cartoon != item.MemberEnd() && cartoon->value.IsTrue());
         theme->retain();
         _themes.push_back(theme);
     }

@@ -78,6 +78,14 @@ TEST_F(ThemeManagerTest, AtMostTenThemes) {
     EXPECT_EQ(themes()->getThemeList().back()->getBgIndex(), 9);
 }
 
+TEST_F(ThemeManagerTest, ValuesThatAreNotObjectsAreSkipped) {
+    stage.writeFile("data/theme_list.json",
+                    R"([null, 7, "pink", [1, 2, 3], {"type": "black", "bg": 5}])");
+    ASSERT_EQ(themes()->getThemeCount(), 1);
+    EXPECT_EQ(themes()->getTheme(THEME_BLACK)->getBgIndex(), 5);
+    EXPECT_EQ(themes()->getThemeBgIndex(), 5);
+}
+
 TEST_F(ThemeManagerTest, BrokenListsGiveNoThemes) {
     for (const char* text : {"", "[", "{\"type\":\"pink\"}", "[]", "not json"}) {
         restart();
