@@ -7,7 +7,8 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 DEB_PACKAGES := build-essential cmake pkg-config git \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
-	openjdk-17-jdk-headless python3
+	openjdk-17-jdk-headless python3 \
+	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
 .PHONY: all deps build test bench play clean format
 

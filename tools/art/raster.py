@@ -1,0 +1,107 @@
+"""Turning SVG text into PNG and JPG files, with a cache keyed by the SVG's content.
+
+rsvg-convert draws the SVG; ImageMagick's convert puts sprite sheets together and writes
+JPG. Rendered pictures are kept in the cache folder under the hash of what made them, so a
+rebuild only draws what changed.
+"""
+import concurrent.futures
+import hashlib
+import os
+import pathlib
+import shutil
+import struct
+import subprocess
+
+# Bump when the way pictures are made changes without their SVG changing.
+RENDER_VERSION = "1"
+JPEG_QUALITY = 92
+
+
+def tool(name):
+    # /usr/local/bin may hold a stand-in for ImageMagick's convert; prefer the real one.
+    for candidate in (f"/usr/bin/{name}", shutil.which(name)):
+        if candidate and os.path.exists(candidate):
+            return candidate
+    raise RuntimeError(f"art: the program '{name}' is missing (install the Debian package "
+                       f"{'librsvg2-bin' if name == 'rsvg-convert' else 'imagemagick'})")
+
+
+def digest(*parts):
+    h = hashlib.sha1(RENDER_VERSION.encode())
+    for part in parts:
+        h.update(part.encode() if isinstance(part, str) else part)
+        h.update(b"\0")
+    return h.hexdigest()
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise RuntimeError(f"art: {path} is not a PNG file")
+    return struct.unpack(">II", head[16:24])
+
+
+# IM writes its own time stamps into PNG files unless told not to; pictures must not
+# change between two builds of the same sources.
+_PNG_OUT = ["-strip", "-define", "png:exclude-chunks=date,time"]
+
+
+class Renderer:
+    def __init__(self, cache_dir, jobs=None):
+        self.cache = pathlib.Path(cache_dir)
+        self.cache.mkdir(parents=True, exist_ok=True)
+        self.rsvg = tool("rsvg-convert")
+        self.convert = tool("convert")
+        self.jobs = jobs or max(2, os.cpu_count() or 2)
+        self.drawn = 0
+
+    def _render_png(self, svg, target):
+        tmp = target.with_suffix(".tmp.png")
+        subprocess.run([self.rsvg, "-f", "png", "-o", str(tmp)], input=svg.encode(),
+                       check=True, stderr=subprocess.PIPE)
+        tmp.replace(target)
+
+    def png(self, svg):
+        """The cached PNG drawn from the SVG text (drawn now if needed)."""
+        target = self.cache / f"{digest('png', svg)}.png"
+        if not target.exists():
+            self._render_png(svg, target)
+            self.drawn += 1
+        return target
+
+    def jpg(self, svg):
+        target = self.cache / f"{digest('jpg', svg, str(JPEG_QUALITY))}.jpg"
+        if not target.exists():
+            source = self.png(svg)
+            tmp = target.with_suffix(".tmp.jpg")
+            subprocess.run([self.convert, str(source), "-background", "white", "-flatten",
+                            "-strip", "-sampling-factor", "4:2:0", "-quality", str(JPEG_QUALITY),
+                            f"jpg:{tmp}"], check=True, stderr=subprocess.PIPE)
+            tmp.replace(target)
+            self.drawn += 1
+        return target
+
+    def many(self, jobs):
+        """Renders [(kind, svg)] in parallel; returns the cached paths in the same order."""
+        def one(job):
+            kind, svg = job
+            return self.jpg(svg) if kind == "jpg" else self.png(svg)
+        with concurrent.futures.ThreadPoolExecutor(self.jobs) as pool:
+            return list(pool.map(one, jobs))
+
+    def sheet(self, size, placements):
+        """One PNG of the given size with each (png path, x, y) copied in; cached."""
+        key = digest("sheet", f"{size[0]}x{size[1]}",
+                     *[f"{p.name}@{x},{y}" for p, x, y in placements])
+        target = self.cache / f"{key}.png"
+        if target.exists():
+            return target
+        args = [self.convert, "-size", f"{size[0]}x{size[1]}", "xc:none"]
+        for path, x, y in placements:
+            args += [str(path), "-geometry", f"+{x}+{y}", "-compose", "over", "-composite"]
+        tmp = target.with_suffix(".tmp.png")
+        subprocess.run(args + _PNG_OUT + [f"PNG32:{tmp}"], check=True, stderr=subprocess.PIPE)
+        tmp.replace(target)
+        self.drawn += 1
+        return target

@@ -1,0 +1,244 @@
+"""Pictures: draws every picture of assets/art/manifest.json, packs the sprite frames into
+their sheets, writes the single pictures, digit atlases and particle files.
+
+The drawings are the Python modules in assets/art/ (they write SVG); rsvg-convert renders
+them, cached in the work folder by content. The stage fails when a picture of the manifest,
+a theme's picture or a picture named by the data files was not produced.
+"""
+import importlib.util
+import json
+import pathlib
+import shutil
+import sys
+
+TOOLS = pathlib.Path(__file__).resolve().parent.parent
+if str(TOOLS) not in sys.path:
+    sys.path.insert(0, str(TOOLS))
+
+from art import packer, plist, raster, registry  # noqa: E402
+from art.svg import Doc  # noqa: E402
+
+PADDING = 2
+MAX_SHEET = 4096
+
+
+def load_drawings(art_dir):
+    if str(art_dir) not in sys.path:
+        sys.path.insert(0, str(art_dir))
+    for path in sorted(art_dir.glob("*.py")):
+        if path.stem in sys.modules:
+            continue
+        spec = importlib.util.spec_from_file_location(path.stem, path)
+        module = importlib.util.module_from_spec(spec)
+        sys.modules[path.stem] = module
+        spec.loader.exec_module(module)
+
+
+def read_json(path):
+    try:
+        return json.loads(path.read_text(encoding="utf-8"))
+    except (OSError, ValueError):
+        return None
+
+
+class Job:
+    """One picture to draw: its package name, language (for language sheets) and entry."""
+
+    def __init__(self, name, entry, lang=None):
+        self.name = name
+        self.entry = entry
+        self.lang = lang
+        self.sheet = entry.get("sheet")
+        if self.sheet and "%s" in self.sheet:
+            self.sheet = self.sheet.replace("%s", lang)
+        self.svg = None
+        self.path = None
+
+    @property
+    def out_kind(self):
+        return "jpg" if self.name.endswith(".jpg") else "png"
+
+
+def data_picture_names(assets):
+    """Pictures the data files name: the task markers and the topic pictures."""
+    names = set()
+    for stem in ("task_list", "topic_list"):
+        data = read_json(assets / "data" / f"{stem}.json")
+        if not isinstance(data, list):
+            continue
+        for item in data:
+            if isinstance(item, dict):
+                for key in ("icon", "icon_disable"):
+                    if isinstance(item.get(key), str) and item[key]:
+                        names.add(item[key])
+    return names
+
+
+def theme_requirements(assets, manifest):
+    """Frames and backgrounds every theme of the theme list needs."""
+    themes = read_json(assets / "data" / "theme_list.json")
+    needed = {}
+    if not isinstance(themes, list):
+        return needed
+    for theme in themes:
+        if not isinstance(theme, dict):
+            continue
+        t = theme.get("type")
+        if isinstance(t, str):
+            for part in ("", "_pressed", "_long_press_top", "_long_a", "_long_b", "_long_c",
+                         "_light_spot", "_light_spot_1", "_light_spot_2"):
+                needed[f"block_{t}{part}.png"] = f"theme '{t}'"
+            needed[f"color/icon_{t}.png"] = f"theme '{t}'"
+        if isinstance(theme.get("bg"), int):
+            needed[f"img/game_bg_{theme['bg']}.jpg"] = f"theme '{t}'"
+    return needed
+
+
+def make_particle(source, texture_name):
+    data = read_json(source)
+    if not isinstance(data, dict):
+        raise RuntimeError(f"art: {source} is not a JSON object")
+    data = dict(data)
+    # The engine finds the texture beside the particle file first.
+    data["textureFileName"] = texture_name.rsplit("/", 1)[-1]
+    return plist.dumps(data)
+
+
+def run(ctx):
+    art_dir = ctx.assets / "art"
+    manifest = read_json(art_dir / "manifest.json")
+    if not isinstance(manifest, dict):
+        raise RuntimeError("art: assets/art/manifest.json is missing or not valid JSON")
+    load_drawings(art_dir)
+    pictures = manifest["pictures"]
+    languages = manifest["languages"]
+    problems = []
+
+    # 1. What to draw.
+    jobs = []
+    for name, entry in pictures.items():
+        if entry["kind"] == "particle":
+            continue
+        if "%s" in entry.get("sheet", ""):
+            jobs += [Job(name, entry, lang) for lang in languages]
+        else:
+            jobs.append(Job(name, entry))
+    partial = getattr(ctx, "art_partial", False)  # previews may lack drawings
+    drawn_jobs = []
+    for job in jobs:
+        func, fields = registry.find(job.name)
+        if func is None:
+            if not partial:
+                problems.append(f"no drawing for {job.name}")
+            continue
+        w, h = job.entry["size"]
+        doc = Doc(w, h)
+        if job.lang:
+            fields["lang"] = job.lang
+        try:
+            func(doc, **fields)
+        except Exception as error:  # report every broken drawing at once
+            problems.append(f"drawing {job.name}{' (' + job.lang + ')' if job.lang else ''} failed: {error!r}")
+            continue
+        job.svg = doc.svg()
+        drawn_jobs.append(job)
+    jobs = drawn_jobs
+    if problems:
+        raise RuntimeError("art: " + "; ".join(problems))
+
+    # 2. Render (cached, in parallel).
+    renderer = raster.Renderer(ctx.work / "art-cache")
+    paths = renderer.many([(job.out_kind, job.svg) for job in jobs])
+    for job, path in zip(jobs, paths):
+        job.path = path
+        if job.out_kind == "png":
+            size = list(raster.png_size(path))
+            if size != job.entry["size"]:
+                problems.append(f"{job.name} drew {size}, the manifest says {job.entry['size']}")
+
+    # 3. Sheets.
+    sheets = {}
+    for job in jobs:
+        if job.entry["kind"] == "frame":
+            sheets.setdefault(job.sheet, []).append(job)
+    startup = [s for s in sheets if s.startswith("img/")]
+    seen = {}
+    for sheet in startup:
+        for job in sheets[sheet]:
+            if job.name in seen:
+                problems.append(f"frame {job.name} is in {seen[job.name]} and {sheet}")
+            seen[job.name] = sheet
+    for sheet in sheets:
+        if sheet.startswith("language/"):
+            for job in sheets[sheet]:
+                if job.name in seen:
+                    problems.append(f"language frame {job.name} is also in {seen[job.name]}")
+    produced = set()
+    for sheet, members in sorted(sheets.items()):
+        size, places = packer.pack({j.name: tuple(j.entry["size"]) for j in members},
+                                   padding=PADDING, max_side=MAX_SHEET)
+        by_name = {j.name: j for j in members}
+        picture = renderer.sheet(size, [(by_name[n].path, x, y) for n, (x, y) in sorted(places.items())])
+        texture = sheet[:-len(".plist")] + ".png"
+        target = ctx.out / texture
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(picture, target)
+        frames = {n: (x, y, *by_name[n].entry["size"]) for n, (x, y) in places.items()}
+        (ctx.out / sheet).write_text(plist.sprite_sheet(texture.rsplit("/", 1)[-1], size, frames),
+                                     encoding="utf-8")
+        produced.update(f"{sheet}:{n}" for n in places)
+        produced.add(sheet)
+        produced.add(texture)
+        ctx.log(f"art: {sheet} {size[0]}x{size[1]}, {len(places)} frames")
+
+    # 4. Single pictures, atlases, frames that are also files.
+    for job in jobs:
+        if job.entry["kind"] in ("file", "atlas") or job.entry.get("file_too"):
+            target = ctx.out / job.name
+            target.parent.mkdir(parents=True, exist_ok=True)
+            shutil.copyfile(job.path, target)
+            produced.add(job.name)
+
+    # 5. Particle files.
+    for name, entry in pictures.items():
+        if entry["kind"] != "particle":
+            continue
+        source = art_dir / "particles" / (pathlib.Path(name).stem + ".json")
+        if not source.exists():
+            problems.append(f"no particle source {source.relative_to(ctx.assets)} for {name}")
+            continue
+        if entry["texture"] not in pictures or not (ctx.out / entry["texture"]).exists():
+            problems.append(f"{name}: texture {entry['texture']} was not produced")
+        target = ctx.out / name
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(make_particle(source, entry["texture"]), encoding="utf-8")
+        produced.add(name)
+
+    # 6. Everything named was produced.
+    for name, entry in pictures.items():
+        if entry["kind"] == "frame":
+            sheet_names = [entry["sheet"].replace("%s", l) for l in languages] \
+                if "%s" in entry["sheet"] else [entry["sheet"]]
+            for sheet in sheet_names:
+                if f"{sheet}:{name}" not in produced:
+                    problems.append(f"frame {name} missing from {sheet}")
+        elif name not in produced:
+            problems.append(f"{name} was not produced")
+    for name, why in theme_requirements(ctx.assets, manifest).items():
+        if name.endswith(".png") and name not in seen:
+            problems.append(f"{name} ({why}) is not in a start-up sheet")
+        elif name.endswith(".jpg") and name not in produced:
+            problems.append(f"{name} ({why}) was not produced")
+    for name in sorted(data_picture_names(ctx.assets)):
+        if not (ctx.out / name).exists():
+            problems.append(f"{name} (named by the data files) was not produced")
+    if problems and not partial:
+        raise RuntimeError("art: " + "; ".join(problems))
+    for problem in problems:
+        ctx.log(f"art (preview): {problem}")
+
+    index = [{"name": j.name, "lang": j.lang, "sheet": j.sheet, "kind": j.entry["kind"],
+              "path": str(j.path)} for j in jobs]
+    (ctx.work / "art-index.json").write_text(json.dumps(index, indent=1), encoding="utf-8")
+    ctx.log(f"art: {len(jobs)} pictures ({renderer.drawn} drawn now, the rest cached), "
+            f"{len(sheets)} sheets")
