@@ -332,17 +332,20 @@ TEST_F(SongChartTest, ChartNamesThatLeaveTheChartFolderAreMissing) {
 
 TEST_F(SongChartTest, NoteIndexTable) {
     SongManager* songs = SongManager::getInstance();
-    struct Case {
-        const char* name;
-        int index;
+    // Every name of the table at its index, written out in full.
+    const char* const table[] = {
+        "A-2", "B-2",  "#A-2", "C-1", "D-1",   "E-1",  "F-1",  "#F-1", "G-1", "#G-1", "A-1", "#A-1",
+        "B-1", "#C-1", "#D-1", "C-0", "#C-0",  "D-0",  "#D-0", "E-0",  "F-0", "#F-0", "G-0", "#G-0",
+        "A-0", "#A-0", "B-0",  "c",   "d",     "e",    "f",    "g",    "a",   "b",    "#c",  "#d",
+        "#f",  "#g",   "#a",   "c1",  "d1",    "e1",   "f1",   "g1",   "a1",  "b1",   "#c1", "#d1",
+        "#f1", "#g1",  "#a1",  "c2",  "d2",    "e2",   "f2",   "g2",   "a2",  "b2",   "#c2", "#d2",
+        "#f2", "#g2",  "#a2",  "c3",  "d3",    "e3",   "f3",   "g3",   "a3",  "b3",   "#c3", "#d3",
+        "#f3", "#g3",  "#a3",  "c4",  "d4",    "e4",   "f4",   "g4",   "a4",  "b4",   "#c4", "#d4",
+        "#f4", "#g4",  "#a4",  "c5",  "empty", "mute",
     };
-    const Case cases[] = {
-        {"A-2", 0},    {"B-2", 1},   {"#A-2", 2}, {"C-1", 3},  {"#D-1", 14}, {"C-0", 15},
-        {"B-0", 26},   {"c", 27},    {"f", 30},   {"b", 33},   {"#c", 34},   {"#f", 36},
-        {"#a", 38},    {"c1", 39},   {"b1", 45},  {"#c1", 46}, {"#a1", 50},  {"c2", 51},
-        {"#a2", 62},   {"c3", 63},   {"#a3", 74}, {"c4", 75},  {"#a4", 86},  {"c5", 87},
-        {"empty", 88}, {"mute", 89}, {"h1", 0},   {"", 0},     {"C1", 0},    {"#b", 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(songs->getNoteIndex(c.name), c.index) << c.name;
+    ASSERT_EQ(std::size(table), 90u);
+    for (size_t i = 0; i < std::size(table); ++i)
+        EXPECT_EQ(songs->getNoteIndex(table[i]), static_cast<int>(i)) << table[i];
+    for (const char* outside : {"h1", "", "C1", "#b", "#e1", "c6", "O", "A-3", "c1 "})
+        EXPECT_EQ(songs->getNoteIndex(outside), 0) << outside;
 }
