@@ -51,10 +51,18 @@ TEST_F(NotePlaybackTest, StartPreloadingAsksTheNotePlayer) {
 
 TEST_F(NotePlaybackTest, PreloadCompletionFromAnotherThreadTakesEffectOnTheNextFrame) {
     int posts = 0;
+    bool preloadedWhenPosted = false;
     int dummy = 0;
-    stagekit::NotificationCenter::getInstance()->addObserver(
-        &dummy, [&](stagekit::Ref*) { ++posts; }, "preload");
     SongManager* manager = songs();
+    // The start tile reads the flag when "preload" arrives, so it must already be set.
+    stagekit::NotificationCenter::getInstance()->addObserver(
+        &dummy,
+        [&](stagekit::Ref* object) {
+            ++posts;
+            preloadedWhenPosted = manager->getIsNotesPreloaded();
+            EXPECT_EQ(object, nullptr);
+        },
+        "preload");
 
     std::thread java(
         [] { Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(nullptr, nullptr); });
@@ -63,8 +71,8 @@ TEST_F(NotePlaybackTest, PreloadCompletionFromAnotherThreadTakesEffectOnTheNextF
     EXPECT_EQ(posts, 0);
 
     stage.frame();
-    EXPECT_TRUE(manager->getIsNotesPreloaded());
     EXPECT_EQ(posts, 1);
+    EXPECT_TRUE(preloadedWhenPosted);
     stage.frame();
     EXPECT_EQ(posts, 1);
     stagekit::NotificationCenter::getInstance()->removeAllObservers(&dummy);
