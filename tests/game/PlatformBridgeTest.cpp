@@ -198,3 +198,25 @@ TEST_F(PlatformBridgeTest, AViewedFunctionMayClearItselfAndMissingOnesAreSkipped
     EXPECT_EQ(viewed, 1);
     EXPECT_FALSE(ads->hasViewedCallback());
 }
+
+TEST_F(PlatformBridgeTest, TheOtherJavaCallbacksDoNothing) {
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    std::vector<std::string> ran;
+    ads->setViewedCallback([&] { ran.push_back("viewed"); });
+    ads->setClickedCallback([&] { ran.push_back("clicked"); });
+    ads->setCanceledCallback([&] { ran.push_back("canceled"); });
+
+    std::thread java([] {
+        Java_cn_tunefold_toolkit_FunctionLibrary_onBannerShow(nullptr, nullptr);
+        Java_cn_tunefold_toolkit_FunctionLibrary_onVedioAdEnd(nullptr, nullptr);
+        Java_cn_tunefold_toolkit_FunctionLibrary_onInterstitialClosed(nullptr, nullptr);
+        Java_cn_tunefold_toolkit_SocialShareLibrary_onShareSuccess(nullptr, nullptr);
+        Java_cn_tunefold_toolkit_SocialShareLibrary_onShareError(nullptr, nullptr, nullptr);
+        Java_cn_tunefold_toolkit_SocialShareLibrary_onInviteSuccess(nullptr, nullptr);
+    });
+    java.join();
+    stage.frame();
+    EXPECT_TRUE(ran.empty());
+    EXPECT_TRUE(host.getCalls().empty());
+    EXPECT_FALSE(ads->getIsCurrentSceneActive());
+}
