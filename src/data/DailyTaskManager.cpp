@@ -103,6 +103,11 @@ void DailyTaskManager::loadState() {
     }
 }
 
+const stagekit::Vector<DailyTaskModel*>& DailyTaskManager::getTasks() const {
+    rollOverDay();
+    return _tasks;
+}
+
 void DailyTaskManager::rollOverDay() const {
     DayStamp today = DayStamp::today();
     if (today.isSameDay(_stateDay))
@@ -115,6 +120,7 @@ void DailyTaskManager::rollOverDay() const {
 }
 
 DailyTaskModel* DailyTaskManager::getTask(int id) const {
+    rollOverDay();
     for (DailyTaskModel* task : _tasks) {
         if (task->getID() == id)
             return task;
@@ -123,6 +129,7 @@ DailyTaskModel* DailyTaskManager::getTask(int id) const {
 }
 
 DailyTaskModel* DailyTaskManager::getTaskByIndex(int index) const {
+    rollOverDay();
     if (index < 0 || index >= static_cast<int>(_tasks.size()))
         return nullptr;
     return _tasks[static_cast<size_t>(index)];

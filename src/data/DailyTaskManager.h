@@ -21,7 +21,7 @@ public:
     // By ID, or by position (null outside 0 .. count - 1); null when there is none.
     DailyTaskModel* getTask(int id) const;
     DailyTaskModel* getTaskByIndex(int index) const;
-    const stagekit::Vector<DailyTaskModel*>& getTasks() const { return _tasks; }
+    const stagekit::Vector<DailyTaskModel*>& getTasks() const;
     virtual int32_t getTaskCount() const { return _taskCount; }
     virtual void setTaskCount(int32_t count) { _taskCount = count; }
 

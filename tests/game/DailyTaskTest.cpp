@@ -138,6 +138,9 @@ TEST_F(DailyTaskTest, MidnightReopensTasksWithoutRestart) {
     playSongs({1, 3, 7});
     tasks()->receiveTaskReward();
     tomorrow();
+    // A task looked up directly shows the new day too.
+    EXPECT_FALSE(tasks()->getTask(11)->getIsTaskFinished());
+    EXPECT_FALSE(tasks()->getTaskByIndex(0)->getIsRewardReceived());
     EXPECT_EQ(tasks()->getNextNotFinishedTask()->getID(), 11);
     EXPECT_TRUE(tasks()->getNotReceiveTaskList().empty());
     playSongs({1});
