@@ -2,9 +2,15 @@
 
 #include "SongKeyboardManager.h"
 
+#include "engine/PictureFixture.h"
+
+#include "stagekit/nodes/SpriteFrameCache.h"
+
 #include "stagekit/platform/UserDefault.h"
 
 #include <climits>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 using SongKeyboardManagerTest = SongTest;
@@ -55,4 +61,17 @@ TEST_F(SongKeyboardManagerTest, ColumnOfAKeyCode) {
     EXPECT_EQ(keyboard->getBlockColIndex(40), 3);
     EXPECT_EQ(keyboard->getBlockColIndex(121), -1);
     EXPECT_EQ(keyboard->getKeyCode(4), 0);
+}
+
+TEST_F(SongKeyboardManagerTest, LoadsTheKeyboardTipsSheet) {
+    picture::writeSheet(stage);
+    std::ifstream sheet(stage.packagePath() + "img/sheet.plist");
+    std::stringstream plist;
+    plist << sheet.rdbuf();
+    stage.writeFile("img/keyboar_tips.plist", plist.str());
+
+    SongKeyboardManager::getInstance();
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("img/keyboar_tips.plist"));
+    EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
 }
