@@ -49,13 +49,10 @@ TEST(DataDecodeTest, DescramblesTaggedBuffers) {
         {"empty", "", 0x5A, ""},
         {"tag not at the end", kTrailer + "x", 0x5A, kTrailer + "x"},
         {"tag differs in case", png + "DATAENCRYPTO", 0x5A, png + "DATAENCRYPTO"},
+        {"a key whose low byte is 0 only cuts the tag", "abc" + kTrailer, 0x100, "abc"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(decode(c.bytes, c.key), c.expected) << c.what;
-}
-
-TEST(DataDecodeTest, KeyZeroOnlyCutsTheTag) {
-    EXPECT_EQ(decode("abc" + kTrailer, 0x100), "abc");
 }
 
 TEST(DataDecodeTest, IgnoresMissingArguments) {
