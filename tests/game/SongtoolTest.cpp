@@ -24,6 +24,12 @@ struct ToolRun {
 ToolRun runSongtool(const std::vector<std::string>& args) {
     ToolRun run;
 #ifdef SONGTOOL_PATH
+    // Built before the fork: the child of a threaded process may only exec.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(SONGTOOL_PATH));
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
         return run;
@@ -33,11 +39,6 @@ ToolRun runSongtool(const std::vector<std::string>& args) {
         dup2(pipeFds[1], STDERR_FILENO);
         close(pipeFds[0]);
         close(pipeFds[1]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(SONGTOOL_PATH));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
         execv(SONGTOOL_PATH, argv.data());
         _exit(127);
     }
