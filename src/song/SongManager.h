@@ -71,7 +71,7 @@ public:
 
     // The song statistics: tiles and perfect score of every song, written with the song list
     // as "output/song_info_print.json" under the writable path. False when two songs share an
-    // ID or the file cannot be written.
+    // ID, the song list cannot be read again or the file cannot be written.
     bool calculateTilesSpeed();
 
 private:
