@@ -22,9 +22,9 @@ SKIES = {
     "blue": ("#f0f7ff", "#d2e6ff", "#8ec2ff"),
     "cyan": ("#eefcfd", "#c9f2f6", "#7fdde8"),
     "green": ("#f1fcf4", "#d2f3dc", "#8fe0a8"),
-    "pig": ("#fff2f6", "#ffd6e2", "#ffa8c2"),
-    "ice": ("#f1faff", "#cdeefc", "#8fd4f5"),
-    "rabbit": ("#f8f5ff", "#e7f7e7", "#b9e6b5"),
+    "pig": ("#eaf8ff", "#d3effa", "#9fd8ee"),
+    "ice": ("#f5fbff", "#ddf1fb", "#a9dcf3"),
+    "rabbit": ("#eefaf2", "#cdeed8", "#93d8aa"),
 }
 
 
@@ -82,7 +82,8 @@ def theme_background(doc, theme, seed):
         for cx, cy, s in ((140, 190, 120), (560, 120, 90), (600, 1040, 130), (110, 1130, 100)):
             _cloud(doc, cx, cy, s)
         confetti(doc, (0, 0, w, h), 26, ["#ff9cbc", "#ffb8cd", WHITE], seed, shapes=("heart", "circle"))
-        _hills(doc, w, h, "#ffc4d6", h - 90, 26, 0.3, 0.85)
+        _hills(doc, w, h, "#c8eec0", h - 120, 30, 0.3, 0.9)
+        _hills(doc, w, h, "#ade3a4", h - 60, 20, 1.4, 1.0)
     elif theme == "ice":
         for i, (cx, cy, r) in enumerate(((90, 160, 40), (620, 260, 30), (540, 90, 22), (80, 980, 34),
                                          (640, 1120, 44), (360, 60, 18), (200, 1190, 26))):

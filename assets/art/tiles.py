@@ -20,9 +20,9 @@ THEMES = {
     "blue": {"top": "#6cb6ff", "bottom": "#2f74ec", "glow": "#d3e8ff", "press": (196, 224, 255)},
     "cyan": {"top": "#5fe3ee", "bottom": "#13aec4", "glow": "#d2f8fb", "press": (190, 244, 248)},
     "green": {"top": "#7fe39b", "bottom": "#2fb45f", "glow": "#d8f8e0", "press": (200, 244, 212)},
-    "pig": {"top": "#ffc2d3", "bottom": "#ff8fb0", "glow": "#fff0f5", "press": (255, 224, 234)},
-    "ice": {"top": "#c8efff", "bottom": "#6cc4f0", "glow": "#ffffff", "press": (226, 246, 255)},
-    "rabbit": {"top": "#f6f0ff", "bottom": "#d3c4ff", "glow": "#ffffff", "press": (236, 228, 255)},
+    "pig": {"top": "#ffbcd0", "bottom": "#ff7fa6", "glow": "#fff0f5", "press": (255, 224, 234)},
+    "ice": {"top": "#aee6ff", "bottom": "#3ea7e8", "glow": "#ffffff", "press": (226, 246, 255)},
+    "rabbit": {"top": "#f1ebff", "bottom": "#b39ff5", "glow": "#ffffff", "press": (236, 228, 255)},
 }
 
 THEME_RE = "|".join(THEMES)
@@ -49,7 +49,7 @@ def _face(doc, theme, x, y, w, h, r):
     doc.path(round_rect(x + 3, y + 3, w - 6, h - 6, r - 2),
              fill=doc.linear([(0, t["top"]), (1, t["bottom"])]))
     # A soft glossy sheen on the upper left.
-    doc.path(round_rect(x + 12, y + 10, w * 0.36, h * 0.42, (w * 0.18)), fill="#ffffff", opacity=0.13)
+    doc.path(round_rect(x + 10, y + 10, w - 20, h * 0.3, 16), fill=doc.linear([(0, "#ffffff", 0.22), (1, "#ffffff", 0)]))
 
 
 def _pig_face(doc, cx, cy, s):

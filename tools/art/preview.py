@@ -2,7 +2,7 @@
 """Runs the art stage alone into a scratch folder and makes a contact sheet of every
 picture, to look at the art while drawing it.
 
-    python3 tools/art/preview.py [--out DIR] [--only PATTERN] [--partial]
+    python3 tools/art/preview.py [--out DIR] [--only PATTERN] [--partial] [--no-contact]
 
 The contact sheet is DIR/contact.png (one tile per picture, names below; language frames
 once per language), plus DIR/contact-big.png for the full-screen pictures.
@@ -40,6 +40,7 @@ def main():
     parser.add_argument("--only", default="*", help="names to show (shell pattern)")
     parser.add_argument("--partial", action="store_true", help="skip pictures without a drawing")
     parser.add_argument("--tile", type=int, default=200, help="tile size of the contact sheet")
+    parser.add_argument("--no-contact", action="store_true", help="only build the pictures")
     args = parser.parse_args()
     out = pathlib.Path(args.out)
     ctx = Context(out, args.partial)
@@ -47,6 +48,8 @@ def main():
     stage = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(stage)
     stage.run(ctx)
+    if args.no_contact:
+        return 0
 
     index = json.loads((ctx.work / "art-index.json").read_text())
     small, big = [], []

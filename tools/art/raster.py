@@ -11,6 +11,7 @@ import pathlib
 import shutil
 import struct
 import subprocess
+import threading
 
 # Bump when the way pictures are made changes without their SVG changing.
 RENDER_VERSION = "1"
@@ -55,9 +56,29 @@ class Renderer:
         self.convert = tool("convert")
         self.jobs = jobs or max(2, os.cpu_count() or 2)
         self.drawn = 0
+        self.used = set()
+        self._lock = threading.Lock()
+
+    def _use(self, target):
+        with self._lock:
+            self.used.add(target.name)
+        return target
+
+    def prune(self):
+        """Removes cached files this build did not use (old versions of pictures)."""
+        removed = 0
+        for path in self.cache.iterdir():
+            if path.name not in self.used:
+                path.unlink()
+                removed += 1
+        return removed
+
+    @staticmethod
+    def _tmp(target):
+        return target.with_name(f"{target.stem}.{os.getpid()}.{threading.get_ident()}.tmp{target.suffix}")
 
     def _render_png(self, svg, target):
-        tmp = target.with_suffix(".tmp.png")
+        tmp = self._tmp(target)
         subprocess.run([self.rsvg, "-f", "png", "-o", str(tmp)], input=svg.encode(),
                        check=True, stderr=subprocess.PIPE)
         tmp.replace(target)
@@ -68,39 +89,41 @@ class Renderer:
         if not target.exists():
             self._render_png(svg, target)
             self.drawn += 1
-        return target
+        return self._use(target)
 
     def jpg(self, svg):
         target = self.cache / f"{digest('jpg', svg, str(JPEG_QUALITY))}.jpg"
         if not target.exists():
             source = self.png(svg)
-            tmp = target.with_suffix(".tmp.jpg")
+            tmp = self._tmp(target)
             subprocess.run([self.convert, str(source), "-background", "white", "-flatten",
                             "-strip", "-sampling-factor", "4:2:0", "-quality", str(JPEG_QUALITY),
                             f"jpg:{tmp}"], check=True, stderr=subprocess.PIPE)
             tmp.replace(target)
             self.drawn += 1
-        return target
+        return self._use(target)
 
     def many(self, jobs):
         """Renders [(kind, svg)] in parallel; returns the cached paths in the same order."""
         def one(job):
             kind, svg = job
             return self.jpg(svg) if kind == "jpg" else self.png(svg)
+        unique = list(dict.fromkeys(jobs))  # equal pictures are drawn once
         with concurrent.futures.ThreadPoolExecutor(self.jobs) as pool:
-            return list(pool.map(one, jobs))
+            done = dict(zip(unique, pool.map(one, unique)))
+        return [done[job] for job in jobs]
 
     def sheet(self, size, placements):
         """One PNG of the given size with each (png path, x, y) copied in; cached."""
         key = digest("sheet", f"{size[0]}x{size[1]}",
                      *[f"{p.name}@{x},{y}" for p, x, y in placements])
-        target = self.cache / f"{key}.png"
+        target = self._use(self.cache / f"{key}.png")
         if target.exists():
             return target
         args = [self.convert, "-size", f"{size[0]}x{size[1]}", "xc:none"]
         for path, x, y in placements:
             args += [str(path), "-geometry", f"+{x}+{y}", "-compose", "over", "-composite"]
-        tmp = target.with_suffix(".tmp.png")
+        tmp = self._tmp(target)
         subprocess.run(args + _PNG_OUT + [f"PNG32:{tmp}"], check=True, stderr=subprocess.PIPE)
         tmp.replace(target)
         self.drawn += 1

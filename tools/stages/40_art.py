@@ -11,6 +11,9 @@ import pathlib
 import shutil
 import sys
 
+# The drawing modules live in assets/, which the build watches: keep it free of caches.
+sys.dont_write_bytecode = True
+
 TOOLS = pathlib.Path(__file__).resolve().parent.parent
 if str(TOOLS) not in sys.path:
     sys.path.insert(0, str(TOOLS))
@@ -237,6 +240,7 @@ def run(ctx):
     for problem in problems:
         ctx.log(f"art (preview): {problem}")
 
+    renderer.prune()
     index = [{"name": j.name, "lang": j.lang, "sheet": j.sheet, "kind": j.entry["kind"],
               "path": str(j.path)} for j in jobs]
     (ctx.work / "art-index.json").write_text(json.dumps(index, indent=1), encoding="utf-8")
