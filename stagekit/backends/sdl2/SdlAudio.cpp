@@ -1,0 +1,242 @@
+#include "stagekit/backends/sdl2/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace stagekit {
+
+namespace {
+
+struct State {
+    bool open = false;
+    int sampleRate = 0;
+    int outputChannels = 0;
+    int requestedFrames = 0;
+    std::atomic<int> measuredFrames{0};
+    std::atomic<uint64_t> mixedFrames{0};
+
+    std::mutex listenersMutex;
+    std::vector<std::pair<int, SdlAudio::PostMixListener>> listeners;
+    int nextListener = 1;
+
+    std::mutex voicesMutex;
+    std::vector<uint64_t> channelVoice; // the voice each channel last started; 0 for none
+    uint64_t nextVoice = 1;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+int mixVolume(float volume) {
+    if (!(volume > 0.0f))
+        return 0;
+    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+}
+
+void postMix(void*, Uint8* stream, int length) {
+    State& s = state();
+    const int frames = length / (s.outputChannels * static_cast<int>(sizeof(int16_t)));
+    s.measuredFrames.store(frames, std::memory_order_relaxed);
+    s.mixedFrames.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(s.listenersMutex);
+    for (auto& listener : s.listeners)
+        listener.second(reinterpret_cast<const int16_t*>(stream), frames, s.outputChannels);
+}
+
+// The channel playing `voice`, -1 when none; the voices lock is held.
+int findChannel(const State& s, uint64_t voice) {
+    if (voice == 0)
+        return -1;
+    for (std::size_t ch = 0; ch < s.channelVoice.size(); ++ch)
+        if (s.channelVoice[ch] == voice)
+            return Mix_Playing(static_cast<int>(ch)) ? static_cast<int>(ch) : -1;
+    return -1;
+}
+
+} // namespace
+
+bool SdlAudio::open(const Config& config) {
+    State& s = state();
+    if (s.open)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        SDL_Log("SdlAudio: no audio: %s", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_OGG); // WAV needs nothing; OGG when the decoder is there
+    if (Mix_OpenAudioDevice(config.sampleRate, AUDIO_S16SYS, 2, config.bufferFrames, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) !=
+        0) {
+        SDL_Log("SdlAudio: cannot open the audio device: %s", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    s.sampleRate = frequency;
+    s.outputChannels = channels > 0 ? channels : 2;
+    s.requestedFrames = config.bufferFrames;
+    s.measuredFrames = 0;
+    s.mixedFrames = 0;
+    {
+        std::lock_guard<std::mutex> lock(s.voicesMutex);
+        s.channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(config.mixingChannels)),
+                              0);
+    }
+    Mix_SetPostMix(postMix, nullptr);
+    s.open = true;
+    return true;
+}
+
+void SdlAudio::close() {
+    State& s = state();
+    if (!s.open)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        std::lock_guard<std::mutex> lock(s.listenersMutex);
+        s.listeners.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.voicesMutex);
+        s.channelVoice.clear();
+    }
+    s.open = false;
+    s.sampleRate = 0;
+    s.outputChannels = 0;
+}
+
+bool SdlAudio::isOpen() {
+    return state().open;
+}
+
+int SdlAudio::sampleRate() {
+    return state().sampleRate;
+}
+
+int SdlAudio::outputChannels() {
+    return state().outputChannels;
+}
+
+int SdlAudio::bufferFrames() {
+    const State& s = state();
+    if (!s.open)
+        return 0;
+    const int measured = s.measuredFrames.load(std::memory_order_relaxed);
+    return measured > 0 ? measured : s.requestedFrames;
+}
+
+int SdlAudio::mixingChannels() {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    return static_cast<int>(s.channelVoice.size());
+}
+
+uint64_t SdlAudio::mixedFrames() {
+    return state().mixedFrames.load(std::memory_order_relaxed);
+}
+
+int SdlAudio::addPostMixListener(PostMixListener listener) {
+    State& s = state();
+    if (!s.open || !listener)
+        return 0;
+    std::lock_guard<std::mutex> lock(s.listenersMutex);
+    const int id = s.nextListener++;
+    s.listeners.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void SdlAudio::removePostMixListener(int id) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.listenersMutex);
+    s.listeners.erase(std::remove_if(s.listeners.begin(), s.listeners.end(),
+                                     [id](const auto& entry) { return entry.first == id; }),
+                      s.listeners.end());
+}
+
+uint64_t SdlAudio::play(Mix_Chunk* chunk, int loops, float volume, float pan) {
+    State& s = state();
+    if (!s.open || !chunk)
+        return 0;
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    if (s.channelVoice.empty())
+        return 0;
+    int channel = -1;
+    for (std::size_t ch = 0; ch < s.channelVoice.size() && channel < 0; ++ch)
+        if (!Mix_Playing(static_cast<int>(ch)))
+            channel = static_cast<int>(ch);
+    if (channel < 0) {
+        // Every channel is busy: the oldest voice gives way.
+        channel = static_cast<int>(std::min_element(s.channelVoice.begin(), s.channelVoice.end()) -
+                                   s.channelVoice.begin());
+        Mix_HaltChannel(channel);
+    }
+    Mix_Volume(channel, mixVolume(volume));
+    // Finishing a voice removes its channel's effects, so panning is set for every voice.
+    const float p = std::clamp(pan, -1.0f, 1.0f); // NaN ends up centred
+    const auto left = static_cast<Uint8>(p > 0.0f ? std::lround(255.0f * (1.0f - p)) : 255);
+    const auto right = static_cast<Uint8>(p < 0.0f ? std::lround(255.0f * (1.0f + p)) : 255);
+    Mix_SetPanning(channel, left, right);
+    if (Mix_PlayChannel(channel, chunk, loops) < 0) {
+        s.channelVoice[static_cast<std::size_t>(channel)] = 0;
+        return 0;
+    }
+    const uint64_t voice = s.nextVoice++;
+    s.channelVoice[static_cast<std::size_t>(channel)] = voice;
+    return voice;
+}
+
+void SdlAudio::stop(uint64_t voice) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    const int channel = findChannel(s, voice);
+    if (channel >= 0) {
+        Mix_HaltChannel(channel);
+        s.channelVoice[static_cast<std::size_t>(channel)] = 0;
+    }
+}
+
+bool SdlAudio::isPlaying(uint64_t voice) {
+    return channelOf(voice) >= 0;
+}
+
+void SdlAudio::setVolume(uint64_t voice, float volume) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    const int channel = findChannel(s, voice);
+    if (channel >= 0)
+        Mix_Volume(channel, mixVolume(volume));
+}
+
+int SdlAudio::channelOf(uint64_t voice) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    return findChannel(s, voice);
+}
+
+void SdlAudio::stopAll() {
+    State& s = state();
+    if (!s.open)
+        return;
+    std::lock_guard<std::mutex> lock(s.voicesMutex);
+    Mix_HaltChannel(-1);
+    std::fill(s.channelVoice.begin(), s.channelVoice.end(), 0);
+}
+
+} // namespace stagekit

@@ -1,0 +1,268 @@
+#include "stagekit/backends/sdl2/SdlRenderer.h"
+
+#include "stagekit/backends/sdl2/SdlView.h"
+#include "stagekit/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stagekit {
+
+// What a Texture2D holds as its backend handle.
+struct SdlRenderer::TextureHandle {
+    SDL_Texture* texture = nullptr;
+    std::shared_ptr<bool> rendererAlive; // SDL frees a renderer's textures with it
+    bool antialias = true;
+};
+
+namespace {
+
+SDL_BlendMode sdlBlend(BlendMode blend) {
+    // Additive is "source alpha, one" on colour and keeps the destination's alpha.
+    return blend == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+Uint8 toByte(float v) {
+    if (!(v > 0.0f))
+        return 0;
+    return v >= 1.0f ? 255 : static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+} // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::create(SdlView* view, const Options& options) {
+    if (!view || !view->getWindow())
+        return nullptr;
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    SDL_Renderer* renderer = nullptr;
+    if (!options.software)
+        renderer = SDL_CreateRenderer(
+            view->getWindow(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+    if (!renderer)
+        renderer = SDL_CreateRenderer(view->getWindow(), -1, SDL_RENDERER_SOFTWARE | vsync);
+    if (!renderer) {
+        SDL_Log("SdlRenderer: no renderer: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(view, renderer));
+}
+
+SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer)
+    : _view(view), _renderer(renderer), _alive(std::make_shared<bool>(true)) {
+    _view->retain();
+    SDL_RendererInfo info;
+    _software =
+        SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+SdlRenderer::~SdlRenderer() {
+    *_alive = false;
+    if (_target)
+        SDL_DestroyTexture(_target);
+    SDL_DestroyRenderer(_renderer);
+    _view->release();
+}
+
+std::string SdlRenderer::getDriverName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(_renderer, &info) == 0 && info.name ? info.name : "";
+}
+
+bool SdlRenderer::hasVsync() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(_renderer, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
+void SdlRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) {
+    int outWidth = 0, outHeight = 0;
+    SDL_GetRendererOutputSize(_renderer, &outWidth, &outHeight);
+    if (_targetSupported && (!_target || outWidth != _targetWidth || outHeight != _targetHeight)) {
+        if (_target)
+            SDL_DestroyTexture(_target);
+        _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                    std::max(outWidth, 1), std::max(outHeight, 1));
+        if (_target) {
+            SDL_SetTextureScaleMode(_target, SDL_ScaleModeNearest);
+            SDL_SetTextureBlendMode(_target, SDL_BLENDMODE_NONE);
+        } else {
+            SDL_Log("SdlRenderer: no target texture, drawing to the window: %s", SDL_GetError());
+            _targetSupported = false;
+        }
+        _targetWidth = outWidth;
+        _targetHeight = outHeight;
+        _hasFrame = false;
+    }
+    SDL_SetRenderTarget(_renderer, _target);
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    _clipStack.clear();
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(_renderer, toByte(clearColor.r), toByte(clearColor.g),
+                           toByte(clearColor.b), toByte(clearColor.a));
+    SDL_RenderClear(_renderer);
+
+    // The view's viewport is in window points; high-DPI windows have more pixels than points.
+    const Size frame = _view->getFrameSize();
+    const float pointX = frame.width > 0.0f ? outWidth / frame.width : 1.0f;
+    const float pointY = frame.height > 0.0f ? outHeight / frame.height : 1.0f;
+    const Rect& viewport = _view->getViewPortRect();
+    _scaleX = designSize.width > 0.0f ? viewport.size.width * pointX / designSize.width : 1.0f;
+    _scaleY = designSize.height > 0.0f ? viewport.size.height * pointY / designSize.height : 1.0f;
+    _originX = viewport.origin.x * pointX;
+    _originY = viewport.origin.y * pointY + designSize.height * _scaleY;
+    _drawCount = 0;
+    _triangleCount = 0;
+}
+
+SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
+    auto* handle = static_cast<TextureHandle*>(texture->getBackendHandle());
+    if (!handle || handle->rendererAlive != _alive) {
+        const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+        if (w <= 0 || h <= 0)
+            return nullptr;
+        SDL_Texture* made =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!made) {
+            SDL_Log("SdlRenderer: cannot make a %dx%d texture: %s", w, h, SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(made, nullptr, texture->getData(), w * 4);
+        SDL_SetTextureScaleMode(made, texture->isAntialias() ? SDL_ScaleModeLinear
+                                                             : SDL_ScaleModeNearest);
+        handle = new TextureHandle{made, _alive, texture->isAntialias()};
+        texture->setBackendHandle(handle, [](void* p) {
+            auto* h = static_cast<TextureHandle*>(p);
+            if (*h->rendererAlive)
+                SDL_DestroyTexture(h->texture);
+            delete h;
+        });
+    }
+    if (handle->antialias != texture->isAntialias()) {
+        handle->antialias = texture->isAntialias();
+        SDL_SetTextureScaleMode(handle->texture,
+                                handle->antialias ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    }
+    return handle->texture;
+}
+
+void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
+                                std::size_t vertexCount, const uint16_t* indices,
+                                std::size_t indexCount, BlendMode blend) {
+    if (!vertices || vertexCount == 0 || (indices && indexCount < 3) ||
+        (!indices && vertexCount < 3))
+        return;
+    if (!_clipStack.empty() && (_clipStack.back().w <= 0 || _clipStack.back().h <= 0))
+        return;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        sdlTexture = textureFor(texture);
+        if (!sdlTexture)
+            return;
+        SDL_SetTextureBlendMode(sdlTexture, sdlBlend(blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(_renderer, sdlBlend(blend));
+    }
+    _vertices.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) {
+        const V2F_C4B_T2F& v = vertices[i];
+        SDL_Vertex& out = _vertices[i];
+        out.position.x = _originX + v.position.x * _scaleX;
+        out.position.y = _originY - v.position.y * _scaleY;
+        out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
+        out.tex_coord.x = v.texCoord.x;
+        out.tex_coord.y = v.texCoord.y;
+    }
+    const int stride = static_cast<int>(sizeof(SDL_Vertex));
+    auto draw = [&](const uint16_t* first, std::size_t count) {
+        SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
+                              &_vertices[0].color, stride, &_vertices[0].tex_coord.x, stride,
+                              static_cast<int>(vertexCount), first, static_cast<int>(count),
+                              first ? 2 : 0);
+    };
+    if (_software && blend == BlendMode::ADDITIVE && indices) {
+        // SDL 2.26's software renderer turns two triangles that make a rectangle into a
+        // rectangle fill that loses additive blending; one triangle at a time it keeps it.
+        for (std::size_t i = 0; i + 3 <= indexCount; i += 3)
+            draw(indices + i, 3);
+    } else if (_software && blend == BlendMode::ADDITIVE) {
+        _indices.resize(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i)
+            _indices[i] = static_cast<uint16_t>(i);
+        for (std::size_t i = 0; i + 3 <= vertexCount; i += 3)
+            draw(_indices.data() + i, 3);
+    } else {
+        draw(indices, indices ? indexCount : 0);
+    }
+    ++_drawCount;
+    _triangleCount += (indices ? indexCount : vertexCount) / 3;
+}
+
+SDL_Rect SdlRenderer::toPixelRect(const Rect& designRect) const {
+    // A pixel is inside when its centre is, as in the software rasteriser.
+    auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
+    const int left = edge(_originX + designRect.getMinX() * _scaleX);
+    const int right = edge(_originX + designRect.getMaxX() * _scaleX);
+    const int top = edge(_originY - designRect.getMaxY() * _scaleY);
+    const int bottom = edge(_originY - designRect.getMinY() * _scaleY);
+    return SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+void SdlRenderer::applyClip() {
+    if (_clipStack.empty() || _clipStack.back().w <= 0 || _clipStack.back().h <= 0)
+        SDL_RenderSetClipRect(_renderer, nullptr); // nothing draws while the clip is empty
+    else
+        SDL_RenderSetClipRect(_renderer, &_clipStack.back());
+}
+
+void SdlRenderer::pushScissor(const Rect& rect) {
+    SDL_Rect clip = toPixelRect(rect);
+    if (!_clipStack.empty()) {
+        SDL_Rect both;
+        if (!SDL_IntersectRect(&clip, &_clipStack.back(), &both))
+            both = SDL_Rect{clip.x, clip.y, 0, 0};
+        clip = both;
+    }
+    _clipStack.push_back(clip);
+    applyClip();
+}
+
+void SdlRenderer::popScissor() {
+    if (!_clipStack.empty())
+        _clipStack.pop_back();
+    applyClip();
+}
+
+void SdlRenderer::endFrame() {
+    _clipStack.clear();
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    if (_target) {
+        SDL_SetRenderTarget(_renderer, nullptr);
+        SDL_RenderCopy(_renderer, _target, nullptr, nullptr);
+    }
+    SDL_RenderPresent(_renderer);
+    _hasFrame = _target != nullptr;
+    _lastDrawCount = _drawCount;
+    _lastTriangleCount = _triangleCount;
+}
+
+bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    // Without a target texture the window's buffer is gone after it is shown.
+    if (!_hasFrame || !_target)
+        return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+    SDL_SetRenderTarget(_renderer, _target);
+    rgba.resize(static_cast<std::size_t>(_targetWidth) * _targetHeight * 4);
+    const bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                         _targetWidth * 4) == 0;
+    SDL_SetRenderTarget(_renderer, previous);
+    if (!ok)
+        return false;
+    width = _targetWidth;
+    height = _targetHeight;
+    return true;
+}
+
+} // namespace stagekit

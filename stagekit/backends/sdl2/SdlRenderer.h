@@ -1,0 +1,89 @@
+#pragma once
+
+#include "stagekit/render/Renderer.h"
+
+#include <SDL_pixels.h>
+#include <SDL_render.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stagekit {
+
+class SdlView;
+
+// Draws the engine's commands with SDL2's renderer into the view's window: textured triangles
+// with vertex colours (SDL_RenderGeometry), normal and additive blending, nested clip
+// rectangles. The design area (y up) maps onto the view's viewport (show-all bars around it).
+// A frame is drawn into a target texture the size of the window's pixels and then copied to
+// the window, so the last frame can be read back at any time for screen captures.
+// Textures are uploaded from Texture2D's pixels when first drawn and kept on the texture
+// through its backend handle.
+class SdlRenderer : public Renderer {
+public:
+    struct Options {
+        bool vsync = true;
+        // Skips the accelerated drivers (the software one is always the fallback).
+        bool software = false;
+    };
+
+    // Null when SDL can make no renderer for the view's window.
+    static std::unique_ptr<SdlRenderer> create(SdlView* view, const Options& options);
+    static std::unique_ptr<SdlRenderer> create(SdlView* view) { return create(view, Options()); }
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void beginFrame(const Size& designSize, const Color4F& clearColor) override;
+    void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, std::size_t vertexCount,
+                       const uint16_t* indices, std::size_t indexCount, BlendMode blend) override;
+    void pushScissor(const Rect& rect) override;
+    void popScissor() override;
+    // Shows the frame (waiting for the display's refresh when vsync is on).
+    void endFrame() override;
+    // The last frame at the window's pixel size, rows top first.
+    bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+
+    SDL_Renderer* getSdlRenderer() const { return _renderer; }
+    // The SDL driver in use ("opengl", "software", ...).
+    std::string getDriverName() const;
+    bool hasVsync() const;
+    // Draw calls and triangles of the last frame.
+    std::size_t getDrawCount() const { return _lastDrawCount; }
+    std::size_t getTriangleCount() const { return _lastTriangleCount; }
+
+private:
+    struct TextureHandle;
+
+    SdlRenderer(SdlView* view, SDL_Renderer* renderer);
+    SDL_Texture* textureFor(Texture2D* texture);
+    SDL_Rect toPixelRect(const Rect& designRect) const;
+    void applyClip();
+
+    SdlView* _view; // retained
+    SDL_Renderer* _renderer;
+    SDL_Texture* _target = nullptr;
+    int _targetWidth = 0;
+    int _targetHeight = 0;
+    bool _targetSupported = true;
+    bool _software = false;
+    bool _hasFrame = false;
+    // Textures this renderer made check it is still alive before they destroy themselves.
+    std::shared_ptr<bool> _alive;
+
+    // Design units to target pixels: x' = _originX + x * _scaleX, y' = _originY - y * _scaleY.
+    float _originX = 0.0f;
+    float _originY = 0.0f;
+    float _scaleX = 1.0f;
+    float _scaleY = 1.0f;
+    std::vector<SDL_Rect> _clipStack;
+    std::vector<SDL_Vertex> _vertices;
+    std::vector<uint16_t> _indices;
+    std::size_t _drawCount = 0;
+    std::size_t _triangleCount = 0;
+    std::size_t _lastDrawCount = 0;
+    std::size_t _lastTriangleCount = 0;
+};
+
+} // namespace stagekit

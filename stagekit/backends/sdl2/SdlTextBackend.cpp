@@ -1,0 +1,581 @@
+#include "stagekit/backends/sdl2/SdlTextBackend.h"
+
+#include "stagekit/platform/FileUtils.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace stagekit {
+
+namespace {
+
+constexpr float kEpsilon = 1e-3f;
+
+// Japanese and Chinese line-breaking rules: these never start a line...
+constexpr std::u32string_view kNoBreakBefore =
+    U"、。，．,.:;!?）)]｝」』】〉》〕〗〙〛ー・々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
+    U"！？：；％…‥\u2019\u201D";
+// ...and these never end one.
+constexpr std::u32string_view kNoBreakAfter = U"（([｛「『【〈《〔〖〘〚\u2018\u201C";
+
+bool isThaiLeadingVowel(uint32_t cp) {
+    return cp >= 0x0E40 && cp <= 0x0E44;
+}
+
+int pixelSizeOf(float fontSize) {
+    return std::max(1, static_cast<int>(std::lround(fontSize)));
+}
+
+// One code point with what layout decided about it.
+struct Item {
+    uint32_t codePoint;
+    std::size_t byteStart;
+    std::size_t byteEnd;
+    TextScript script; // COMMON, or the character's script (a mark takes the previous one's)
+    int font = -1;     // index in the font chain
+    int level = 0;     // bidirectional embedding level: odd is right to left
+};
+
+// A stretch of items drawn as one shaped run.
+struct Segment {
+    std::size_t begin; // items
+    std::size_t end;
+    int font;
+    int level;
+    TextScript script;
+};
+
+void applyShaping(TTF_Font* font, TextScript script, bool rightToLeft) {
+    TTF_SetFontScriptName(font, scriptTag(script));
+    TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+}
+
+// Picks each character's font: its script's font first when that has the glyph; characters of
+// no script (spaces, digits, punctuation) stay in the font around them.
+void assignFonts(std::vector<Item>& items, std::size_t begin, std::size_t end,
+                 const FontLocator::Chain& chain,
+                 const std::function<bool(int, uint32_t)>& provides) {
+    const int fontCount = static_cast<int>(chain.paths.size());
+    auto firstProviding = [&](uint32_t cp, int preferred) {
+        if (preferred >= 0 && provides(preferred, cp))
+            return preferred;
+        for (int f = 0; f < fontCount; ++f)
+            if (provides(f, cp))
+                return f;
+        return -1;
+    };
+    for (std::size_t i = begin; i < end; ++i) {
+        Item& item = items[i];
+        if (item.script == TextScript::COMMON || item.script == TextScript::INHERITED)
+            continue;
+        if (provides(0, item.codePoint)) {
+            item.font = 0;
+            continue;
+        }
+        const int preferred = chain.indexFor(item.script);
+        item.font = firstProviding(item.codePoint, preferred);
+        if (item.font < 0)
+            item.font = preferred >= 0 ? preferred : 0;
+    }
+    // Marks join the character before them; other neutrals the font before, else after.
+    for (std::size_t i = begin; i < end; ++i) {
+        Item& item = items[i];
+        if (item.font >= 0)
+            continue;
+        if (isCombiningMark(item.codePoint) && i > begin) {
+            item.font = items[i - 1].font;
+            continue;
+        }
+        if (i > begin && provides(items[i - 1].font, item.codePoint)) {
+            item.font = items[i - 1].font;
+            continue;
+        }
+        int next = -1;
+        for (std::size_t k = i + 1; k < end && next < 0; ++k)
+            next = items[k].font;
+        item.font = firstProviding(item.codePoint, next);
+        if (item.font < 0)
+            item.font = next >= 0 ? next : 0;
+    }
+}
+
+// Resolves embedding levels the simple way: the paragraph's direction is that of its first
+// strong character; digits after Arabic act as Arabic-Indic numbers; neutrals between two
+// characters of one direction take it, others take the paragraph's.
+void resolveLevels(std::vector<Item>& items, std::size_t begin, std::size_t end) {
+    enum Type { L, R, NUMBER_R, N };
+    int base = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        TextDirection d = directionOf(items[i].codePoint);
+        if (d == TextDirection::LEFT_TO_RIGHT || d == TextDirection::RIGHT_TO_LEFT) {
+            base = d == TextDirection::RIGHT_TO_LEFT ? 1 : 0;
+            break;
+        }
+    }
+    std::vector<Type> types(end - begin, N);
+    Type lastStrong = base ? R : L;
+    for (std::size_t i = begin; i < end; ++i) {
+        Type& t = types[i - begin];
+        switch (directionOf(items[i].codePoint)) {
+        case TextDirection::LEFT_TO_RIGHT:
+            t = lastStrong = L;
+            break;
+        case TextDirection::RIGHT_TO_LEFT:
+            t = lastStrong = R;
+            break;
+        case TextDirection::NUMBER:
+            t = lastStrong == L ? L : NUMBER_R;
+            break;
+        case TextDirection::MARK:
+            t = i > begin ? types[i - begin - 1] : N;
+            break;
+        case TextDirection::NEUTRAL:
+            t = N;
+            break;
+        }
+    }
+    const std::size_t count = end - begin;
+    for (std::size_t i = 0; i < count;) {
+        if (types[i] != N) {
+            ++i;
+            continue;
+        }
+        std::size_t j = i;
+        while (j < count && types[j] == N)
+            ++j;
+        auto strength = [](Type t) { return t == L ? L : R; };
+        const Type before = i > 0 ? strength(types[i - 1]) : (base ? R : L);
+        const Type after = j < count ? strength(types[j]) : (base ? R : L);
+        const Type resolved = before == after ? before : (base ? R : L);
+        for (std::size_t k = i; k < j; ++k)
+            types[k] = resolved;
+        i = j;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (types[i]) {
+        case L:
+            items[begin + i].level = base ? 2 : 0;
+            break;
+        case R:
+            items[begin + i].level = 1;
+            break;
+        default:
+            items[begin + i].level = 2;
+            break;
+        }
+    }
+}
+
+std::vector<Segment> segmentsOf(const std::vector<Item>& items, std::size_t begin,
+                                std::size_t end) {
+    std::vector<Segment> segments;
+    for (std::size_t i = begin; i < end; ++i) {
+        const Item& item = items[i];
+        const TextScript script =
+            item.script == TextScript::INHERITED ? TextScript::COMMON : item.script;
+        if (!segments.empty()) {
+            Segment& last = segments.back();
+            if (last.font == item.font && last.level == item.level &&
+                (script == TextScript::COMMON || last.script == TextScript::COMMON ||
+                 last.script == script)) {
+                last.end = i + 1;
+                if (last.script == TextScript::COMMON)
+                    last.script = script;
+                continue;
+            }
+        }
+        segments.push_back({i, i + 1, item.font, item.level, script});
+    }
+    return segments;
+}
+
+// Reverses every stretch at or above each level, from the highest down to 1.
+void reorderVisually(std::vector<Segment>& segments) {
+    int highest = 0;
+    for (const Segment& s : segments)
+        highest = std::max(highest, s.level);
+    for (int level = highest; level >= 1; --level) {
+        for (std::size_t i = 0; i < segments.size();) {
+            if (segments[i].level < level) {
+                ++i;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < segments.size() && segments[j].level >= level)
+                ++j;
+            std::reverse(segments.begin() + i, segments.begin() + j);
+            i = j;
+        }
+    }
+}
+
+bool canBreakBefore(const std::vector<Item>& items, std::size_t i) {
+    const uint32_t prev = items[i - 1].codePoint, cur = items[i].codePoint;
+    if (isCombiningMark(cur) || isBreakingSpace(cur))
+        return false;
+    if (isBreakingSpace(prev))
+        return true;
+    if (isThaiLeadingVowel(prev))
+        return false;
+    if (scriptOf(prev) == TextScript::HAN || scriptOf(cur) == TextScript::HAN)
+        return kNoBreakBefore.find(cur) == std::u32string_view::npos &&
+               kNoBreakAfter.find(prev) == std::u32string_view::npos;
+    return false;
+}
+
+// Where a word too wide for a line may be cut: not before a mark, not after a Thai vowel
+// written before its consonant.
+bool isClusterStart(const std::vector<Item>& items, std::size_t i) {
+    return !isCombiningMark(items[i].codePoint) && !isThaiLeadingVowel(items[i - 1].codePoint) &&
+           items[i - 1].codePoint != 0x200D;
+}
+
+bool isAllSpaces(const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+}
+
+} // namespace
+
+SdlTextBackend::SdlTextBackend() {
+    _ttfReady = TTF_Init() == 0;
+    if (!_ttfReady)
+        SDL_Log("SdlTextBackend: TTF_Init failed: %s", TTF_GetError());
+}
+
+SdlTextBackend::~SdlTextBackend() {
+    clearCache();
+    if (_ttfReady)
+        TTF_Quit();
+}
+
+void SdlTextBackend::clearCache() {
+    for (auto& entry : _faces)
+        if (entry.second.font)
+            TTF_CloseFont(entry.second.font);
+    _faces.clear();
+    _chains.clear();
+}
+
+const FontLocator::Chain& SdlTextBackend::chainFor(const std::string& fontFile) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string key = fontFile + '\n' + files->getPackageRoot();
+    for (const std::string& path : files->getSearchPaths())
+        key += '\n' + path;
+    auto it = _chains.find(key);
+    if (it == _chains.end())
+        it = _chains.emplace(key, _locator.chainFor(fontFile)).first;
+    return it->second;
+}
+
+SdlTextBackend::Face* SdlTextBackend::face(const std::string& path, int pixelSize) {
+    auto key = std::make_pair(path, pixelSize);
+    auto it = _faces.find(key);
+    if (it != _faces.end())
+        return &it->second;
+    Face face;
+    if (_ttfReady) {
+        face.font = TTF_OpenFont(path.c_str(), pixelSize);
+        if (face.font) {
+            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+            TTF_SetFontKerning(face.font, 1);
+            face.ascent = TTF_FontAscent(face.font);
+            face.descent = -TTF_FontDescent(face.font);
+            face.lineSkip = TTF_FontLineSkip(face.font);
+        } else {
+            SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
+        }
+    }
+    return &_faces.emplace(key, face).first->second;
+}
+
+bool SdlTextBackend::hasFonts() {
+    if (!_ttfReady)
+        return false;
+    for (const std::string& path : chainFor("").paths)
+        if (face(path, 16)->font)
+            return true;
+    return false;
+}
+
+SdlTextBackend::Layout SdlTextBackend::layout(const std::string& text, const std::string& fontFile,
+                                              float fontSize, float maxWidth) {
+    Layout result;
+    if (!_ttfReady)
+        return result;
+    const FontLocator::Chain& chain = chainFor(fontFile);
+    const int pixelSize = pixelSizeOf(fontSize);
+    std::vector<Face*> faces;
+    for (const std::string& path : chain.paths)
+        faces.push_back(face(path, pixelSize));
+    if (std::none_of(faces.begin(), faces.end(), [](Face* f) { return f->font != nullptr; }))
+        return result;
+    auto provides = [&](int f, uint32_t cp) {
+        return f >= 0 && faces[f]->font && TTF_GlyphIsProvided32(faces[f]->font, cp);
+    };
+
+    std::vector<Item> items;
+    for (const DecodedCodePoint& d : decodeUtf8(text)) {
+        TextScript script = scriptOf(d.codePoint);
+        if (script == TextScript::INHERITED && !items.empty() && items.back().codePoint != '\n')
+            script = items.back().script;
+        items.push_back({d.codePoint, d.byteStart, d.byteStart + d.byteLength, script});
+    }
+
+    // Widths of shaped runs, measured once per layout.
+    std::unordered_map<std::string, int> widths;
+    auto segmentText = [&](const Segment& s) {
+        return text.substr(items[s.begin].byteStart,
+                           items[s.end - 1].byteEnd - items[s.begin].byteStart);
+    };
+    auto measureSegment = [&](const Segment& s) {
+        std::string runText = segmentText(s);
+        std::string key = runText;
+        key += '\0';
+        key += static_cast<char>(s.font);
+        key += static_cast<char>(s.level & 1);
+        key += static_cast<char>(s.script);
+        auto it = widths.find(key);
+        if (it != widths.end())
+            return it->second;
+        int w = 0, h = 0;
+        TTF_Font* font = faces[s.font]->font;
+        if (font) {
+            applyShaping(font, s.script, s.level & 1);
+            if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
+                w = 0;
+        }
+        widths.emplace(std::move(key), w);
+        return w;
+    };
+    auto widthOf = [&](std::size_t begin, std::size_t end) {
+        float w = 0.0f;
+        for (const Segment& s : segmentsOf(items, begin, end))
+            w += static_cast<float>(measureSegment(s));
+        return w;
+    };
+    auto trimmedEnd = [&](std::size_t begin, std::size_t end) {
+        while (end > begin && isBreakingSpace(items[end - 1].codePoint))
+            --end;
+        return end;
+    };
+    auto addLine = [&](std::size_t begin, std::size_t end) {
+        Line line;
+        end = trimmedEnd(begin, end);
+        if (end > begin) {
+            line.text = text.substr(items[begin].byteStart,
+                                    items[end - 1].byteEnd - items[begin].byteStart);
+            std::vector<Segment> segments = segmentsOf(items, begin, end);
+            reorderVisually(segments);
+            float x = 0.0f;
+            for (const Segment& s : segments) {
+                Run run;
+                run.text = segmentText(s);
+                run.fontPath = chain.paths[s.font];
+                run.script = s.script;
+                run.rightToLeft = s.level & 1;
+                run.x = x;
+                run.width = static_cast<float>(measureSegment(s));
+                x += run.width;
+                line.runs.push_back(std::move(run));
+            }
+            line.width = x;
+        }
+        result.lines.push_back(std::move(line));
+    };
+
+    std::size_t paragraphStart = 0;
+    while (paragraphStart <= items.size()) {
+        std::size_t paragraphEnd = paragraphStart;
+        while (paragraphEnd < items.size() && items[paragraphEnd].codePoint != '\n')
+            ++paragraphEnd;
+        assignFonts(items, paragraphStart, paragraphEnd, chain, provides);
+        resolveLevels(items, paragraphStart, paragraphEnd);
+
+        std::size_t start = paragraphStart;
+        if (maxWidth <= 0.0f || start == paragraphEnd) {
+            addLine(start, paragraphEnd);
+        } else {
+            while (start < paragraphEnd) {
+                std::size_t lastFit = start, firstBreak = paragraphEnd;
+                for (std::size_t b = start + 1; b <= paragraphEnd; ++b) {
+                    if (b < paragraphEnd && !canBreakBefore(items, b))
+                        continue;
+                    if (firstBreak == paragraphEnd)
+                        firstBreak = b;
+                    if (widthOf(start, trimmedEnd(start, b)) > maxWidth + kEpsilon)
+                        break;
+                    lastFit = b;
+                }
+                if (lastFit == start) {
+                    // A single word wider than the line: cut it between clusters.
+                    std::size_t cut = start + 1;
+                    while (cut < firstBreak && !isClusterStart(items, cut))
+                        ++cut;
+                    for (std::size_t c = cut + 1; c < firstBreak; ++c) {
+                        if (!isClusterStart(items, c))
+                            continue;
+                        if (widthOf(start, c) > maxWidth + kEpsilon)
+                            break;
+                        cut = c;
+                    }
+                    lastFit = cut;
+                }
+                addLine(start, lastFit);
+                start = lastFit;
+                while (start < paragraphEnd && isBreakingSpace(items[start].codePoint))
+                    ++start;
+            }
+        }
+        paragraphStart = paragraphEnd + 1;
+    }
+
+    // Lines are tall enough for every font the text uses.
+    int ascent = 0, descent = 0, lineSkip = 0;
+    bool anyFont = false;
+    for (const Item& item : items) {
+        if (item.font < 0 || !faces[item.font]->font || isBreakingSpace(item.codePoint) ||
+            item.codePoint == '\n')
+            continue;
+        const Face* f = faces[item.font];
+        ascent = std::max(ascent, f->ascent);
+        descent = std::max(descent, f->descent);
+        lineSkip = std::max(lineSkip, f->lineSkip);
+        anyFont = true;
+    }
+    if (!anyFont) {
+        const Face* f = *std::find_if(faces.begin(), faces.end(),
+                                      [](Face* face) { return face->font != nullptr; });
+        ascent = f->ascent;
+        descent = f->descent;
+        lineSkip = f->lineSkip;
+    }
+    const int height = std::max(lineSkip, ascent + descent);
+    result.lineHeight = static_cast<float>(height);
+    result.baseline = static_cast<float>(ascent + (height - ascent - descent) / 2);
+    return result;
+}
+
+TextMetrics SdlTextBackend::measure(const std::string& text, const std::string& fontFile,
+                                    float fontSize, float maxWidth) {
+    if (fontSize <= 0.0f)
+        return TextMetrics();
+    Layout layout = this->layout(text, fontFile, fontSize, maxWidth);
+    if (layout.lineHeight <= 0.0f)
+        return _noFonts.measure(text, fontFile, fontSize, maxWidth);
+    TextMetrics metrics;
+    metrics.lineHeight = layout.lineHeight;
+    if (text.empty())
+        return metrics;
+    float widest = 0.0f;
+    for (Line& line : layout.lines) {
+        widest = std::max(widest, line.width);
+        metrics.lines.push_back({std::move(line.text), line.width});
+    }
+    metrics.size = Size(widest, layout.lineHeight * static_cast<float>(metrics.lines.size()));
+    return metrics;
+}
+
+bool SdlTextBackend::rasterizeAlpha(const std::string& text, const std::string& fontFile,
+                                    float fontSize, float maxWidth, TextHAlignment hAlignment,
+                                    TextVAlignment vAlignment, int width, int height,
+                                    std::vector<uint8_t>& alpha) {
+    if (width <= 0 || height <= 0)
+        return false;
+    alpha.assign(static_cast<std::size_t>(width) * height, 0);
+    if (text.empty() || fontSize <= 0.0f)
+        return true;
+    Layout layout = this->layout(text, fontFile, fontSize, maxWidth);
+    if (layout.lineHeight <= 0.0f)
+        return _noFonts.rasterizeAlpha(text, fontFile, fontSize, maxWidth, hAlignment, vAlignment,
+                                       width, height, alpha);
+
+    const int pixelSize = pixelSizeOf(fontSize);
+    const float textHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
+    float top = 0.0f;
+    if (vAlignment == TextVAlignment::CENTER)
+        top = (height - textHeight) * 0.5f;
+    else if (vAlignment == TextVAlignment::BOTTOM)
+        top = height - textHeight;
+
+    const SDL_Color white = {255, 255, 255, 255};
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+        const Line& line = layout.lines[l];
+        float left = 0.0f;
+        if (hAlignment == TextHAlignment::CENTER)
+            left = (width - line.width) * 0.5f;
+        else if (hAlignment == TextHAlignment::RIGHT)
+            left = width - line.width;
+        const float baseline = top + layout.lineHeight * static_cast<float>(l) + layout.baseline;
+        for (const Run& run : line.runs) {
+            if (isAllSpaces(run.text))
+                continue;
+            Face* f = face(run.fontPath, pixelSize);
+            if (!f->font)
+                continue;
+            applyShaping(f->font, run.script, run.rightToLeft);
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(f->font, run.text.c_str(), white);
+            if (!rendered)
+                continue;
+            SDL_Surface* surface = rendered;
+            if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888)
+                surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (surface && SDL_LockSurface(surface) == 0) {
+                const int ox = static_cast<int>(std::lround(left + run.x));
+                const int oy = static_cast<int>(std::lround(baseline)) - f->ascent;
+                for (int y = std::max(0, -oy); y < surface->h && oy + y < height; ++y) {
+                    const auto* row = reinterpret_cast<const uint32_t*>(
+                        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+                    uint8_t* out = &alpha[static_cast<std::size_t>(oy + y) * width];
+                    for (int x = std::max(0, -ox); x < surface->w && ox + x < width; ++x) {
+                        const uint8_t a = static_cast<uint8_t>(row[x] >> 24);
+                        if (a > out[ox + x])
+                            out[ox + x] = a;
+                    }
+                }
+                SDL_UnlockSurface(surface);
+            }
+            if (surface && surface != rendered)
+                SDL_FreeSurface(surface);
+            SDL_FreeSurface(rendered);
+        }
+    }
+    return true;
+}
+
+std::vector<uint32_t> SdlTextBackend::missingGlyphs(const std::string& text,
+                                                    const std::string& fontFile) {
+    // What is drawn decides: each run's characters must be in that run's font.
+    std::vector<uint32_t> missing;
+    auto drawable = [](uint32_t cp) {
+        return cp >= 0x20 && !isBreakingSpace(cp) && cp != 0x200C && cp != 0x200D;
+    };
+    const float size = 16.0f;
+    Layout laidOut = layout(text, fontFile, size, 0.0f);
+    if (laidOut.lineHeight <= 0.0f) {
+        for (const DecodedCodePoint& d : decodeUtf8(text))
+            if (drawable(d.codePoint))
+                missing.push_back(d.codePoint);
+        return missing;
+    }
+    for (const Line& line : laidOut.lines) {
+        for (const Run& run : line.runs) {
+            Face* f = face(run.fontPath, pixelSizeOf(size));
+            for (const DecodedCodePoint& d : decodeUtf8(run.text)) {
+                const uint32_t cp = d.codePoint;
+                if (!drawable(cp))
+                    continue;
+                if (!f->font || !TTF_GlyphIsProvided32(f->font, cp))
+                    missing.push_back(cp);
+            }
+        }
+    }
+    return missing;
+}
+
+} // namespace stagekit

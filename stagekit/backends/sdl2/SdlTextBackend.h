@@ -1,0 +1,89 @@
+#pragma once
+
+#include "stagekit/backends/sdl2/FontLocator.h"
+#include "stagekit/text/HeadlessTextBackend.h"
+#include "stagekit/text/TextBackend.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace stagekit {
+
+// Text through SDL2_ttf with HarfBuzz shaping. A text is split into runs by script and
+// direction, each run drawn in the first font of its chain that has its glyphs (see
+// FontLocator), shaped with its script and direction: Arabic comes out right to left and
+// joined, Thai with its marks stacked. Lines follow a simplified bidirectional order (the
+// first strong character sets the paragraph's direction; digits and Latin words inside Arabic
+// keep their own order) and wrap at spaces, between CJK characters (not before closing or
+// after opening punctuation), and inside a word only when it alone is too wide.
+// When no font file can be found at all it falls back to the headless backend's boxes.
+class SdlTextBackend : public TextBackend {
+public:
+    SdlTextBackend();
+    ~SdlTextBackend() override;
+    SdlTextBackend(const SdlTextBackend&) = delete;
+    SdlTextBackend& operator=(const SdlTextBackend&) = delete;
+
+    TextMetrics measure(const std::string& text, const std::string& fontFile, float fontSize,
+                        float maxWidth) override;
+    bool rasterizeAlpha(const std::string& text, const std::string& fontFile, float fontSize,
+                        float maxWidth, TextHAlignment hAlignment, TextVAlignment vAlignment,
+                        int width, int height, std::vector<uint8_t>& alpha) override;
+
+    // One piece of a line drawn with one font in one direction.
+    struct Run {
+        std::string text; // logical order
+        std::string fontPath;
+        TextScript script = TextScript::COMMON;
+        bool rightToLeft = false;
+        float x = 0.0f; // from the line's left edge
+        float width = 0.0f;
+    };
+    struct Line {
+        std::string text; // logical order, without the break and the spaces it hangs
+        float width = 0.0f;
+        std::vector<Run> runs; // visual order, left to right
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        float lineHeight = 0.0f;
+        float baseline = 0.0f; // from a line's top
+    };
+    // How a text lays out; empty when no font is found.
+    Layout layout(const std::string& text, const std::string& fontFile, float fontSize,
+                  float maxWidth);
+
+    // The code points of `text` whose run's font lacks them (spaces and controls aside): what
+    // would draw as missing-glyph boxes. Every code point when no font is found.
+    std::vector<uint32_t> missingGlyphs(const std::string& text, const std::string& fontFile);
+
+    FontLocator& fontLocator() { return _locator; }
+    // Whether SDL2_ttf started and at least one font was found for the default font.
+    bool hasFonts();
+    // Forgets opened fonts and font lookups (after the package folder changes).
+    void clearCache();
+
+private:
+    struct Face {
+        TTF_Font* font = nullptr;
+        int ascent = 0;
+        int descent = 0; // positive, below the baseline
+        int lineSkip = 0;
+    };
+
+    const FontLocator::Chain& chainFor(const std::string& fontFile);
+    // Null font inside when the file does not open; it is not tried again.
+    Face* face(const std::string& path, int pixelSize);
+
+    FontLocator _locator;
+    bool _ttfReady = false;
+    std::map<std::pair<std::string, int>, Face> _faces;
+    std::map<std::string, FontLocator::Chain> _chains;
+    HeadlessTextBackend _noFonts;
+};
+
+} // namespace stagekit

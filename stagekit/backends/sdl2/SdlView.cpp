@@ -1,0 +1,317 @@
+#include "stagekit/backends/sdl2/SdlView.h"
+
+#include "stagekit/director/Application.h"
+#include "stagekit/director/Director.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <new>
+
+namespace stagekit {
+
+SdlView* SdlView::create(const std::string& title, int width, int height, bool resizable) {
+    auto* view = new (std::nothrow) SdlView();
+    if (view && view->initWithTitle(title, width, height, resizable)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool SdlView::initWithTitle(const std::string& title, int width, int height, bool resizable) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        SDL_Log("SdlView: no video: %s", SDL_GetError());
+        return false;
+    }
+    _videoStarted = true;
+    width = width > 0 ? width : DEFAULT_WIDTH;
+    height = height > 0 ? height : DEFAULT_HEIGHT;
+    Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, flags);
+    if (!_window) {
+        SDL_Log("SdlView: cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    _windowId = SDL_GetWindowID(_window);
+    GLView::setViewName(title);
+    int w = width, h = height;
+    SDL_GetWindowSize(_window, &w, &h);
+    GLView::setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    return true;
+}
+
+SdlView::~SdlView() {
+    if (_window)
+        SDL_DestroyWindow(_window);
+    if (_videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void SdlView::setFrameSize(float width, float height) {
+    GLView::setFrameSize(width, height);
+    if (!_window)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    const int wantW = static_cast<int>(width), wantH = static_cast<int>(height);
+    if (wantW > 0 && wantH > 0 && (w != wantW || h != wantH))
+        SDL_SetWindowSize(_window, wantW, wantH);
+}
+
+void SdlView::setViewName(const std::string& name) {
+    GLView::setViewName(name);
+    if (_window)
+        SDL_SetWindowTitle(_window, name.c_str());
+}
+
+void SdlView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+}
+
+intptr_t SdlView::fingerId(int64_t sdlFinger, bool create) {
+    for (const Finger& f : _fingers)
+        if (f.sdlFinger == sdlFinger)
+            return f.id;
+    if (!create)
+        return -1;
+    intptr_t id = 1;
+    while (
+        std::any_of(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; }))
+        ++id;
+    _fingers.push_back({sdlFinger, id, 0.0f, 0.0f});
+    return id;
+}
+
+void SdlView::releaseFinger(int64_t sdlFinger) {
+    _fingers.erase(
+        std::remove_if(_fingers.begin(), _fingers.end(),
+                       [sdlFinger](const Finger& f) { return f.sdlFinger == sdlFinger; }),
+        _fingers.end());
+}
+
+void SdlView::cancelTouches() {
+    if (_mouseDown) {
+        _mouseDown = false;
+        intptr_t id = 0;
+        float x = _mouseX, y = _mouseY;
+        handleTouchesCancel(1, &id, &x, &y);
+    }
+    std::vector<Finger> fingers;
+    fingers.swap(_fingers);
+    for (Finger& f : fingers)
+        handleTouchesCancel(1, &f.id, &f.x, &f.y);
+}
+
+void SdlView::enterBackground() {
+    if (_inBackground)
+        return;
+    _inBackground = true;
+    cancelTouches();
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void SdlView::enterForeground() {
+    if (!_inBackground)
+        return;
+    _inBackground = false;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void SdlView::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        if (Director::hasInstance())
+            Director::getInstance()->end();
+        else
+            end();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        enterBackground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        enterForeground();
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.windowID != _windowId)
+            break;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            GLView::setFrameSize(static_cast<float>(event.window.data1),
+                                 static_cast<float>(event.window.data2));
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancelTouches();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            if (Director::hasInstance())
+                Director::getInstance()->end();
+            else
+                end();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
+            event.button.windowID != _windowId)
+            break;
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (down == _mouseDown)
+            break;
+        intptr_t id = 0;
+        _mouseX = static_cast<float>(event.button.x);
+        _mouseY = static_cast<float>(event.button.y);
+        float x = _mouseX, y = _mouseY;
+        _mouseDown = down;
+        if (down)
+            handleTouchesBegin(1, &id, &x, &y);
+        else
+            handleTouchesEnd(1, &id, &x, &y);
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        if (!_mouseDown || event.motion.which == SDL_TOUCH_MOUSEID)
+            break;
+        intptr_t id = 0;
+        _mouseX = static_cast<float>(event.motion.x);
+        _mouseY = static_cast<float>(event.motion.y);
+        float x = _mouseX, y = _mouseY;
+        handleTouchesMove(1, &id, &x, &y);
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions are fractions of the window.
+        float x = event.tfinger.x * _frameSize.width;
+        float y = event.tfinger.y * _frameSize.height;
+        intptr_t id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
+        if (id < 0)
+            break;
+        for (Finger& f : _fingers)
+            if (f.id == id) {
+                f.x = x;
+                f.y = y;
+            }
+        if (event.type == SDL_FINGERDOWN) {
+            handleTouchesBegin(1, &id, &x, &y);
+        } else if (event.type == SDL_FINGERMOTION) {
+            handleTouchesMove(1, &id, &x, &y);
+        } else {
+            handleTouchesEnd(1, &id, &x, &y);
+            releaseFinger(event.tfinger.fingerId);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (event.type == SDL_KEYDOWN && event.key.repeat)
+            break;
+        const KeyCode key = keyCodeFor(event.key.keysym.sym);
+        if (key != KeyCode::KEY_NONE)
+            handleKey(key, event.type == SDL_KEYDOWN);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+KeyCode SdlView::keyCodeFor(int32_t sdlKey) {
+    auto offset = [](KeyCode first, int n) {
+        return static_cast<KeyCode>(static_cast<int>(first) + n);
+    };
+    if (sdlKey >= SDLK_a && sdlKey <= SDLK_z)
+        return offset(KeyCode::KEY_A, sdlKey - SDLK_a);
+    if (sdlKey >= SDLK_0 && sdlKey <= SDLK_9)
+        return offset(KeyCode::KEY_0, sdlKey - SDLK_0);
+    if (sdlKey >= SDLK_KP_1 && sdlKey <= SDLK_KP_9)
+        return offset(KeyCode::KEY_1, sdlKey - SDLK_KP_1);
+    if (sdlKey >= SDLK_F2 && sdlKey <= SDLK_F12)
+        return offset(KeyCode::KEY_F2, sdlKey - SDLK_F2);
+    switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_BACKSPACE:
+    case SDLK_AC_BACK:
+        return KeyCode::KEY_BACK;
+    case SDLK_F1:
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return KeyCode::KEY_MENU;
+    case SDLK_KP_0:
+        return KeyCode::KEY_0;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+        return KeyCode::KEY_ENTER;
+    case SDLK_SPACE:
+        return KeyCode::KEY_SPACE;
+    case SDLK_TAB:
+        return KeyCode::KEY_TAB;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return KeyCode::KEY_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return KeyCode::KEY_CTRL;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return KeyCode::KEY_ALT;
+    case SDLK_DELETE:
+        return KeyCode::KEY_DELETE;
+    case SDLK_INSERT:
+        return KeyCode::KEY_INSERT;
+    case SDLK_HOME:
+        return KeyCode::KEY_HOME;
+    case SDLK_END:
+        return KeyCode::KEY_END;
+    case SDLK_PAGEUP:
+        return KeyCode::KEY_PG_UP;
+    case SDLK_PAGEDOWN:
+        return KeyCode::KEY_PG_DOWN;
+    case SDLK_LEFT:
+        return KeyCode::KEY_LEFT_ARROW;
+    case SDLK_RIGHT:
+        return KeyCode::KEY_RIGHT_ARROW;
+    case SDLK_UP:
+        return KeyCode::KEY_UP_ARROW;
+    case SDLK_DOWN:
+        return KeyCode::KEY_DOWN_ARROW;
+    case SDLK_MINUS:
+    case SDLK_KP_MINUS:
+        return KeyCode::KEY_MINUS;
+    case SDLK_EQUALS:
+    case SDLK_KP_EQUALS:
+        return KeyCode::KEY_EQUAL;
+    case SDLK_COMMA:
+        return KeyCode::KEY_COMMA;
+    case SDLK_PERIOD:
+        return KeyCode::KEY_PERIOD;
+    case SDLK_SLASH:
+        return KeyCode::KEY_SLASH;
+    case SDLK_SEMICOLON:
+        return KeyCode::KEY_SEMICOLON;
+    default:
+        return KeyCode::KEY_NONE;
+    }
+}
+
+} // namespace stagekit

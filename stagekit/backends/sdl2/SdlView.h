@@ -1,0 +1,73 @@
+#pragma once
+
+#include "stagekit/director/GLView.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace stagekit {
+
+// The desktop window. Its frame size is the window's size in points; mouse and finger input
+// arrive in those points and the view turns them into touches in design coordinates. The
+// left mouse button is touch 0, fingers take the lowest free ids from 1. Escape and Backspace
+// are the Back key, F1 the Menu key. Minimising or hiding the window sends the application
+// delegate to the background, showing it again brings it back; closing it ends the director.
+class SdlView : public GLView {
+public:
+    static constexpr int DEFAULT_WIDTH = 360;
+    static constexpr int DEFAULT_HEIGHT = 640;
+
+    // Opens a window of `width` x `height` points. Null when SDL's video does not start.
+    static SdlView* create(const std::string& title, int width = DEFAULT_WIDTH,
+                           int height = DEFAULT_HEIGHT, bool resizable = true);
+    ~SdlView() override;
+
+    SDL_Window* getWindow() const { return _window; }
+
+    void pollEvents() override;
+    // What pollEvents does with one event.
+    void handleEvent(const SDL_Event& event);
+
+    // Resizes the window too.
+    void setFrameSize(float width, float height) override;
+    void setViewName(const std::string& name) override;
+
+    bool isInBackground() const { return _inBackground; }
+
+    // The engine key for an SDL key, KEY_NONE for keys the game does not know.
+    static KeyCode keyCodeFor(int32_t sdlKey);
+
+protected:
+    SdlView() = default;
+    bool initWithTitle(const std::string& title, int width, int height, bool resizable);
+
+private:
+    void enterBackground();
+    void enterForeground();
+    void cancelTouches();
+    intptr_t fingerId(int64_t sdlFinger, bool create);
+    void releaseFinger(int64_t sdlFinger);
+
+    SDL_Window* _window = nullptr;
+    uint32_t _windowId = 0;
+    bool _videoStarted = false;
+    bool _inBackground = false;
+    bool _mouseDown = false;
+    float _mouseX = 0.0f;
+    float _mouseY = 0.0f;
+    // SDL finger -> engine touch id, and where the finger last was.
+    struct Finger {
+        int64_t sdlFinger;
+        intptr_t id;
+        float x;
+        float y;
+    };
+    std::vector<Finger> _fingers;
+};
+
+} // namespace stagekit
