@@ -171,6 +171,7 @@ void RewardedVideo::build() {
     const float screenW = w * 0.86f, screenH = screenW * 9.0f / 16.0f;
     const Vec2 screenCentre(centre.x, centre.y + h * 0.08f);
     LayerColor* screen = box(Color4B(30, 60, 110, 255), screenW, screenH, screenCentre);
+    screen->setCascadeColorEnabled(false); // the shapes keep their own colours
     _content->addChild(screen);
     const Color4B shapeColours[] = {Color4B(255, 120, 80, 255), Color4B(90, 220, 140, 255),
                                     Color4B(250, 220, 90, 255)};

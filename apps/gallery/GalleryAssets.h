@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The gallery's own pictures, drawn at run time so that it needs nothing from the package: a
+// sprite sheet with its property list (four sprites, a nine-patch panel, a progress bar), a
+// digit atlas for a character-map label, and a particle file with its texture.
+namespace GalleryAssets {
+
+constexpr int DIGIT_WIDTH = 24;
+constexpr int DIGIT_HEIGHT = 40;
+
+// Frame names in the sheet.
+constexpr const char* BALL = "gallery_ball.png";
+constexpr const char* STAR = "gallery_star.png";
+constexpr const char* GEM = "gallery_gem.png";
+constexpr const char* TILE = "gallery_tile.png";
+constexpr const char* PANEL = "gallery_panel.png";
+constexpr const char* BAR = "gallery_bar.png";
+constexpr int PANEL_SIZE = 48;
+constexpr int PANEL_INSET = 16;
+
+struct Files {
+    std::string sheetPlist;
+    std::string digits;
+    std::string particlePlist;
+};
+
+// Draws the pictures and writes them, with their property lists, into `folder` (created when
+// missing). False when a file cannot be written.
+bool write(const std::string& folder, Files& files);
+
+} // namespace GalleryAssets

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "GalleryAssets.h"
+
+#include "stagekit/base/Macros.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/ui/TableViewDataSource.h"
+#include "stagekit/ui/TableViewDelegate.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stagekit {
+class Label;
+class LayerColor;
+class ParticleSystem;
+class ProgressTimer;
+class Sprite;
+class Scale9Sprite;
+class TableView;
+} // namespace stagekit
+class PianoKeyboard;
+
+// Every facility of the engine on one screen: sprites from a sheet with running actions, a
+// nine-patch panel, labels in the game's thirteen languages, a character-map counter,
+// particles, a progress bar, a scrolling table, buttons that reach the host (an alert and a
+// rewarded video) and a piano octave whose keys play notes through the note player.
+class GalleryScene : public stagekit::Scene,
+                     public stagekit::TableViewDataSource,
+                     public stagekit::TableViewDelegate {
+public:
+    // Sounds a key by its sample path ("music/c1.mp3").
+    using NoteFunction = std::function<void(const std::string& samplePath)>;
+    static constexpr int TABLE_ROWS = 24;
+
+    STAGEKIT_CREATE_FUNC(GalleryScene)
+    ~GalleryScene() override;
+    bool init() override;
+    void onEnter() override;
+    void update(float dt) override;
+
+    // By default the note player's "playSound" through the platform call, as the game does.
+    void setNoteFunction(NoteFunction function) { _playNote = std::move(function); }
+    // The note player's "playSound" through the platform call.
+    static void playSound(const std::string& samplePath);
+
+    // The thirteen languages: folder key, the language's own name and "Play" in it.
+    struct Phrase {
+        const char* language;
+        const char* name;
+        const char* play;
+    };
+    static const std::vector<Phrase>& phrases();
+
+    // For tests and screenshots.
+    stagekit::LayerColor* getBackground() const { return _background; }
+    const std::vector<stagekit::Sprite*>& getSprites() const { return _sprites; }
+    stagekit::Scale9Sprite* getPanel() const { return _panel; }
+    const std::vector<stagekit::Label*>& getPhraseLabels() const { return _phraseLabels; }
+    stagekit::Label* getCounter() const { return _counter; }
+    stagekit::ParticleSystem* getParticles() const { return _particles; }
+    stagekit::ProgressTimer* getProgress() const { return _progress; }
+    stagekit::TableView* getTable() const { return _table; }
+    PianoKeyboard* getPiano() const { return _piano; }
+    bool isPianoReady() const { return _pianoReady; }
+
+    // Table.
+    stagekit::Size cellSizeForTable(stagekit::TableView* table) override;
+    stagekit::TableViewCell* tableCellAtIndex(stagekit::TableView* table, ssize_t idx) override;
+    ssize_t numberOfCellsInTableView(stagekit::TableView* table) override;
+    void tableCellTouched(stagekit::TableView* table, stagekit::TableViewCell* cell) override;
+
+protected:
+    GalleryScene() = default;
+
+private:
+    void buildSprites(float top);
+    void buildPanelAndProgress(float top);
+    void buildLanguages(float top, float bottom);
+    void buildTableAndButtons(float bottom);
+    void buildPiano(float bottom);
+    stagekit::Node* makeButton(const std::string& text, const stagekit::Size& size,
+                               const stagekit::Color4B& colour, std::function<void()> action);
+    void showVideo();
+    void onPreloaded();
+
+    GalleryAssets::Files _files;
+    float _left = 0.0f; // where the 720-wide layout starts
+    stagekit::Vec2 _origin;
+    stagekit::Size _visible;
+    NoteFunction _playNote;
+    bool _pianoReady = false;
+    int _count = 0;
+    float _untilAutoScroll = 0.0f;
+    float _scrollDirection = 1.0f;
+
+    stagekit::LayerColor* _background = nullptr;
+    std::vector<stagekit::Sprite*> _sprites;
+    stagekit::Scale9Sprite* _panel = nullptr;
+    std::vector<stagekit::Label*> _phraseLabels;
+    stagekit::Label* _counter = nullptr;
+    stagekit::Label* _percent = nullptr;
+    stagekit::Label* _pianoStatus = nullptr;
+    stagekit::ParticleSystem* _particles = nullptr;
+    stagekit::ProgressTimer* _progress = nullptr;
+    stagekit::TableView* _table = nullptr;
+    PianoKeyboard* _piano = nullptr;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+union SDL_Event;
+
+// Measures how long a tap takes to reach the mixer: from the moment a finger event enters the
+// input queue to the end of the audio callback that first mixes the note it plays. The taps
+// are simulated: a thread pushes finger events onto the piano's keys at random moments, as a
+// touch screen would, and the app's own loop picks them up. The mixer's post-mix hook stamps
+// each callback; a note counts as mixed by the first callback that starts at or after the
+// frame count read right after the note was started.
+class LatencyProbe {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Result {
+        std::string audioDriver;
+        int sampleRate = 0;
+        int bufferFrames = 0;
+        double bufferMs = 0.0;
+        int taps = 0;
+        int measured = 0;
+        // A mixer callback ran between starting a note and reading the frame count: the
+        // measure may be one buffer long; kept, as an upper bound.
+        int ambiguous = 0;
+        double minMs = 0, medianMs = 0, maxMs = 0;
+        // Input queue to note started (the loop's part), note started to mixed (the mixer's).
+        double inputMedianMs = 0, inputMaxMs = 0;
+        double mixMedianMs = 0, mixMaxMs = 0;
+        int callbacks = 0;
+        // Callbacks that came more than one and a half buffers after the previous one: the
+        // device probably ran dry (an underrun).
+        int lateCallbacks = 0;
+        double maxCallbackGapMs = 0;
+    };
+
+    // `points` are the window fractions (0..1, y down) to tap; `seed` makes the moments and
+    // keys repeatable.
+    LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed);
+    ~LatencyProbe();
+
+    // Starts listening to the mixer and pushing taps. False when the audio device is closed.
+    bool start();
+    // The app's loop hands every event here before the view sees it.
+    void onEvent(const SDL_Event& event);
+    // Wraps the starting of a note for the tap being handled.
+    void playNote(const std::function<void()>& play);
+    // All taps pushed and every measured note mixed (or given up on).
+    bool isDone() const;
+    Result finish();
+
+    static std::string format(const Result& result);
+
+private:
+    struct Sample {
+        Clock::time_point input;   // pushed into the queue
+        Clock::time_point started; // the note was started
+        uint64_t firstFrame = 0;   // the first mixer frame the note can be in
+        bool ambiguous = false;
+        bool mixed = false;
+        Clock::time_point mixedAt;
+    };
+
+    void inject();
+    void onMix(int frames);
+
+    std::vector<std::pair<float, float>> _points;
+    int _taps;
+    uint32_t _seed;
+    std::thread _injector;
+    int _listener = 0;
+
+    mutable std::mutex _mutex;
+    std::vector<Clock::time_point> _pushed; // by tap number
+    bool _injectorDone = false;
+    std::vector<Sample> _samples;
+    int _currentTap = -1;
+    Clock::time_point _lastCallback;
+    bool _haveCallback = false;
+    int _callbacks = 0;
+    int _late = 0;
+    double _maxGapMs = 0;
+    Clock::time_point _deadline;
+};
