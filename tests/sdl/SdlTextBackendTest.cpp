@@ -193,13 +193,18 @@ TEST_F(SdlTextBackendTest, KeepsClosingPunctuationOffTheStartOfALine) {
         EXPECT_NE(line.text.rfind("。", 0), 0u) << line.text;
 }
 
-TEST_F(SdlTextBackendTest, BreaksLinesAtNewlines) {
-    TextMetrics m = text.measure("One\n\nThree", kGameFont, 24, 0);
-    ASSERT_EQ(m.lines.size(), 3u);
-    EXPECT_EQ(m.lines[0].text, "One");
-    EXPECT_EQ(m.lines[1].text, "");
-    EXPECT_EQ(m.lines[1].width, 0.0f);
-    EXPECT_EQ(m.lines[2].text, "Three");
+TEST_F(SdlTextBackendTest, BreaksLinesAtNewlinesAndDropsControlCharacters) {
+    for (const char* s : {"One\n\nThree", "One\r\n\r\nThree"}) {
+        TextMetrics m = text.measure(s, kGameFont, 24, 0);
+        ASSERT_EQ(m.lines.size(), 3u);
+        EXPECT_EQ(m.lines[0].text, "One");
+        EXPECT_EQ(m.lines[1].text, "");
+        EXPECT_EQ(m.lines[1].width, 0.0f);
+        EXPECT_EQ(m.lines[2].text, "Three");
+        EXPECT_EQ(m.lines[0].width, text.measure("One", kGameFont, 24, 0).size.width);
+    }
+    EXPECT_EQ(text.measure("a\tb", kGameFont, 24, 0).size,
+              text.measure("a b", kGameFont, 24, 0).size);
 }
 
 TEST_F(SdlTextBackendTest, AlignsLinesInsideTheImage) {

@@ -303,8 +303,19 @@ bool SdlTextBackend::hasFonts() {
     return false;
 }
 
-SdlTextBackend::Layout SdlTextBackend::layout(const std::string& text, const std::string& fontFile,
-                                              float fontSize, float maxWidth) {
+SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
+                                              const std::string& fontFile, float fontSize,
+                                              float maxWidth) {
+    // Fonts draw control characters as boxes: a tab becomes a space, the others (the '\r' of
+    // "\r\n" line ends among them) go. UTF-8 never uses these bytes inside a character.
+    std::string text;
+    text.reserve(source.size());
+    for (char c : source) {
+        if (c == '\t')
+            text += ' ';
+        else if (c == '\n' || static_cast<unsigned char>(c) >= 0x20)
+            text += c;
+    }
     Layout result;
     if (!_ttfReady)
         return result;
