@@ -56,8 +56,9 @@ void applyShaping(TTF_Font* font, TextScript script, bool rightToLeft) {
     TTF_SetFontDirection(font, rightToLeft ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
 }
 
-// Picks each character's font: its script's font first when that has the glyph; characters of
-// no script (spaces, digits, punctuation) stay in the font around them.
+// Picks each character's font: the requested font when it has the glyph, else its script's
+// fallback, else any font that has it. Characters of no script (spaces, digits, punctuation)
+// stay in the font around them.
 void assignFonts(std::vector<Item>& items, std::size_t begin, std::size_t end,
                  const FontLocator::Chain& chain,
                  const std::function<bool(int, uint32_t)>& provides) {
