@@ -7,12 +7,19 @@ from art.registry import draw
 from art.svg import darker, fmt, heart, lighter, mix, note, round_rect, snowflake, sparkle, star
 
 from look import GOLD, LILAC, PINK, PINK_DEEP, PINK_LIGHT, PINK_SOFT, SKY, WHITE, confetti, glow
-from tiles import THEMES
+from tiles import THEMES, theme_list
 
-# Background picture index of each theme (the "bg" of the theme list); 0 is the picture
-# shown when no theme is known.
+# Background picture index of each theme, used where the theme list does not say (its "bg"
+# decides); 0 is the picture shown when no theme is known.
 BACKGROUNDS = {0: "black", 1: "black", 2: "pink", 3: "yellow", 4: "violet", 5: "blue", 6: "cyan",
                7: "green", 8: "pig", 9: "ice", 10: "rabbit"}
+
+
+def background_theme(index):
+    for item in theme_list():
+        if item.get("bg") == index and item.get("type") in THEMES:
+            return item["type"]
+    return BACKGROUNDS.get(index)
 
 SKIES = {
     "black": ("#f4f2fb", "#dcd7ef", "#b7aee0"),
@@ -115,7 +122,7 @@ def theme_background(doc, theme, seed):
 
 @draw("img/game_bg_{index}.jpg", index="[0-9]+")
 def game_background(doc, index):
-    theme = BACKGROUNDS.get(int(index))
+    theme = background_theme(int(index))
     if theme is None:
         raise ValueError(f"no theme uses background {index}")
     theme_background(doc, theme, int(index) + 3)

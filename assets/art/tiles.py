@@ -30,16 +30,25 @@ THEME_RE = "|".join(THEMES)
 _THEME_LIST = pathlib.Path(__file__).resolve().parent.parent / "data" / "theme_list.json"
 
 
+def theme_list():
+    """The theme list of the data files (empty when it is not there yet)."""
+    try:
+        items = json.loads(_THEME_LIST.read_text(encoding="utf-8"))
+    except (OSError, ValueError):
+        return []
+    return [item for item in items if isinstance(item, dict)] if isinstance(items, list) else []
+
+
 def press_color(theme):
     """The theme's pressed-tile colour: from the theme list when it has the theme, so the
     press mark matches the colour layer the game draws under it."""
-    try:
-        for item in json.loads(_THEME_LIST.read_text(encoding="utf-8")):
-            c = item.get("press_color")
-            if item.get("type") == theme and isinstance(c, list) and len(c) >= 3:
+    for item in theme_list():
+        c = item.get("press_color")
+        if item.get("type") == theme and isinstance(c, list) and len(c) >= 3:
+            try:
                 return tuple(int(v) for v in c[:3])
-    except (OSError, ValueError, AttributeError, TypeError):
-        pass
+            except (TypeError, ValueError):
+                pass
     return THEMES[theme]["press"]
 
 
@@ -48,8 +57,9 @@ def _face(doc, theme, x, y, w, h, r):
     doc.path(round_rect(x, y, w, h, r), fill=darker(t["bottom"], 0.12))
     doc.path(round_rect(x + 3, y + 3, w - 6, h - 6, r - 2),
              fill=doc.linear([(0, t["top"]), (1, t["bottom"])]))
-    # A soft glossy sheen on the upper left.
-    doc.path(round_rect(x + 10, y + 10, w - 20, h * 0.3, 16), fill=doc.linear([(0, "#ffffff", 0.22), (1, "#ffffff", 0)]))
+    # A soft sheen over the upper part.
+    sheen = 0.1 if theme == "black" else 0.22
+    doc.path(round_rect(x + 10, y + 10, w - 20, h * 0.3, 16), fill=doc.linear([(0, "#ffffff", sheen), (1, "#ffffff", 0)]))
 
 
 def _pig_face(doc, cx, cy, s):
@@ -125,8 +135,6 @@ def block(doc, theme):
         _motif(doc, theme, w / 2, h * 0.58, w * 0.82)
     else:
         _motif(doc, theme, w / 2, h * 0.55, w * 0.8)
-    if theme == "black":
-        doc.path(round_rect(6, h - 26, w - 12, 18, 9), fill="#ffffff", opacity=0.06)
 
 
 @draw("block_{theme}_pressed.png", theme=THEME_RE)

@@ -97,6 +97,19 @@ def theme_requirements(assets, manifest):
     return needed
 
 
+def check_layout(sheet, size, rects):
+    """Frames must lie inside the sheet and keep the padding between each other."""
+    found = []
+    items = sorted(rects.items())
+    for i, (name, (x, y, w, h)) in enumerate(items):
+        if x < 0 or y < 0 or x + w > size[0] or y + h > size[1]:
+            found.append(f"{sheet}: {name} lies outside the sheet")
+        for other, (ox, oy, ow, oh) in items[i + 1:]:
+            if x < ox + ow + PADDING and ox < x + w + PADDING and y < oy + oh + PADDING and oy < y + h + PADDING:
+                found.append(f"{sheet}: {name} and {other} overlap")
+    return found
+
+
 def make_particle(source, texture_name):
     data = read_json(source)
     if not isinstance(data, dict):
@@ -181,6 +194,7 @@ def run(ctx):
         size, places = packer.pack({j.name: tuple(j.entry["size"]) for j in members},
                                    padding=PADDING, max_side=MAX_SHEET)
         by_name = {j.name: j for j in members}
+        problems += check_layout(sheet, size, {n: (x, y, *by_name[n].entry["size"]) for n, (x, y) in places.items()})
         picture = renderer.sheet(size, [(by_name[n].path, x, y) for n, (x, y) in sorted(places.items())])
         texture = sheet[:-len(".plist")] + ".png"
         target = ctx.out / texture
