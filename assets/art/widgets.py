@@ -703,3 +703,49 @@ def keyboard_key(doc, index):
     s = doc.width
     candy(doc, 4, 4, s - 8, s - 8, LILAC, r=18, depth=8)
     doc.text(s / 2, s / 2 + 10, "DFJK"[int(index)], 40, fill=WHITE)
+
+
+# -- pictures the data files name -----------------------------------------------------------
+# The task and topic lists name their own pictures; whatever they are called, they are drawn
+# by role: a topic's picture at the right end of its row (scaled to the row's height) and the
+# task markers along the daily task track.
+
+TOPIC_HUES = [PINK_SOFT, LILAC, SKY, MINT, GOLD, "#ff9f8a", "#8fd3ff", "#c49bff"]
+
+
+@draw("@topic")
+def topic_picture(doc, role, position, id, color, **_):
+    w, h = doc.width, doc.height
+    base = "#%02x%02x%02x" % tuple(color) if color and tuple(color) != (255, 255, 255) else \
+        TOPIC_HUES[position % len(TOPIC_HUES)]
+    # Fades in from the left so it blends into the white row.
+    mask = doc.uid("m")
+    doc.defs.append(f'<linearGradient id="{mask}g" x1="0" y1="0" x2="1" y2="0">'
+                    f'<stop offset="0" stop-color="#fff" stop-opacity="0"/>'
+                    f'<stop offset="0.35" stop-color="#fff" stop-opacity="1"/></linearGradient>'
+                    f'<mask id="{mask}"><rect width="{w}" height="{h}" fill="url(#{mask}g)"/></mask>')
+    def art(d):
+        d.path(round_rect(0, 0, w, h, (0, 28, 28, 0)), fill=d.linear([(0, lighter(base, 0.55)), (1, base)]))
+        d.circle(w * 0.66, h * 0.5, h * 0.36, fill=WHITE, opacity=0.35)
+        d.circle(w * 0.66, h * 0.5, h * 0.27, fill=WHITE, opacity=0.9)
+        note_icon(d, w * 0.665, h * 0.5, h * 0.3, color=base)
+        for i, (fx, fy, r) in enumerate(((0.3, 0.2, 12), (0.92, 0.18, 9), (0.88, 0.82, 14), (0.4, 0.86, 8))):
+            d.path(sparkle(w * fx, h * fy, r), fill=WHITE, opacity=0.9)
+        # A few keys along the bottom.
+        for k in range(6):
+            d.path(round_rect(w * 0.3 + k * w * 0.115, h * 0.8, w * 0.1, h * 0.24, 6), fill=WHITE, opacity=0.55)
+    doc.group(art, mask=f"url(#{mask})")
+
+
+@draw("@task", "@task_disable")
+def task_marker(doc, role, position, id, **_):
+    s = doc.width
+    lit = role == "task"
+    color = [PINK_SOFT, LILAC, SKY, MINT, GOLD][position % 5] if lit else GREY
+    doc.circle(s / 2, s / 2 + 2, s / 2 - 3, fill=darker(color, 0.2), opacity=0.5)
+    doc.circle(s / 2, s / 2, s / 2 - 3, fill=WHITE)
+    doc.circle(s / 2, s / 2, s / 2 - 7, fill=doc.linear([(0, lighter(color, 0.35)), (1, color)]))
+    if lit:
+        check_icon(doc, s / 2, s / 2 + 1, s * 0.44)
+    else:
+        doc.text(s / 2, s / 2 + s * 0.15, str(id), s * 0.42, fill=WHITE)

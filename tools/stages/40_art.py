@@ -62,19 +62,31 @@ class Job:
         return "jpg" if self.name.endswith(".jpg") else "png"
 
 
-def data_picture_names(assets):
-    """Pictures the data files name: the task markers and the topic pictures."""
-    names = set()
-    for stem in ("task_list", "topic_list"):
+# Sizes of the pictures the data files name, by their role.
+DATA_SIZES = {"topic": [280, 224], "task": [56, 56], "task_disable": [56, 56]}
+
+
+def data_pictures(assets):
+    """Pictures the data files name: {name: fields}, fields holding the role ("topic",
+    "task", "task_disable"), the position in the list, the item's id and, for topics, the
+    background colour."""
+    found = {}
+    for stem, keys in (("task_list", (("icon", "task"), ("icon_disable", "task_disable"))),
+                       ("topic_list", (("icon", "topic"),))):
         data = read_json(assets / "data" / f"{stem}.json")
         if not isinstance(data, list):
             continue
-        for item in data:
-            if isinstance(item, dict):
-                for key in ("icon", "icon_disable"):
-                    if isinstance(item.get(key), str) and item[key]:
-                        names.add(item[key])
-    return names
+        for position, item in enumerate(data):
+            if not isinstance(item, dict):
+                continue
+            for key, role in keys:
+                name = item.get(key)
+                if isinstance(name, str) and name and name not in found:
+                    color = item.get("bgColor")
+                    found[name] = {"role": role, "position": position,
+                                   "id": item.get("id") if isinstance(item.get("id"), int) else position + 1,
+                                   "color": color if isinstance(color, list) and len(color) == 3 else None}
+    return found
 
 
 def theme_requirements(assets, manifest):
@@ -139,10 +151,19 @@ def run(ctx):
             jobs += [Job(name, entry, lang) for lang in languages]
         else:
             jobs.append(Job(name, entry))
+    data_named = data_pictures(ctx.assets)
+    for name, fields in sorted(data_named.items()):
+        if name not in pictures:
+            job = Job(name, {"kind": "file", "size": DATA_SIZES[fields["role"]]})
+            job.data_fields = fields
+            jobs.append(job)
     partial = getattr(ctx, "art_partial", False)  # previews may lack drawings
     drawn_jobs = []
     for job in jobs:
         func, fields = registry.find(job.name)
+        if func is None and getattr(job, "data_fields", None):
+            func, fields = registry.find("@" + job.data_fields["role"])
+            fields = dict(job.data_fields)
         if func is None:
             if not partial:
                 problems.append(f"no drawing for {job.name}")
@@ -246,7 +267,7 @@ def run(ctx):
             problems.append(f"{name} ({why}) is not in a start-up sheet")
         elif name.endswith(".jpg") and name not in produced:
             problems.append(f"{name} ({why}) was not produced")
-    for name in sorted(data_picture_names(ctx.assets)):
+    for name in sorted(data_named):
         if not (ctx.out / name).exists():
             problems.append(f"{name} (named by the data files) was not produced")
     if problems and not partial:
