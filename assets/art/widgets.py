@@ -579,12 +579,13 @@ def select_status(doc):
 def over_bg(doc):
     w, h = doc.width, doc.height
     card(doc, 24, 60, w - 48, h - 70, r=48)
-    # A ribbon over the top edge, behind the title.
-    band = doc.linear([(0, "#ff9cc6"), (1, "#c49bff")], x1=0, y1=0, x2=1, y2=0)
-    doc.path(f"M70,20 H{w - 70} L{w - 40},80 L{w - 70},140 H70 L40,80 Z", fill="#e07fb0", opacity=0.4,
-             transform="translate(0,6)")
-    doc.path(f"M70,20 H{w - 70} L{w - 40},80 L{w - 70},140 H70 L40,80 Z", fill=band)
-    doc.path(f"M80,28 H{w - 80}", fill="none", stroke=WHITE, stroke_width=4, opacity=0.5)
+    # A light ribbon over the top edge, behind the pink title.
+    ribbon = f"M70,20 H{w - 70} L{w - 40},80 L{w - 70},140 H70 L40,80 Z"
+    doc.path(ribbon, fill="#e9a3c4", opacity=0.45, transform="translate(0,6)")
+    doc.path(ribbon, fill=doc.linear([(0, WHITE), (1, "#ffe8f2")]), stroke="#ffb3d1", stroke_width=5,
+             stroke_linejoin="round")
+    for x in (92, w - 92):
+        doc.path(heart(x, 80, 30, 27), fill=PINK_SOFT)
     # Soft hearts and sparkles on the card.
     for fx, fy, s in ((0.1, 0.3, 12), (0.9, 0.34, 14), (0.12, 0.62, 8), (0.88, 0.66, 10), (0.5, 0.97, 9)):
         doc.path(sparkle(w * fx, h * fy, s), fill=PINK_LIGHT)
