@@ -714,11 +714,60 @@ def keyboard_key(doc, index):
 TOPIC_HUES = [PINK_SOFT, LILAC, SKY, MINT, GOLD, "#ff9f8a", "#8fd3ff", "#c49bff"]
 
 
+def _motif_bell(d, cx, cy, r, color):
+    d.path(f"M{fmt(cx - r * 0.6)},{fmt(cy + r * 0.45)} Q{fmt(cx - r * 0.6)},{fmt(cy - r * 0.7)} {fmt(cx)},{fmt(cy - r * 0.7)} "
+           f"Q{fmt(cx + r * 0.6)},{fmt(cy - r * 0.7)} {fmt(cx + r * 0.6)},{fmt(cy + r * 0.45)} "
+           f"L{fmt(cx + r * 0.75)},{fmt(cy + r * 0.6)} H{fmt(cx - r * 0.75)} Z", fill=color)
+    d.circle(cx, cy + r * 0.72, r * 0.16, fill=color)
+    d.circle(cx, cy - r * 0.78, r * 0.1, fill=color)
+
+
+def _motif_moon(d, cx, cy, r, color):
+    d.path(f"M{fmt(cx + r * 0.2)},{fmt(cy - r * 0.75)} A{fmt(r * 0.75)},{fmt(r * 0.75)} 0 1 0 {fmt(cx + r * 0.55)},{fmt(cy + r * 0.5)} "
+           f"A{fmt(r * 0.6)},{fmt(r * 0.6)} 0 1 1 {fmt(cx + r * 0.2)},{fmt(cy - r * 0.75)} Z", fill=color)
+    d.path(sparkle(cx + r * 0.55, cy - r * 0.35, r * 0.22), fill=color)
+
+
+def _motif_balloon(d, cx, cy, r, color):
+    d.ellipse(cx, cy - r * 0.15, r * 0.5, r * 0.62, fill=color)
+    d.path(f"M{fmt(cx)},{fmt(cy + r * 0.47)} q{fmt(-r * 0.12)},{fmt(r * 0.2)} 0,{fmt(r * 0.4)}", fill="none",
+           stroke=color, stroke_width=r * 0.06, stroke_linecap="round")
+    d.ellipse(cx - r * 0.18, cy - r * 0.38, r * 0.1, r * 0.16, fill=WHITE, opacity=0.7)
+
+
+def _motif_guitar(d, cx, cy, r, color):
+    d.circle(cx - r * 0.1, cy + r * 0.35, r * 0.42, fill=color)
+    d.circle(cx + r * 0.12, cy - r * 0.05, r * 0.32, fill=color)
+    d.path(round_rect(cx + r * 0.15, cy - r * 0.95, r * 0.16, r * 0.9, r * 0.05), fill=color,
+           transform=f"rotate(25 {fmt(cx + r * 0.23)} {fmt(cy - r * 0.5)})")
+    d.circle(cx - r * 0.02, cy + r * 0.2, r * 0.13, fill=WHITE, opacity=0.9)
+
+
+def _motif_piano(d, cx, cy, r, color):
+    d.path(round_rect(cx - r * 0.8, cy - r * 0.45, r * 1.6, r * 0.9, r * 0.12), fill=color)
+    for k in range(6):
+        d.rect(cx - r * 0.7 + k * r * 0.235, cy - r * 0.08, r * 0.2, r * 0.45, rx=r * 0.03, fill=WHITE)
+    note_icon(d, cx + r * 0.05, cy - r * 0.62, r * 0.5, color=color)
+
+
+def _motif_dance(d, cx, cy, r, color):
+    note_icon(d, cx - r * 0.3, cy + r * 0.05, r * 0.85, color=color,
+              transform=f"rotate(-15 {fmt(cx - r * 0.3)} {fmt(cy)})")
+    d.path(heart(cx + r * 0.42, cy - r * 0.3, r * 0.55, r * 0.5), fill=color)
+
+
+MOTIFS = {"classical": _motif_piano, "carol": _motif_bell, "child": _motif_balloon, "folk": _motif_guitar,
+          "danc": _motif_dance, "calm": _motif_moon}
+
+
 @draw("@topic")
-def topic_picture(doc, role, position, id, color, **_):
+def topic_picture(doc, role, position, id, color, name="", **_):
+    """A topic's picture: its colour, softened, with a motif picked from its file name."""
     w, h = doc.width, doc.height
     base = "#%02x%02x%02x" % tuple(color) if color and tuple(color) != (255, 255, 255) else \
         TOPIC_HUES[position % len(TOPIC_HUES)]
+    soft = lighter(base, 0.35)
+    motif = next((f for key, f in MOTIFS.items() if key in name.rsplit("/", 1)[-1]), None)
     # Fades in from the left so it blends into the white row.
     mask = doc.uid("m")
     doc.defs.append(f'<linearGradient id="{mask}g" x1="0" y1="0" x2="1" y2="0">'
@@ -726,15 +775,15 @@ def topic_picture(doc, role, position, id, color, **_):
                     f'<stop offset="0.35" stop-color="#fff" stop-opacity="1"/></linearGradient>'
                     f'<mask id="{mask}"><rect width="{w}" height="{h}" fill="url(#{mask}g)"/></mask>')
     def art(d):
-        d.path(round_rect(0, 0, w, h, (0, 28, 28, 0)), fill=d.linear([(0, lighter(base, 0.55)), (1, base)]))
-        d.circle(w * 0.66, h * 0.5, h * 0.36, fill=WHITE, opacity=0.35)
-        d.circle(w * 0.66, h * 0.5, h * 0.27, fill=WHITE, opacity=0.9)
-        note_icon(d, w * 0.665, h * 0.5, h * 0.3, color=base)
-        for i, (fx, fy, r) in enumerate(((0.3, 0.2, 12), (0.92, 0.18, 9), (0.88, 0.82, 14), (0.4, 0.86, 8))):
+        d.path(round_rect(0, 0, w, h, (0, 28, 28, 0)), fill=d.linear([(0, lighter(base, 0.7)), (1, soft)]))
+        d.circle(w * 0.66, h * 0.5, h * 0.38, fill=WHITE, opacity=0.3)
+        d.circle(w * 0.66, h * 0.5, h * 0.3, fill=WHITE, opacity=0.92)
+        if motif:
+            motif(d, w * 0.66, h * 0.5, h * 0.22, soft)
+        else:
+            note_icon(d, w * 0.665, h * 0.5, h * 0.3, color=soft)
+        for fx, fy, r in ((0.3, 0.2, 12), (0.92, 0.16, 9), (0.9, 0.84, 14), (0.36, 0.84, 8)):
             d.path(sparkle(w * fx, h * fy, r), fill=WHITE, opacity=0.9)
-        # A few keys along the bottom.
-        for k in range(6):
-            d.path(round_rect(w * 0.3 + k * w * 0.115, h * 0.8, w * 0.1, h * 0.24, 6), fill=WHITE, opacity=0.55)
     doc.group(art, mask=f"url(#{mask})")
 
 

@@ -83,7 +83,7 @@ def data_pictures(assets):
                 name = item.get(key)
                 if isinstance(name, str) and name and name not in found:
                     color = item.get("bgColor")
-                    found[name] = {"role": role, "position": position,
+                    found[name] = {"role": role, "position": position, "name": name,
                                    "id": item.get("id") if isinstance(item.get("id"), int) else position + 1,
                                    "color": color if isinstance(color, list) and len(color) == 3 else None}
     return found
