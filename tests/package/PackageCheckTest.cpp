@@ -1,0 +1,548 @@
+// Checks the application package that the build made (MELODYBLOOM_PACKAGE_DIR) against the
+// game: its data files load through the game's own loaders, every chart plays to its end, the
+// song list's figures match the charts, and every picture, frame, string and sound that the
+// game's sources name is there.
+
+#include "package/SourceScan.h"
+#include "support/Stage.h"
+
+#include "CStrinCfg.h"
+#include "DailyTaskManager.h"
+#include "DataCodec.h"
+#include "GameData.h"
+#include "MultiLanguageManager.h"
+#include "MultiLanguageName.h"
+#include "SongKeyboardManager.h"
+#include "SongManager.h"
+#include "SongRecordManager.h"
+#include "ThemeManager.h"
+#include "TopicManager.h"
+
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/UserDefault.h"
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using stagekit::FileUtils;
+
+const std::string kPackage = std::string(MELODYBLOOM_PACKAGE_DIR) + "/";
+
+// The localised-name members, one per LanguageType value.
+const char* const kNameKeys[] = {"nameEN", "nameCN", "nameTW", "nameFR", "nameIT", "nameDE",
+                                 "nameES", "nameNL", "nameRU", "nameKR", "nameJP", "nameHU",
+                                 "namePT", "nameAR", "nameNO", "namePL", "nameVN", "nameTH"};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A package file parsed as JSON; Base64 first for ".data" files and charts.
+bool parsePackageJson(const std::string& relativePath, bool encoded, rapidjson::Document& doc) {
+    std::string text = readFile(kPackage + relativePath);
+    if (encoded)
+        text = vexaParseData(text);
+    doc.Parse(text.c_str(), text.size());
+    return !doc.HasParseError();
+}
+
+std::vector<std::string> splitTrack(const std::string& track) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    std::istringstream in(track);
+    while (std::getline(in, piece, ','))
+        if (!piece.empty())
+            pieces.push_back(piece);
+    return pieces;
+}
+
+// The 88 key names of the note table, lowest first.
+std::vector<std::string> pianoKeyNames() {
+    std::vector<std::string> names = {"A-2", "#A-2", "B-2"};
+    const char* const upper[] = {"C", "#C", "D", "#D", "E", "F", "#F", "G", "#G", "A", "#A", "B"};
+    const char* const lower[] = {"c", "#c", "d", "#d", "e", "f", "#f", "g", "#g", "a", "#a", "b"};
+    for (const char* suffix : {"-1", "-0"})
+        for (const char* name : upper)
+            names.push_back(std::string(name) + suffix);
+    for (const char* suffix : {"", "1", "2", "3", "4"})
+        for (const char* name : lower)
+            names.push_back(std::string(name) + suffix);
+    names.push_back("c5");
+    return names;
+}
+
+class PackageCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dropSingletons();
+        ASSERT_TRUE(fs::exists(kPackage + ".complete"))
+            << "no finished package at " << kPackage << " (the package_data target builds it)";
+        FileUtils::getInstance()->setPackageRoot(kPackage);
+    }
+    void TearDown() override { dropSingletons(); }
+
+    static void dropSingletons() {
+        TopicManager::destroyInstance();
+        DailyTaskManager::destroyInstance();
+        SongRecordManager::destroyInstance();
+        ThemeManager::destroyInstance();
+        SongManager::destroyInstance();
+        SongKeyboardManager::destroyInstance();
+        GameData::destroyInstance();
+        MultiLanguageManager::destroyInstance();
+        stagekit::UserDefault::destroyInstance();
+        stagekit::SpriteFrameCache::destroyInstance();
+        stagekit::SimpleAudioEngine::end();
+        stagekit::AutoreleasePool::getInstance()->clear();
+    }
+
+    static std::vector<std::string> offeredFolders() {
+        rapidjson::Document doc;
+        std::vector<std::string> folders;
+        if (!parsePackageJson("data/language_support.json", false, doc) || !doc.IsArray())
+            return folders;
+        for (const auto& entry : doc.GetArray()) {
+            bool supported = !entry.HasMember("support") || entry["support"].IsTrue();
+            std::string type = entry["type"].GetString();
+            folders.push_back(
+                supported ? MultiLanguageManager::toString(MultiLanguageManager::parse(type))
+                          : "english");
+        }
+        std::sort(folders.begin(), folders.end());
+        folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+        return folders;
+    }
+
+    Stage stage;
+};
+
+TEST_F(PackageCheck, EveryDataFileDecodesAndParses) {
+    struct Expect {
+        const char* path;
+        bool encoded;
+        bool rootIsArray;
+    };
+    const Expect files[] = {
+        {"data/song_list.data", true, false},        {"data/task_list.data", true, true},
+        {"data/topic_list.data", true, true},        {"data/theme_list.json", false, true},
+        {"data/language_support.json", false, true},
+    };
+    for (const Expect& file : files) {
+        rapidjson::Document doc;
+        ASSERT_TRUE(parsePackageJson(file.path, file.encoded, doc)) << file.path;
+        EXPECT_EQ(doc.IsArray(), file.rootIsArray) << file.path;
+        EXPECT_EQ(doc.IsObject(), !file.rootIsArray) << file.path;
+    }
+    // Every ".data" file, also ones added later, is Base64 of JSON without line breaks.
+    for (const auto& entry : fs::recursive_directory_iterator(kPackage)) {
+        if (entry.path().extension() != ".data")
+            continue;
+        std::string text = readFile(entry.path());
+        EXPECT_EQ(text.find_first_of("\r\n "), std::string::npos) << entry.path();
+        rapidjson::Document doc;
+        std::string json = vexaParseData(text);
+        doc.Parse(json.c_str(), json.size());
+        EXPECT_FALSE(doc.HasParseError()) << entry.path();
+    }
+}
+
+TEST_F(PackageCheck, IdsAndChartNamesAreUnique) {
+    rapidjson::Document songs, tasks, topics;
+    ASSERT_TRUE(parsePackageJson("data/song_list.data", true, songs));
+    ASSERT_TRUE(parsePackageJson("data/task_list.data", true, tasks));
+    ASSERT_TRUE(parsePackageJson("data/topic_list.data", true, topics));
+    std::set<int> songIds, taskIds, topicIds;
+    std::set<std::string> names;
+    const auto& list = songs["song_list"];
+    ASSERT_GE(list.Size(), 40u);
+    for (const auto& song : list.GetArray()) {
+        EXPECT_TRUE(songIds.insert(song["id"].GetInt()).second) << song["id"].GetInt();
+        EXPECT_TRUE(names.insert(song["name"].GetString()).second) << song["name"].GetString();
+    }
+    for (const auto& task : tasks.GetArray())
+        EXPECT_TRUE(taskIds.insert(task["id"].GetInt()).second) << task["id"].GetInt();
+    for (const auto& topic : topics.GetArray())
+        EXPECT_TRUE(topicIds.insert(topic["id"].GetInt()).second) << topic["id"].GetInt();
+    // Every chart file belongs to a song.
+    for (const auto& entry : fs::directory_iterator(kPackage + "song"))
+        EXPECT_EQ(names.count(entry.path().filename().string()), 1u) << entry.path();
+}
+
+TEST_F(PackageCheck, ChartsStayWithinTheReaderLimits) {
+    rapidjson::Document songs;
+    ASSERT_TRUE(parsePackageJson("data/song_list.data", true, songs));
+    std::set<std::string> keys;
+    for (const std::string& name : pianoKeyNames())
+        keys.insert(name);
+    for (const auto& song : songs["song_list"].GetArray()) {
+        std::string name = song["name"].GetString();
+        rapidjson::Document chart;
+        ASSERT_TRUE(parsePackageJson("song/" + name, true, chart)) << name;
+        ASSERT_TRUE(chart.HasMember("chapters") && chart["chapters"].IsArray()) << name;
+        const auto& chapters = chart["chapters"];
+        EXPECT_GE(chapters.Size(), 1u) << name;
+        EXPECT_LE(chapters.Size(), 5u) << name;
+        for (const auto& chapter : chapters.GetArray()) {
+            EXPECT_GT(chapter["bpm"].GetInt(), 0) << name;
+            EXPECT_GT(chapter["baseBeats"].GetDouble(), 0.0) << name;
+            const auto& periods = chapter["periods"];
+            EXPECT_LE(periods.Size(), 100u) << name;
+            for (const auto& period : periods.GetArray()) {
+                for (const char* track : {"main", "second"}) {
+                    std::vector<std::string> notes = splitTrack(period[track].GetString());
+                    EXPECT_LE(notes.size(), 200u) << name << " " << track;
+                    for (const std::string& text : notes) {
+                        SongNoteModel* note = SongNoteModel::create(text);
+                        ASSERT_NE(note, nullptr);
+                        EXPECT_GT(note->getNoteBeats(), 0) << name << ": " << text;
+                        EXPECT_FALSE(note->getNoteNames().empty()) << name << ": " << text;
+                        for (const std::string& key : note->getNoteNames())
+                            EXPECT_TRUE(key == "mute" || keys.count(key)) << name << ": " << key;
+                    }
+                }
+            }
+        }
+        stagekit::AutoreleasePool::getInstance()->clear();
+    }
+}
+
+TEST_F(PackageCheck, EveryChartPlaysToItsEnd) {
+    SongManager* songs = SongManager::getInstance();
+    ASSERT_GE(songs->getSongCount(), 40);
+    for (int32_t i = 0; i < songs->getSongCount(); ++i) {
+        SongModel* song = songs->getSongByIndex(i);
+        songs->loadSong(song->getID());
+        ASSERT_EQ(songs->getSong(), song);
+        ASSERT_TRUE(song->getIsSongLoaded()) << song->getFileName();
+        int tiles = 0;
+        for (int step = 0; step < 100000 && !songs->getIsSongFinished(); ++step) {
+            std::vector<SongNoteModel*> secondNotes;
+            SongNoteModel pair;
+            if (!songs->nextTile(secondNotes, pair))
+                break;
+            ++tiles;
+        }
+        EXPECT_TRUE(songs->getIsSongFinished())
+            << song->getFileName() << " stops after " << tiles << " tiles";
+        EXPECT_GT(tiles, 0) << song->getFileName();
+        EXPECT_FALSE(song->getTitle().empty()) << song->getFileName();
+        stagekit::AutoreleasePool::getInstance()->clear();
+    }
+}
+
+TEST_F(PackageCheck, SongListFiguresMatchAFreshStatisticsRun) {
+    rapidjson::Document list;
+    ASSERT_TRUE(parsePackageJson("data/song_list.data", true, list));
+    std::map<int, std::pair<int, int>> shipped;
+    for (const auto& song : list["song_list"].GetArray())
+        shipped[song["id"].GetInt()] = {song["tiles"].GetInt(), song["max_score"].GetInt()};
+
+    SongManager* songs = SongManager::getInstance();
+    ASSERT_TRUE(songs->calculateTilesSpeed());
+    ASSERT_EQ(static_cast<size_t>(songs->getSongCount()), shipped.size());
+    for (int32_t i = 0; i < songs->getSongCount(); ++i) {
+        SongModel* song = songs->getSongByIndex(i);
+        EXPECT_GT(song->getTilesNum(), 0) << song->getFileName();
+        EXPECT_EQ(shipped[song->getID()].first, song->getTilesNum()) << song->getFileName();
+        EXPECT_EQ(shipped[song->getID()].second, song->getFullScore()) << song->getFileName();
+    }
+}
+
+TEST_F(PackageCheck, TopicsNameSongsThatExist) {
+    rapidjson::Document file;
+    ASSERT_TRUE(parsePackageJson("data/topic_list.data", true, file));
+    TopicManager* topics = TopicManager::getInstance();
+    ASSERT_EQ(static_cast<rapidjson::SizeType>(topics->getTopicsCount()), file.Size());
+    ASSERT_GE(topics->getTopicsCount(), 5);
+    for (int i = 0; i < topics->getTopicsCount(); ++i) {
+        TopicModel* topic = topics->getTopic(i);
+        const auto& listed = file[static_cast<rapidjson::SizeType>(i)]["songs"];
+        EXPECT_GT(listed.Size(), 0u) << topic->getName();
+        // A song the catalogue lacks would be dropped silently.
+        EXPECT_EQ(static_cast<rapidjson::SizeType>(topic->getSongCount()), listed.Size())
+            << topic->getName();
+        EXPECT_FALSE(topic->getName().empty());
+        EXPECT_FALSE(topic->getDescriptionStr().empty()) << topic->getName();
+    }
+}
+
+TEST_F(PackageCheck, TasksThemesAndLanguagesLoad) {
+    DailyTaskManager* tasks = DailyTaskManager::getInstance();
+    ASSERT_EQ(tasks->getTaskCount(), 5);
+    for (int i = 0; i < tasks->getTaskCount(); ++i) {
+        DailyTaskModel* task = tasks->getTaskByIndex(i);
+        // The task row draws its progress by ids counting from 1.
+        EXPECT_EQ(task->getID(), i + 1);
+        EXPECT_EQ(task->getSongsPlayed(), i + 1);
+        EXPECT_GT(task->getRewardDiamond(), 0);
+        EXPECT_GT(task->getRewardXP(), 0);
+        EXPECT_FALSE(task->getName().empty());
+    }
+
+    ThemeManager* themes = ThemeManager::getInstance();
+    ASSERT_EQ(themes->getThemeCount(), 10);
+    for (int type = THEME_BLACK; type <= THEME_RABBIT; ++type) {
+        ThemeModel* theme = themes->getTheme(static_cast<THEME_TYPE>(type));
+        ASSERT_NE(theme, nullptr) << type;
+        bool cartoon = type == THEME_PIG || type == THEME_ICE || type == THEME_RABBIT;
+        EXPECT_EQ(theme->getIsCartoon(), cartoon) << type;
+    }
+
+    MultiLanguageManager* languages = MultiLanguageManager::getInstance();
+    languages->init("data/language_support.json");
+    ASSERT_EQ(languages->getSupportLanguageCount(), 13);
+    std::set<int> types;
+    for (int i = 0; i < languages->getSupportLanguageCount(); ++i) {
+        const LanguageEntry& entry = languages->getDisplayNameList()[static_cast<size_t>(i)];
+        EXPECT_TRUE(entry.supported);
+        EXPECT_FALSE(entry.name.empty());
+        // A folder key the game does not accept would read as English a second time.
+        EXPECT_TRUE(types.insert(entry.type).second) << entry.name;
+    }
+}
+
+TEST_F(PackageCheck, DataTextsHaveEveryLanguage) {
+    rapidjson::Document songs, tasks, topics;
+    ASSERT_TRUE(parsePackageJson("data/song_list.data", true, songs));
+    ASSERT_TRUE(parsePackageJson("data/task_list.data", true, tasks));
+    ASSERT_TRUE(parsePackageJson("data/topic_list.data", true, topics));
+    std::vector<std::pair<std::string, const rapidjson::Value*>> texts;
+    for (const auto& song : songs["song_list"].GetArray())
+        texts.push_back({song["name"].GetString(), &song});
+    for (const auto& task : tasks.GetArray())
+        texts.push_back({"task " + std::to_string(task["id"].GetInt()), &task});
+    for (const auto& topic : topics.GetArray()) {
+        std::string id = std::to_string(topic["id"].GetInt());
+        texts.push_back({"topic " + id + " name", &topic["name"]});
+        texts.push_back({"topic " + id + " desc", &topic["desc"]});
+    }
+    for (const auto& [what, json] : texts) {
+        MultiLanguageName* name = MultiLanguageName::parse(*json);
+        for (int type = 0; type < LANGUAGE_COUNT; ++type)
+            EXPECT_FALSE(name->getNameByType(type).empty()) << what << " " << kNameKeys[type];
+        name->release();
+    }
+}
+
+// The names the game's sources ask for, with the families of names they build from data.
+class PackageNames : public PackageCheck {
+protected:
+    void SetUp() override {
+        PackageCheck::SetUp();
+        sources = SourceScan::readSources(MELODYBLOOM_SOURCE_DIR);
+        ASSERT_FALSE(sources.empty());
+    }
+
+    // Every literal of the sources that ends with one of `extensions`, printf patterns kept.
+    std::set<std::string> namesEndingWith(const std::vector<std::string>& extensions) const {
+        static const std::regex pathLike("[A-Za-z0-9_./%#-]+");
+        std::set<std::string> names;
+        for (const std::string& code : sources)
+            for (const std::string& literal : SourceScan::stringLiterals(code)) {
+                if (literal.empty() || literal[0] == '.' || !std::regex_match(literal, pathLike))
+                    continue;
+                for (const std::string& extension : extensions)
+                    if (literal.size() > extension.size() &&
+                        literal.compare(literal.size() - extension.size(), extension.size(),
+                                        extension) == 0)
+                        names.insert(literal);
+            }
+        return names;
+    }
+
+    std::set<std::string> literalsEndingWith(const std::string& suffix) const {
+        std::set<std::string> found;
+        for (const std::string& code : sources)
+            for (const std::string& literal : SourceScan::stringLiterals(code))
+                if (literal.size() > suffix.size() &&
+                    literal.compare(literal.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    found.insert(literal);
+        return found;
+    }
+
+    static std::string replaceFirst(std::string text, const std::string& what,
+                                    const std::string& with) {
+        size_t at = text.find(what);
+        if (at != std::string::npos)
+            text.replace(at, what.size(), with);
+        return text;
+    }
+
+    // The names a printf pattern stands for, by the family it belongs to; false for a pattern
+    // the check does not know, which must then be taught here.
+    bool expand(const std::string& pattern, std::vector<std::string>& names) const {
+        std::vector<std::string> themes;
+        std::vector<std::string> backgrounds = {"0"};
+        for (ThemeModel* theme : ThemeManager::getInstance()->getThemeList()) {
+            themes.push_back(themeText(theme->getType()));
+            backgrounds.push_back(std::to_string(theme->getBgIndex()));
+        }
+        if (pattern.rfind("language/%s/", 0) == 0) {
+            for (const std::string& folder : offeredFolders())
+                names.push_back(replaceFirst(pattern, "%s", folder));
+            return true;
+        }
+        if (pattern.rfind("block_%s", 0) == 0 || pattern.rfind("color/icon_%s", 0) == 0) {
+            for (const std::string& theme : themes)
+                names.push_back(replaceFirst(pattern, "%s", theme));
+            return true;
+        }
+        if (pattern == "img/game_bg_%d.jpg") {
+            for (const std::string& index : backgrounds)
+                names.push_back(replaceFirst(pattern, "%d", index));
+            return true;
+        }
+        if (pattern == "%s_%d_%d.png" || pattern == "%s_0_0.png") {
+            // Star views: a frame prefix such as "game/star", crown phase and lit flag.
+            for (const std::string& prefix : literalsEndingWith("/star"))
+                for (const char* suffix : {"_0_0", "_0_1", "_1_0", "_1_1"})
+                    names.push_back(prefix + suffix + ".png");
+            return true;
+        }
+        if (pattern.find('%') != std::string::npos)
+            return false;
+        names.push_back(pattern);
+        return true;
+    }
+
+    static std::string themeText(THEME_TYPE type) {
+        const char* const texts[] = {"black", "pink",  "yellow", "violet", "blue",
+                                     "cyan",  "green", "pig",    "ice",    "rabbit"};
+        return type >= 0 && type < 10 ? texts[type] : "black";
+    }
+
+    std::vector<std::string> sources;
+};
+
+TEST_F(PackageNames, EveryPictureAndFrameTheGameNamesExists) {
+    if (!fs::is_directory(kPackage + "img"))
+        GTEST_SKIP() << "the package has no pictures yet (the art stage makes them)";
+
+    // Frames of every sprite sheet in the package, and which language folder a sheet serves.
+    std::set<std::string> sharedFrames;
+    std::map<std::string, std::set<std::string>> languageFrames;
+    for (const auto& entry : fs::recursive_directory_iterator(kPackage)) {
+        if (entry.path().extension() != ".plist")
+            continue;
+        std::string relative = fs::relative(entry.path(), kPackage).generic_string();
+        stagekit::ValueMap plist = FileUtils::getInstance()->getValueMapFromFile(relative);
+        auto frames = plist.find("frames");
+        if (frames == plist.end())
+            continue; // a particle file
+        bool perLanguage = relative.rfind("language/", 0) == 0;
+        std::string folder =
+            perLanguage ? fs::path(relative).parent_path().filename().string() : std::string();
+        for (const auto& frame : frames->second.asValueMap())
+            (perLanguage ? languageFrames[folder] : sharedFrames).insert(frame.first);
+    }
+    const std::vector<std::string> folders = offeredFolders();
+    auto everyLanguageHas = [&](const std::string& name, bool asFile) {
+        for (const std::string& folder : folders) {
+            bool found =
+                asFile ? FileUtils::getInstance()->isFileExist("language/" + folder + "/" + name)
+                       : languageFrames[folder].count(name) != 0;
+            if (!found)
+                return false;
+        }
+        return !folders.empty();
+    };
+    auto exists = [&](const std::string& name) {
+        if (FileUtils::getInstance()->isFileExist(name) || sharedFrames.count(name))
+            return true;
+        // A language picture has to be there in every offered language: as a frame of the
+        // language's sheet, or as a file of its folder that the code names without the folder.
+        return everyLanguageHas(name, false) ||
+               (name.find('/') == std::string::npos && everyLanguageHas(name, true));
+    };
+
+    std::vector<std::string> wanted;
+    for (const std::string& pattern : namesEndingWith({".png", ".jpg", ".plist"})) {
+        std::vector<std::string> names;
+        if (!expand(pattern, names))
+            ADD_FAILURE() << "the sources build picture names from \"" << pattern
+                          << "\"; teach PackageNames::expand which names that makes";
+        wanted.insert(wanted.end(), names.begin(), names.end());
+    }
+    // Pictures the data files name.
+    rapidjson::Document tasks, topics;
+    ASSERT_TRUE(parsePackageJson("data/task_list.data", true, tasks));
+    ASSERT_TRUE(parsePackageJson("data/topic_list.data", true, topics));
+    for (const auto& task : tasks.GetArray()) {
+        wanted.push_back(task["icon"].GetString());
+        wanted.push_back(task["icon_disable"].GetString());
+    }
+    for (const auto& topic : topics.GetArray())
+        wanted.push_back(topic["icon"].GetString());
+    for (ThemeModel* theme : ThemeManager::getInstance()->getThemeList())
+        wanted.push_back("img/game_bg_" + std::to_string(theme->getBgIndex()) + ".jpg");
+
+    for (const std::string& name : wanted)
+        EXPECT_TRUE(exists(name)) << name;
+}
+
+TEST_F(PackageNames, EveryStringKeyTheGameUsesIsInEveryLanguage) {
+    if (!fs::is_directory(kPackage + "language"))
+        GTEST_SKIP() << "the package has no string tables yet (the strings stage makes them)";
+    std::set<std::string> keys;
+    for (const std::string& code : sources)
+        for (const char* function : {"getLocalString", "MultiLangLabelTTF::create"})
+            for (const std::string& key : SourceScan::literalArguments(code, function))
+                keys.insert(key);
+    for (const std::string& folder : offeredFolders()) {
+        std::string path = "language/" + folder + "/strMap.xml";
+        ASSERT_TRUE(FileUtils::getInstance()->isFileExist(path)) << path;
+        CStrinCfg::setStringFile(path);
+        CStrinCfg table; // loads the file
+        for (const std::string& key : keys)
+            EXPECT_TRUE(table.hasKey(key)) << folder << ": " << key;
+    }
+    CStrinCfg::setStringFile("");
+}
+
+TEST_F(PackageNames, EverySoundTheGamePlaysExists) {
+    if (!fs::is_directory(kPackage + "music") && !fs::is_directory(kPackage + "audio"))
+        GTEST_SKIP() << "the package has no sounds yet (the sound stage makes them)";
+    std::vector<std::string> wanted;
+    for (const std::string& pattern : namesEndingWith({".mp3", ".wav", ".ogg"})) {
+        EXPECT_EQ(pattern.find('%'), std::string::npos)
+            << "the sources build sound names from \"" << pattern << "\"; check them here";
+        wanted.push_back(pattern);
+    }
+    // The note player sounds "music/<key>.mp3" for every key a chart can name.
+    for (const std::string& key : pianoKeyNames())
+        wanted.push_back("music/" + key + ".mp3");
+    for (const std::string& name : wanted)
+        EXPECT_TRUE(FileUtils::getInstance()->isFileExist(name)) << name;
+}
+
+TEST_F(PackageNames, EveryFontTheGameNamesExists) {
+    std::set<std::string> fonts = namesEndingWith({".otf", ".ttf"});
+    bool anyShipped = false;
+    for (const std::string& font : fonts)
+        anyShipped = anyShipped || FileUtils::getInstance()->isFileExist(font);
+    if (!anyShipped)
+        GTEST_SKIP() << "no font file is in the package yet (the desktop build copies them)";
+    for (const std::string& font : fonts)
+        EXPECT_TRUE(FileUtils::getInstance()->isFileExist(font)) << font;
+}
+
+} // namespace
