@@ -276,10 +276,12 @@ void GalleryScene::buildTableAndButtons(float bottom) {
     });
     alert->setPosition(right, bottom + 392);
     addChild(alert, 2);
+    _alertButton = alert;
     Node* video =
         makeButton("Video", Size(140, 56), Color4B(210, 90, 60, 255), [this] { showVideo(); });
     video->setPosition(right + 160, bottom + 392);
     addChild(video, 2);
+    _videoButton = video;
 
     _particles = ParticleSystemQuad::create(_files.particlePlist);
     if (_particles) {

@@ -63,6 +63,8 @@ public:
     stagekit::ProgressTimer* getProgress() const { return _progress; }
     stagekit::TableView* getTable() const { return _table; }
     PianoKeyboard* getPiano() const { return _piano; }
+    stagekit::Node* getAlertButton() const { return _alertButton; }
+    stagekit::Node* getVideoButton() const { return _videoButton; }
     bool isPianoReady() const { return _pianoReady; }
 
     // Table.
@@ -106,4 +108,6 @@ private:
     stagekit::ProgressTimer* _progress = nullptr;
     stagekit::TableView* _table = nullptr;
     PianoKeyboard* _piano = nullptr;
+    stagekit::Node* _alertButton = nullptr;
+    stagekit::Node* _videoButton = nullptr;
 };

@@ -88,6 +88,10 @@ void LatencyProbe::onEvent(const SDL_Event& event) {
     _currentTap = static_cast<int>(event.tfinger.fingerId);
 }
 
+void LatencyProbe::onFrame(double milliseconds) {
+    _frames.push_back(milliseconds);
+}
+
 void LatencyProbe::playNote(const std::function<void()>& play) {
     const int tap = _currentTap;
     _currentTap = -1;
@@ -178,6 +182,10 @@ LatencyProbe::Result LatencyProbe::finish() {
         r.mixMedianMs = median(mix);
         r.mixMaxMs = *std::max_element(mix.begin(), mix.end());
     }
+    if (!_frames.empty()) {
+        r.frameMedianMs = median(_frames);
+        r.frameMaxMs = *std::max_element(_frames.begin(), _frames.end());
+    }
     r.callbacks = _callbacks;
     r.lateCallbacks = _late;
     r.maxCallbackGapMs = _maxGapMs;
@@ -194,12 +202,13 @@ std::string LatencyProbe::format(const Result& r) {
                   "  touch to mix      min %.2f ms, median %.2f ms, max %.2f ms\n"
                   "    input to play   median %.2f ms, max %.2f ms\n"
                   "    play to mix     median %.2f ms, max %.2f ms\n"
+                  "  frame step        median %.2f ms, max %.2f ms (input waits behind it)\n"
                   "  mixer callbacks   %d, late (likely underruns) %d, longest gap %.2f ms\n"
                   "  goal (<= 10 ms, no underruns): %s\n",
                   r.audioDriver.c_str(), r.sampleRate, r.bufferFrames, r.bufferMs, r.taps,
                   r.measured, r.ambiguous, r.minMs, r.medianMs, r.maxMs, r.inputMedianMs,
-                  r.inputMaxMs, r.mixMedianMs, r.mixMaxMs, r.callbacks, r.lateCallbacks,
-                  r.maxCallbackGapMs,
+                  r.inputMaxMs, r.mixMedianMs, r.mixMaxMs, r.frameMedianMs, r.frameMaxMs,
+                  r.callbacks, r.lateCallbacks, r.maxCallbackGapMs,
                   r.measured > 0 && r.maxMs <= 10.0 && r.lateCallbacks == 0 ? "met" : "missed");
     return text;
 }

@@ -34,6 +34,7 @@ public:
         // Input queue to note started (the loop's part), note started to mixed (the mixer's).
         double inputMedianMs = 0, inputMaxMs = 0;
         double mixMedianMs = 0, mixMaxMs = 0;
+        double frameMedianMs = 0, frameMaxMs = 0;
         int callbacks = 0;
         // Callbacks that came more than one and a half buffers after the previous one: the
         // device probably ran dry (an underrun).
@@ -50,6 +51,8 @@ public:
     bool start();
     // The app's loop hands every event here before the view sees it.
     void onEvent(const SDL_Event& event);
+    // The app's loop reports how long each frame step took (input waits behind it).
+    void onFrame(double milliseconds);
     // Wraps the starting of a note for the tap being handled.
     void playNote(const std::function<void()>& play);
     // All taps pushed and every measured note mixed (or given up on).
@@ -88,4 +91,5 @@ private:
     int _late = 0;
     double _maxGapMs = 0;
     Clock::time_point _deadline;
+    std::vector<double> _frames; // main thread only
 };

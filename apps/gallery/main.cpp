@@ -30,6 +30,9 @@ using namespace stagekit;
 
 namespace {
 
+// About 2.7 ms at 48 kHz.
+constexpr int kAudioBufferFrames = 128;
+
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
@@ -75,6 +78,8 @@ void runResponsive(SdlRunner& runner, long frames, LatencyProbe* probe) {
         while (SDL_PollEvent(&event))
             handle(event);
         director->mainLoop(dt);
+        if (probe)
+            probe->onFrame((now() - start) * 1000.0);
         const double interval = view->isInBackground() || !director->isAnimating()
                                     ? 0.1
                                     : director->getAnimationInterval();
@@ -131,6 +136,8 @@ int main(int argc, char** argv) {
     const bool offscreen = !options.headless && !hasDisplay();
     if (offscreen) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Offscreen frames stay in memory: no GL context to present them through.
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
         std::printf("gallery: no display, drawing offscreen\n");
     }
     if (options.headless || offscreen) {
@@ -153,6 +160,17 @@ int main(int argc, char** argv) {
     AppDelegate app;
     app.initGLContextAttrs();
 
+    // Opened before the runner's sound backend would open it with its defaults: a short buffer
+    // keeps a tap's note close to the touch. Without a sound device the dummy driver still
+    // mixes, so the notes are silent rather than lost.
+    SdlAudio::Config audio;
+    audio.bufferFrames = kAudioBufferFrames;
+    if (!SdlAudio::open(audio)) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (SdlAudio::open(audio))
+            std::printf("gallery: no sound device, mixing with the dummy audio driver\n");
+    }
+
     std::unique_ptr<HeadlessRunner> headless;
     std::unique_ptr<SdlTextBackend> headlessText;
     std::unique_ptr<SdlRunner> runner;
@@ -174,13 +192,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Without a sound device the dummy driver still mixes: the notes are silent, not lost.
-    if (!SdlAudio::open()) {
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SdlAudio::open())
-            std::printf("gallery: no sound device, mixing with the dummy audio driver\n");
-    }
-
     DesktopHostOptions hostOptions;
     hostOptions.adsAvailable = options.ads;
     hostOptions.locale = options.lang;
@@ -209,7 +220,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (headless) {
         headless->run(static_cast<uint64_t>(options.frames));
-    } else if (probe) {
+    } else if (options.latencyProbe) {
         runner->step(1.0f / 60.0f); // the scene goes on stage
         if (!host->getNotePlayer().waitUntilPreloaded(60.0))
             std::fprintf(stderr, "gallery: the notes did not preload\n");
