@@ -522,14 +522,16 @@ TEST_F(PackageNames, EverySoundTheGamePlaysExists) {
     if (!fs::is_directory(kPackage + "music") && !fs::is_directory(kPackage + "audio"))
         GTEST_SKIP() << "the package has no sounds yet (the sound stage makes them)";
     std::vector<std::string> wanted;
+    // The note player sounds "music/<key>.mp3" for every key a chart can name.
+    for (const std::string& key : pianoKeyNames())
+        wanted.push_back("music/" + key + ".mp3");
     for (const std::string& pattern : namesEndingWith({".mp3", ".wav", ".ogg"})) {
+        if (pattern == "music/%s.mp3")
+            continue; // the notes above
         EXPECT_EQ(pattern.find('%'), std::string::npos)
             << "the sources build sound names from \"" << pattern << "\"; check them here";
         wanted.push_back(pattern);
     }
-    // The note player sounds "music/<key>.mp3" for every key a chart can name.
-    for (const std::string& key : pianoKeyNames())
-        wanted.push_back("music/" + key + ".mp3");
     for (const std::string& name : wanted)
         EXPECT_TRUE(FileUtils::getInstance()->isFileExist(name)) << name;
 }
