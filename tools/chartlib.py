@@ -466,11 +466,3 @@ def compile_song(name, data):
         check_bars(second_items_all, source.bar, f"{name}, accompaniment")
     return {"chapters": chapters}
 
-
-def tiles_of(chart):
-    """Melody notes and their tile lengths of a compiled chart, for reports."""
-    count = 0
-    for chapter in chart["chapters"]:
-        for period in chapter["periods"]:
-            count += len([p for p in period["main"].split(",") if p])
-    return count
