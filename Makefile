@@ -39,8 +39,15 @@ bench: build
 		[ -x "$$b" ] && { echo "== $$b"; "$$b" --benchmark_min_time=0.5; }; \
 	done; true
 
+# The gallery until the game's own start-up exists. Without a display it draws offscreen and
+# writes a screenshot instead of opening a window.
 play: build
-	@echo "make play: the desktop game is not built yet (it arrives with the desktop backend)."; exit 1
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD_DIR)/apps/gallery/gallery; \
+	else \
+		echo "make play: no display: the gallery draws offscreen and saves a screenshot"; \
+		$(BUILD_DIR)/apps/gallery/gallery --screenshot $(BUILD_DIR)/gallery.png; \
+	fi
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
