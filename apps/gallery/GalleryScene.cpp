@@ -10,6 +10,8 @@
 #include "stagekit/actions/ActionProgressTimer.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventKeyboard.h"
+#include "stagekit/events/EventListenerKeyboard.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/events/Touch.h"
@@ -124,6 +126,13 @@ bool GalleryScene::init() {
 
     NotificationCenter::getInstance()->addObserver(
         this, [this](Ref*) { onPreloaded(); }, "preload");
+    // The Back key (Escape, Backspace) leaves the gallery.
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [](KeyCode code, Event*) {
+        if (code == KeyCode::KEY_BACK)
+            Director::getInstance()->end();
+    };
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
     scheduleUpdate();
     return true;
 }

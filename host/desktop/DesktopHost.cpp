@@ -75,7 +75,12 @@ DesktopHost::DesktopHost(const DesktopHostOptions& options)
     stagekit::Application::setCurrentLanguageCode(_locale.language);
 
     _notes = std::make_unique<NotePlayer>(
-        [] { Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(nullptr, nullptr); },
+        [](const NotePlayer& notes) {
+            log("notes preloaded: " + std::to_string(notes.getLoadedFileCount()) +
+                " from the package, " + std::to_string(notes.getSynthesisedCount()) +
+                " synthesised");
+            Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(nullptr, nullptr);
+        },
         options.voices);
 
     _overlay = stagekit::Node::create();

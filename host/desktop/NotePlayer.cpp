@@ -45,7 +45,7 @@ NotePlayer::~NotePlayer() {
 void NotePlayer::startPreload() {
     if (_preloaded) {
         if (_onPreloaded)
-            _onPreloaded();
+            _onPreloaded(*this);
         return;
     }
     if (_preloading.exchange(true))
@@ -82,7 +82,7 @@ void NotePlayer::preload(int sampleRate) {
     // Playable before the report goes out: the game may play as soon as it hears of it.
     _preloaded = true;
     if (_onPreloaded)
-        _onPreloaded();
+        _onPreloaded(*this);
     {
         std::lock_guard<std::mutex> lock(_doneMutex);
         _reported = true;

@@ -21,8 +21,9 @@ struct Mix_Chunk;
 class NotePlayer {
 public:
     static constexpr int DEFAULT_VOICES = 24;
-    // Called once the samples are ready, on the preloading thread.
-    using PreloadCallback = std::function<void()>;
+    // Called once the samples are ready, on the preloading thread (or, when asked again
+    // after that, on the asking one).
+    using PreloadCallback = std::function<void(const NotePlayer& player)>;
 
     explicit NotePlayer(PreloadCallback onPreloaded, int voices = DEFAULT_VOICES);
     // Waits for the preloading thread; stops the voices and frees the samples.

@@ -201,3 +201,9 @@ TEST_F(GalleryTest, TheVideoIsDrawnAboveTheGalleryAndRewardsAtItsEnd) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Video watched: reward granted");
 }
+
+TEST_F(GalleryTest, TheBackKeyLeaves) {
+    stage->view()->handleKey(KeyCode::KEY_BACK, true);
+    stage->frames(1);
+    EXPECT_TRUE(Director::getInstance()->isEnded());
+}
