@@ -19,6 +19,7 @@
 #include "TopicManager.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/backends/sdl2/FontLocator.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
@@ -536,15 +537,21 @@ TEST_F(PackageNames, EverySoundTheGamePlaysExists) {
         EXPECT_TRUE(FileUtils::getInstance()->isFileExist(name)) << name;
 }
 
-TEST_F(PackageNames, EveryFontTheGameNamesExists) {
+TEST_F(PackageNames, EveryFontTheGameNamesDrawsFromThePackage) {
+    // The game names fonts we do not ship; the engine substitutes them, so what must exist is
+    // the substitute and every script's fallback, in the package and nowhere else.
+    stagekit::FontLocator locator;
+    locator.setSystemFontFolders({});
     std::set<std::string> fonts = namesEndingWith({".otf", ".ttf"});
-    bool anyShipped = false;
-    for (const std::string& font : fonts)
-        anyShipped = anyShipped || FileUtils::getInstance()->isFileExist(font);
-    if (!anyShipped)
-        GTEST_SKIP() << "no font file is in the package yet (the desktop build copies them)";
-    for (const std::string& font : fonts)
-        EXPECT_TRUE(FileUtils::getInstance()->isFileExist(font)) << font;
+    ASSERT_FALSE(fonts.empty());
+    for (const std::string& font : fonts) {
+        EXPECT_NE(locator.locate(locator.substitute(font)), "") << font;
+        stagekit::FontLocator::Chain chain = locator.chainFor(font);
+        EXPECT_GE(chain.latin, 0) << font;
+        EXPECT_GE(chain.arabic, 0) << font;
+        EXPECT_GE(chain.thai, 0) << font;
+        EXPECT_GE(chain.cjk, 0) << font;
+    }
 }
 
 } // namespace
