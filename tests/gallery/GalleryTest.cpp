@@ -200,6 +200,7 @@ TEST_F(GalleryTest, TheVideoIsDrawnAboveTheGalleryAndRewardsAtItsEnd) {
     const std::vector<std::string> messages = host->getMessageBoard()->getMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), "Video watched: reward granted");
+    stage->saveScreenshot("gallery_message.png");
 }
 
 TEST_F(GalleryTest, TheBackKeyLeaves) {
