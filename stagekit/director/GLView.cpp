@@ -125,6 +125,17 @@ int GLView::findSlot(intptr_t platformId) const {
     return -1;
 }
 
+int GLView::findSlotToCarry(intptr_t platformId) const {
+    int slot = findSlot(platformId);
+    if (slot < 0)
+        return -1;
+    // A platform batch that names a finger twice: its first report stands.
+    const std::vector<Touch*>& carried = _touchEvent.getTouches();
+    if (std::find(carried.begin(), carried.end(), _slots[slot].touch) != carried.end())
+        return -1;
+    return slot;
+}
+
 int GLView::getActiveTouchCount() const {
     int count = 0;
     for (const TouchSlot& slot : _slots)
@@ -161,7 +172,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
 void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
     _touchEvent.clearTouches();
     for (int i = 0; i < num; ++i) {
-        int slot = findSlot(ids[i]);
+        int slot = findSlotToCarry(ids[i]);
         if (slot < 0)
             continue;
         _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));
@@ -176,7 +187,7 @@ void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intpt
     int ended[MAX_TOUCHES];
     int endedCount = 0;
     for (int i = 0; i < num; ++i) {
-        int slot = findSlot(ids[i]);
+        int slot = findSlotToCarry(ids[i]);
         if (slot < 0)
             continue;
         _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));

@@ -111,6 +111,8 @@ private:
                                   float ys[]);
     void dispatchTouchEvent(EventTouch::EventCode code);
     int findSlot(intptr_t platformId) const;
+    // The slot of a finger that is down and not yet in the event being built, else -1.
+    int findSlotToCarry(intptr_t platformId) const;
 
     TouchSlot _slots[MAX_TOUCHES];
     EventTouch _touchEvent; // reused: dispatching a touch does not allocate

@@ -5,6 +5,7 @@
 #include "stagekit/events/EventListenerCustom.h"
 #include "stagekit/events/EventListenerKeyboard.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/events/EventTouch.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Node.h"
 #include "stagekit/nodes/Scene.h"
@@ -171,6 +172,46 @@ TEST_F(TouchTest, TwoFingersBelongToTheListenersThatClaimedThem) {
     stage.touchUp(1, Vec2(50, 50));
     stage.touchUp(2, Vec2(460, 60));
     EXPECT_EQ(log, (Log{"right moved", "left ended", "right ended"}));
+}
+
+TEST_F(TouchTest, AFingerNamedTwiceInOneBatchIsCarriedOnce) {
+    std::vector<std::size_t> touchesPerEvent;
+    std::vector<Vec2> moves;
+    int ended = 0;
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*, Event* e) {
+        touchesPerEvent.push_back(static_cast<EventTouch*>(e)->getTouches().size());
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch* t, Event* e) {
+        touchesPerEvent.push_back(static_cast<EventTouch*>(e)->getTouches().size());
+        moves.push_back(t->getDelta());
+    };
+    listener->onTouchEnded = [&](Touch*, Event* e) {
+        touchesPerEvent.push_back(static_cast<EventTouch*>(e)->getTouches().size());
+        ++ended;
+    };
+    dispatcher->addEventListenerWithFixedPriority(listener, 1);
+
+    // Device points at half the design scale: (50, 540) is design (100, 200).
+    intptr_t ids[GLView::MAX_TOUCHES + 2];
+    float xs[GLView::MAX_TOUCHES + 2];
+    float ys[GLView::MAX_TOUCHES + 2];
+    for (int i = 0; i < GLView::MAX_TOUCHES + 2; ++i) {
+        ids[i] = 4;
+        xs[i] = 50.0f + 5.0f * static_cast<float>(i);
+        ys[i] = 540.0f;
+    }
+    stage.view()->handleTouchesBegin(2, ids, xs, ys);
+    stage.view()->handleTouchesMove(2, ids + 1, xs + 1, ys + 1);
+    stage.view()->handleTouchesEnd(GLView::MAX_TOUCHES + 2, ids, xs, ys);
+
+    // The first report of the finger in each batch stands.
+    EXPECT_EQ(touchesPerEvent, (std::vector<std::size_t>{1, 1, 1}));
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_TRUE(moves[0].fuzzyEquals(Vec2(10, 0), 1e-3f));
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(stage.view()->getActiveTouchCount(), 0);
 }
 
 TEST_F(TouchTest, FixedPrioritiesGoAroundTheSceneGraph) {
