@@ -198,6 +198,9 @@ void Node::sortAllChildren() {
 }
 
 void Node::setLocalZOrder(int z) {
+    // Only a change of z moves a child among its siblings.
+    if (z == _localZOrder)
+        return;
     if (_parent)
         _parent->reorderChild(this, z);
     else

@@ -61,6 +61,12 @@ TEST_F(NodeTest, ChildrenDrawInZOrderAndArrivalOrderForEqualZ) {
     scene->getChildByName("a")->setLocalZOrder(1);
     stage.frame();
     EXPECT_EQ(log, (std::vector<std::string>{"c", "b1", "b2", "b3", "a"}));
+
+    // Setting the z a child already has leaves it where it is among its equals.
+    log.clear();
+    scene->getChildByName("b2")->setLocalZOrder(1);
+    stage.frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"c", "b1", "b2", "b3", "a"}));
 }
 
 TEST_F(NodeTest, NegativeZChildrenDrawBehindTheirParent) {
