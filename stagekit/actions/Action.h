@@ -31,6 +31,13 @@ public:
 
 protected:
     Action() = default;
+    // The last step of every create(): the new action handed to the autorelease pool.
+    template <typename T> static T* autoreleased(T* action) {
+        if (action)
+            action->autorelease();
+        return action;
+    }
+
     Node* _originalTarget = nullptr;
     Node* _target = nullptr; // not retained: the manager keeps the target alive
     int _tag = INVALID_TAG;

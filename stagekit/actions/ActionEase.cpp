@@ -41,82 +41,58 @@ void ActionEase::update(float time) {
 // The curves
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    auto* ease = new (std::nothrow) EaseIn();
-    if (!ease || !ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->_rate = rate;
-    ease->autorelease();
+    auto* ease = initialised(new (std::nothrow) EaseIn(), action);
+    if (ease)
+        ease->_rate = rate;
     return ease;
 }
 EaseIn* EaseIn::clone() const {
     return create(_inner->clone(), _rate);
 }
 ActionEase* EaseIn::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? EaseOut::create(back, _rate) : nullptr;
+    return EaseOut::create(_inner->reverse(), _rate);
 }
 float EaseIn::ease(float time) const {
     return std::pow(time, _rate);
 }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    auto* ease = new (std::nothrow) EaseOut();
-    if (!ease || !ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->_rate = rate;
-    ease->autorelease();
+    auto* ease = initialised(new (std::nothrow) EaseOut(), action);
+    if (ease)
+        ease->_rate = rate;
     return ease;
 }
 EaseOut* EaseOut::clone() const {
     return create(_inner->clone(), _rate);
 }
 ActionEase* EaseOut::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? EaseIn::create(back, _rate) : nullptr;
+    return EaseIn::create(_inner->reverse(), _rate);
 }
 float EaseOut::ease(float time) const {
     return std::pow(time, 1.0f / _rate);
 }
 
 EaseSineInOut* EaseSineInOut::create(ActionInterval* action) {
-    auto* ease = new (std::nothrow) EaseSineInOut();
-    if (!ease || !ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return initialised(new (std::nothrow) EaseSineInOut(), action);
 }
 EaseSineInOut* EaseSineInOut::clone() const {
     return create(_inner->clone());
 }
 EaseSineInOut* EaseSineInOut::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? create(back) : nullptr;
+    return create(_inner->reverse());
 }
 float EaseSineInOut::ease(float time) const {
     return static_cast<float>(-0.5 * (std::cos(PI * time) - 1.0));
 }
 
 EaseBackOut* EaseBackOut::create(ActionInterval* action) {
-    auto* ease = new (std::nothrow) EaseBackOut();
-    if (!ease || !ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return initialised(new (std::nothrow) EaseBackOut(), action);
 }
 EaseBackOut* EaseBackOut::clone() const {
     return create(_inner->clone());
 }
 ActionEase* EaseBackOut::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? EaseBackIn::create(back) : nullptr;
+    return EaseBackIn::create(_inner->reverse());
 }
 float EaseBackOut::ease(float time) const {
     float t = time - 1.0f;
@@ -124,20 +100,13 @@ float EaseBackOut::ease(float time) const {
 }
 
 EaseBackIn* EaseBackIn::create(ActionInterval* action) {
-    auto* ease = new (std::nothrow) EaseBackIn();
-    if (!ease || !ease->initWithAction(action)) {
-        delete ease;
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
+    return initialised(new (std::nothrow) EaseBackIn(), action);
 }
 EaseBackIn* EaseBackIn::clone() const {
     return create(_inner->clone());
 }
 ActionEase* EaseBackIn::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? EaseBackOut::create(back) : nullptr;
+    return EaseBackOut::create(_inner->reverse());
 }
 float EaseBackIn::ease(float time) const {
     return time * time * ((BACK_OVERSHOOT + 1.0f) * time - BACK_OVERSHOOT);

@@ -16,6 +16,15 @@ public:
 protected:
     ActionEase() = default;
     bool initWithAction(ActionInterval* action);
+    // What every create() does: the inner action taken, the ease autoreleased; without an
+    // inner action there is no ease.
+    template <typename T> static T* initialised(T* ease, ActionInterval* action) {
+        if (ease && !ease->initWithAction(action)) {
+            delete ease;
+            return nullptr;
+        }
+        return autoreleased(ease);
+    }
     virtual float ease(float time) const = 0;
     ActionInterval* _inner = nullptr; // retained
 };

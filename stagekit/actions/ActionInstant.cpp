@@ -6,14 +6,6 @@
 
 namespace stagekit {
 
-namespace {
-template <typename T> T* autoreleased(T* action) {
-    if (action)
-        action->autorelease();
-    return action;
-}
-} // namespace
-
 void ActionInstant::step(float dt) {
     (void)dt;
     update(1.0f);

@@ -10,26 +10,58 @@ namespace stagekit {
 
 namespace {
 
-template <typename T> T* autoreleased(T* action) {
-    if (action)
-        action->autorelease();
-    return action;
-}
-
 // The end is set exactly on the last step; eased progress may also pass 1 on the way.
-float lerp(float from, float to, float time) {
+float blend(float from, float to, float time) {
     return time == 1.0f ? to : from + (to - from) * time;
 }
 
-uint8_t lerpByte(uint8_t from, uint8_t to, float time) {
+Vec2 blend(const Vec2& from, const Vec2& to, float time) {
+    return Vec2(blend(from.x, to.x, time), blend(from.y, to.y, time));
+}
+
+uint8_t blend(uint8_t from, uint8_t to, float time) {
     if (time == 1.0f)
         return to;
     float value = static_cast<float>(from) + (static_cast<float>(to) - from) * time;
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
 
+Color3B blend(const Color3B& from, const Color3B& to, float time) {
+    return Color3B(blend(from.r, to.r, time), blend(from.g, to.g, time), blend(from.b, to.b, time));
+}
+
 float clamp01(double value) {
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
+}
+
+// Sequence and Spawn take the actions they are given up to the first null.
+void takeUntilNull(const std::vector<FiniteTimeAction*>& actions, Vector<FiniteTimeAction*>& into) {
+    for (FiniteTimeAction* action : actions) {
+        if (!action)
+            break;
+        into.pushBack(action);
+    }
+}
+
+std::vector<FiniteTimeAction*> clonesOf(const Vector<FiniteTimeAction*>& actions) {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions.size());
+    for (FiniteTimeAction* action : actions)
+        copies.push_back(action->clone());
+    return copies;
+}
+
+// Each action's reverse, in the same order; false when one of them has none.
+bool reversesOf(const Vector<FiniteTimeAction*>& actions,
+                std::vector<FiniteTimeAction*>& reverses) {
+    reverses.reserve(actions.size());
+    for (FiniteTimeAction* action : actions) {
+        FiniteTimeAction* back = action->reverse();
+        if (!back)
+            return false;
+        reverses.push_back(back);
+    }
+    return true;
 }
 
 } // namespace
@@ -43,6 +75,10 @@ bool ActionInterval::reached(double time, double end) {
 
 void ActionInterval::initWithDuration(float duration) {
     _duration = std::max(duration, 0.0f);
+}
+
+double ActionInterval::secondsAt(float time) const {
+    return time >= 1.0f ? static_cast<double>(_duration) : time * static_cast<double>(_duration);
 }
 
 bool ActionInterval::isDone() const {
@@ -60,15 +96,60 @@ void ActionInterval::step(float dt) {
     update(isDone() ? 1.0f : clamp01(_elapsed / _duration));
 }
 
+// PropertyTo and the node values it drives
+
+struct PositionProperty {
+    static Vec2 get(const Node& node) { return node.getPosition(); }
+    static void set(Node& node, const Vec2& position) { node.setPosition(position); }
+};
+
+struct ScaleProperty {
+    static Vec2 get(const Node& node) { return Vec2(node.getScaleX(), node.getScaleY()); }
+    static void set(Node& node, const Vec2& scale) {
+        node.setScaleX(scale.x);
+        node.setScaleY(scale.y);
+    }
+};
+
+struct RotationProperty {
+    static float get(const Node& node) { return node.getRotation(); }
+    static void set(Node& node, float degrees) { node.setRotation(degrees); }
+};
+
+struct OpacityProperty {
+    static uint8_t get(const Node& node) { return node.getOpacity(); }
+    static void set(Node& node, uint8_t opacity) { node.setOpacity(opacity); }
+};
+
+struct ColorProperty {
+    static Color3B get(const Node& node) { return node.getColor(); }
+    static void set(Node& node, const Color3B& color) { node.setColor(color); }
+};
+
+template <typename Value, typename Property>
+void PropertyTo<Value, Property>::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    _from = Property::get(*target);
+}
+
+template <typename Value, typename Property> void PropertyTo<Value, Property>::update(float time) {
+    if (_target)
+        Property::set(*_target, blend(_from, _to, time));
+}
+
+template class PropertyTo<Vec2, PositionProperty>;
+template class PropertyTo<Vec2, ScaleProperty>;
+template class PropertyTo<float, RotationProperty>;
+template class PropertyTo<uint8_t, OpacityProperty>;
+template class PropertyTo<Color3B, ColorProperty>;
+
 // MoveBy
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* action = new (std::nothrow) MoveBy();
-    if (action) {
-        action->initWithDuration(duration);
+    auto* action = initialised(new (std::nothrow) MoveBy(), duration);
+    if (action)
         action->_delta = delta;
-    }
-    return autoreleased(action);
+    return action;
 }
 
 MoveBy* MoveBy::clone() const {
@@ -97,104 +178,60 @@ void MoveBy::update(float time) {
 // MoveTo
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* action = new (std::nothrow) MoveTo();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_endPosition = position;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) MoveTo(), duration, position);
 }
 
 MoveTo* MoveTo::clone() const {
-    return create(_duration, _endPosition);
+    return create(_duration, _to);
 }
 
-void MoveTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _startPosition = target->getPosition();
-}
-
-void MoveTo::update(float time) {
-    if (!_target)
-        return;
-    _target->setPosition(Vec2(lerp(_startPosition.x, _endPosition.x, time),
-                              lerp(_startPosition.y, _endPosition.y, time)));
-}
-
-// ScaleTo
+// ScaleTo, ScaleBy
 
 ScaleTo* ScaleTo::create(float duration, float scale) {
     return create(duration, scale, scale);
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* action = new (std::nothrow) ScaleTo();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_endX = scaleX;
-        action->_endY = scaleY;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) ScaleTo(), duration, Vec2(scaleX, scaleY));
 }
 
 ScaleTo* ScaleTo::clone() const {
-    return create(_duration, _endX, _endY);
+    return create(_duration, _to.x, _to.y);
 }
-
-void ScaleTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _startX = target->getScaleX();
-    _startY = target->getScaleY();
-}
-
-void ScaleTo::update(float time) {
-    if (!_target)
-        return;
-    _target->setScaleX(lerp(_startX, _endX, time));
-    _target->setScaleY(lerp(_startY, _endY, time));
-}
-
-// ScaleBy
 
 ScaleBy* ScaleBy::create(float duration, float scale) {
     return create(duration, scale, scale);
 }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto* action = new (std::nothrow) ScaleBy();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_byX = scaleX;
-        action->_byY = scaleY;
-    }
-    return autoreleased(action);
+    auto* action = initialised(new (std::nothrow) ScaleBy(), duration);
+    if (action)
+        action->_by = Vec2(scaleX, scaleY);
+    return action;
 }
 
 ScaleBy* ScaleBy::clone() const {
-    return create(_duration, _byX, _byY);
+    return create(_duration, _by.x, _by.y);
 }
 
 ScaleBy* ScaleBy::reverse() const {
-    if (_byX == 0.0f || _byY == 0.0f)
+    if (_by.x == 0.0f || _by.y == 0.0f)
         return nullptr;
-    return create(_duration, 1.0f / _byX, 1.0f / _byY);
+    return create(_duration, 1.0f / _by.x, 1.0f / _by.y);
 }
 
 void ScaleBy::startWithTarget(Node* target) {
     ScaleTo::startWithTarget(target);
-    _endX = _startX * _byX;
-    _endY = _startY * _byY;
+    _to = Vec2(_from.x * _by.x, _from.y * _by.y);
 }
 
-// RotateTo
+// RotateTo, RotateBy
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* action = new (std::nothrow) RotateTo();
-    if (action) {
-        action->initWithDuration(duration);
+    auto* action = initialised(new (std::nothrow) RotateTo(), duration);
+    if (action)
         action->_destination = degrees;
-    }
-    return autoreleased(action);
+    return action;
 }
 
 RotateTo* RotateTo::clone() const {
@@ -202,31 +239,20 @@ RotateTo* RotateTo::clone() const {
 }
 
 void RotateTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _start = target->getRotation();
-    float delta = std::fmod(_destination - _start, 360.0f);
-    if (delta > 180.0f)
-        delta -= 360.0f;
-    else if (delta < -180.0f)
-        delta += 360.0f;
-    _delta = delta;
+    PropertyTo::startWithTarget(target);
+    float turn = std::fmod(_destination - _from, 360.0f);
+    if (turn > 180.0f)
+        turn -= 360.0f;
+    else if (turn < -180.0f)
+        turn += 360.0f;
+    _to = _from + turn;
 }
-
-void RotateTo::update(float time) {
-    if (!_target)
-        return;
-    _target->setRotation(lerp(_start, _start + _delta, time));
-}
-
-// RotateBy
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* action = new (std::nothrow) RotateBy();
-    if (action) {
-        action->initWithDuration(duration);
+    auto* action = initialised(new (std::nothrow) RotateBy(), duration);
+    if (action)
         action->_delta = degrees;
-    }
-    return autoreleased(action);
+    return action;
 }
 
 RotateBy* RotateBy::clone() const {
@@ -237,49 +263,22 @@ RotateBy* RotateBy::reverse() const {
 }
 
 void RotateBy::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _start = target->getRotation();
-}
-
-void RotateBy::update(float time) {
-    if (!_target)
-        return;
-    _target->setRotation(lerp(_start, _start + _delta, time));
+    PropertyTo::startWithTarget(target);
+    _to = _from + _delta;
 }
 
 // FadeTo, FadeIn, FadeOut
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* action = new (std::nothrow) FadeTo();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_to = opacity;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) FadeTo(), duration, opacity);
 }
 
 FadeTo* FadeTo::clone() const {
     return create(_duration, _to);
 }
 
-void FadeTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _from = target->getOpacity();
-}
-
-void FadeTo::update(float time) {
-    if (!_target)
-        return;
-    _target->setOpacity(lerpByte(_from, _to, time));
-}
-
 FadeIn* FadeIn::create(float duration) {
-    auto* action = new (std::nothrow) FadeIn();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_to = 255;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) FadeIn(), duration, 255);
 }
 
 FadeIn* FadeIn::clone() const {
@@ -290,12 +289,7 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* action = new (std::nothrow) FadeOut();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_to = 0;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) FadeOut(), duration, 0);
 }
 
 FadeOut* FadeOut::clone() const {
@@ -308,39 +302,20 @@ FadeTo* FadeOut::reverse() const {
 // TintTo
 
 TintTo* TintTo::create(float duration, const Color3B& color) {
-    auto* action = new (std::nothrow) TintTo();
-    if (action) {
-        action->initWithDuration(duration);
-        action->_to = color;
-    }
-    return autoreleased(action);
+    return initialised(new (std::nothrow) TintTo(), duration, color);
 }
 
 TintTo* TintTo::clone() const {
     return create(_duration, _to);
 }
 
-void TintTo::startWithTarget(Node* target) {
-    ActionInterval::startWithTarget(target);
-    _from = target->getColor();
-}
-
-void TintTo::update(float time) {
-    if (!_target)
-        return;
-    _target->setColor(Color3B(lerpByte(_from.r, _to.r, time), lerpByte(_from.g, _to.g, time),
-                              lerpByte(_from.b, _to.b, time)));
-}
-
 // Blink
 
 Blink* Blink::create(float duration, int times) {
-    auto* action = new (std::nothrow) Blink();
-    if (action) {
-        action->initWithDuration(duration);
+    auto* action = initialised(new (std::nothrow) Blink(), duration);
+    if (action)
         action->_times = std::max(times, 1);
-    }
-    return autoreleased(action);
+    return action;
 }
 
 Blink* Blink::clone() const {
@@ -376,10 +351,7 @@ void Blink::update(float time) {
 // DelayTime
 
 DelayTime* DelayTime::create(float duration) {
-    auto* action = new (std::nothrow) DelayTime();
-    if (action)
-        action->initWithDuration(duration);
-    return autoreleased(action);
+    return initialised(new (std::nothrow) DelayTime(), duration);
 }
 
 DelayTime* DelayTime::clone() const {
@@ -395,15 +367,11 @@ Sequence* Sequence::createFrom(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new (std::nothrow) Sequence();
     if (!sequence)
         return nullptr;
+    takeUntilNull(actions, sequence->_actions);
     double total = 0.0;
-    for (FiniteTimeAction* action : actions) {
-        if (!action)
-            break;
-        sequence->_actions.pushBack(action);
+    for (FiniteTimeAction* action : sequence->_actions)
         total += action->getDuration();
-    }
-    sequence->initWithDuration(static_cast<float>(total));
-    return autoreleased(sequence);
+    return initialised(sequence, static_cast<float>(total));
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -419,23 +387,15 @@ Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeActi
 }
 
 Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (FiniteTimeAction* action : _actions)
-        copies.push_back(action->clone());
-    return createFrom(copies);
+    return createFrom(clonesOf(_actions));
 }
 
 Sequence* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(_actions.size());
-    for (std::size_t i = _actions.size(); i-- > 0;) {
-        FiniteTimeAction* action = _actions[i]->reverse();
-        if (!action)
-            return nullptr;
-        reversed.push_back(action);
-    }
-    return createFrom(reversed);
+    std::vector<FiniteTimeAction*> reverses;
+    if (!reversesOf(_actions, reverses))
+        return nullptr;
+    std::reverse(reverses.begin(), reverses.end());
+    return createFrom(reverses);
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -457,8 +417,7 @@ void Sequence::update(float time) {
     if (!target)
         return;
     const bool atEnd = time >= 1.0f;
-    const double now =
-        atEnd ? static_cast<double>(_duration) : time * static_cast<double>(_duration);
+    const double now = secondsAt(time);
     while (_current < _actions.size()) {
         FiniteTimeAction* action = _actions[_current];
         if (!_currentStarted) {
@@ -486,16 +445,12 @@ Spawn* Spawn::createFrom(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new (std::nothrow) Spawn();
     if (!spawn)
         return nullptr;
+    takeUntilNull(actions, spawn->_actions);
     float longest = 0.0f;
-    for (FiniteTimeAction* action : actions) {
-        if (!action)
-            break;
-        spawn->_actions.pushBack(action);
+    for (FiniteTimeAction* action : spawn->_actions)
         longest = std::max(longest, action->getDuration());
-    }
-    spawn->initWithDuration(longest);
     spawn->_finished.assign(spawn->_actions.size(), 0);
-    return autoreleased(spawn);
+    return initialised(spawn, longest);
 }
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
@@ -511,23 +466,14 @@ Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* se
 }
 
 Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(_actions.size());
-    for (FiniteTimeAction* action : _actions)
-        copies.push_back(action->clone());
-    return createFrom(copies);
+    return createFrom(clonesOf(_actions));
 }
 
 Spawn* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    reversed.reserve(_actions.size());
-    for (FiniteTimeAction* action : _actions) {
-        FiniteTimeAction* back = action->reverse();
-        if (!back)
-            return nullptr;
-        reversed.push_back(back);
-    }
-    return createFrom(reversed);
+    std::vector<FiniteTimeAction*> reverses;
+    if (!reversesOf(_actions, reverses))
+        return nullptr;
+    return createFrom(reverses);
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -550,8 +496,7 @@ void Spawn::update(float time) {
     if (!_target)
         return;
     const bool atEnd = time >= 1.0f;
-    const double now =
-        atEnd ? static_cast<double>(_duration) : time * static_cast<double>(_duration);
+    const double now = secondsAt(time);
     for (std::size_t i = 0; i < _actions.size(); ++i) {
         if (_finished[i])
             continue;
@@ -572,15 +517,13 @@ void Spawn::update(float time) {
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     if (!action)
         return nullptr;
-    auto* repeat = new (std::nothrow) Repeat();
-    if (!repeat)
-        return nullptr;
-    repeat->_inner = action;
-    action->retain();
-    repeat->_times = times;
-    repeat->initWithDuration(
-        static_cast<float>(static_cast<double>(action->getDuration()) * times));
-    return autoreleased(repeat);
+    const double duration = static_cast<double>(action->getDuration()) * times;
+    auto* repeat = initialised(new (std::nothrow) Repeat(), static_cast<float>(duration));
+    if (repeat) {
+        assignRetained(repeat->_inner, action);
+        repeat->_times = times;
+    }
+    return repeat;
 }
 
 Repeat::~Repeat() {
@@ -592,8 +535,7 @@ Repeat* Repeat::clone() const {
 }
 
 Repeat* Repeat::reverse() const {
-    FiniteTimeAction* back = _inner->reverse();
-    return back ? create(back, _times) : nullptr;
+    return create(_inner->reverse(), _times);
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -615,8 +557,7 @@ void Repeat::update(float time) {
     if (!target)
         return;
     const bool atEnd = time >= 1.0f;
-    const double now =
-        atEnd ? static_cast<double>(_duration) : time * static_cast<double>(_duration);
+    const double now = secondsAt(time);
     const double runLength = _inner->getDuration();
     // Run ends are multiples of the run length counted from the start, so no error piles up.
     while (_completed < _times &&
@@ -636,13 +577,10 @@ void Repeat::update(float time) {
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action)
         return nullptr;
-    auto* repeat = new (std::nothrow) RepeatForever();
-    if (!repeat)
-        return nullptr;
-    repeat->_inner = action;
-    action->retain();
-    repeat->initWithDuration(action->getDuration());
-    return autoreleased(repeat);
+    auto* repeat = initialised(new (std::nothrow) RepeatForever(), action->getDuration());
+    if (repeat)
+        assignRetained(repeat->_inner, action);
+    return repeat;
 }
 
 RepeatForever::~RepeatForever() {
@@ -654,8 +592,7 @@ RepeatForever* RepeatForever::clone() const {
 }
 
 RepeatForever* RepeatForever::reverse() const {
-    ActionInterval* back = _inner->reverse();
-    return back ? create(back) : nullptr;
+    return create(_inner->reverse());
 }
 
 void RepeatForever::startWithTarget(Node* target) {

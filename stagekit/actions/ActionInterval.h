@@ -32,9 +32,52 @@ public:
 protected:
     ActionInterval() = default;
     void initWithDuration(float duration);
+    // What every create() does first: the duration set, the action autoreleased.
+    template <typename T> static T* initialised(T* action, float duration) {
+        if (action)
+            action->initWithDuration(duration);
+        return autoreleased(action);
+    }
+    // Seconds into the action at progress `time`; exactly the duration from the end on.
+    double secondsAt(float time) const;
 
     double _elapsed = 0.0;
 };
+
+// How the property actions below read and write their node value. Defined in
+// ActionInterval.cpp, where PropertyTo is instantiated once for each of them.
+struct PositionProperty;
+struct ScaleProperty;
+struct RotationProperty;
+struct OpacityProperty;
+struct ColorProperty;
+
+// Drives one value of the target from `_from`, its value at the start, to `_to`; the end
+// value is set exactly on the last step. `Property` reads and writes the value on a node.
+template <typename Value, typename Property> class PropertyTo : public ActionInterval {
+public:
+    void startWithTarget(Node* target) override;
+    void update(float time) override;
+
+protected:
+    PropertyTo() = default;
+    using ActionInterval::initialised;
+    // initialised() with the end value set.
+    template <typename T> static T* initialised(T* action, float duration, const Value& to) {
+        if (initialised(action, duration))
+            action->_to = to;
+        return action;
+    }
+
+    Value _from{};
+    Value _to{};
+};
+
+extern template class PropertyTo<Vec2, PositionProperty>;
+extern template class PropertyTo<Vec2, ScaleProperty>;
+extern template class PropertyTo<float, RotationProperty>;
+extern template class PropertyTo<uint8_t, OpacityProperty>;
+extern template class PropertyTo<Color3B, ColorProperty>;
 
 class MoveBy : public ActionInterval {
 public:
@@ -51,31 +94,24 @@ protected:
     Vec2 _previousPosition; // lets several moves run on one node at once: they add up
 };
 
-class MoveTo : public ActionInterval {
+class MoveTo : public PropertyTo<Vec2, PositionProperty> {
 public:
     static MoveTo* create(float duration, const Vec2& position);
     MoveTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     MoveTo() = default;
-    Vec2 _endPosition;
-    Vec2 _startPosition;
 };
 
-class ScaleTo : public ActionInterval {
+// The scale values are x and y.
+class ScaleTo : public PropertyTo<Vec2, ScaleProperty> {
 public:
     static ScaleTo* create(float duration, float scale);
     static ScaleTo* create(float duration, float scaleX, float scaleY);
     ScaleTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     ScaleTo() = default;
-    float _startX = 1.0f, _startY = 1.0f;
-    float _endX = 1.0f, _endY = 1.0f;
 };
 
 // Multiplies the scale at the start by the factors.
@@ -89,50 +125,41 @@ public:
 
 protected:
     ScaleBy() = default;
-    float _byX = 1.0f, _byY = 1.0f;
+    Vec2 _by{1.0f, 1.0f};
 };
 
 // Turns the shorter way to the angle (degrees, clockwise).
-class RotateTo : public ActionInterval {
+class RotateTo : public PropertyTo<float, RotationProperty> {
 public:
     static RotateTo* create(float duration, float degrees);
     RotateTo* clone() const override;
     void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     RotateTo() = default;
     float _destination = 0.0f;
-    float _start = 0.0f;
-    float _delta = 0.0f;
 };
 
-class RotateBy : public ActionInterval {
+class RotateBy : public PropertyTo<float, RotationProperty> {
 public:
     static RotateBy* create(float duration, float degrees);
     RotateBy* clone() const override;
     RotateBy* reverse() const override;
     void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     RotateBy() = default;
     float _delta = 0.0f;
-    float _start = 0.0f;
 };
 
 // Opacity from its value at the start to `opacity`, rounded to the nearest step.
-class FadeTo : public ActionInterval {
+class FadeTo : public PropertyTo<uint8_t, OpacityProperty> {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
     FadeTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     FadeTo() = default;
-    uint8_t _to = 255;
-    uint8_t _from = 255;
 };
 
 class FadeIn : public FadeTo {
@@ -155,17 +182,14 @@ protected:
     FadeOut() = default;
 };
 
-class TintTo : public ActionInterval {
+// Each channel rounded to the nearest step, as with opacity.
+class TintTo : public PropertyTo<Color3B, ColorProperty> {
 public:
     static TintTo* create(float duration, const Color3B& color);
     TintTo* clone() const override;
-    void startWithTarget(Node* target) override;
-    void update(float time) override;
 
 protected:
     TintTo() = default;
-    Color3B _to;
-    Color3B _from;
 };
 
 // Toggles visibility `times` times over the duration: each blink is a hidden half followed by

@@ -14,12 +14,9 @@ void setProgress(Node* target, float from, float to, float time) {
 } // namespace
 
 ProgressTo* ProgressTo::create(float duration, float percentage) {
-    auto* action = new (std::nothrow) ProgressTo();
-    if (!action)
-        return nullptr;
-    action->initWithDuration(duration);
-    action->_to = percentage;
-    action->autorelease();
+    auto* action = initialised(new (std::nothrow) ProgressTo(), duration);
+    if (action)
+        action->_to = percentage;
     return action;
 }
 
@@ -38,13 +35,11 @@ void ProgressTo::update(float time) {
 }
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* action = new (std::nothrow) ProgressFromTo();
-    if (!action)
-        return nullptr;
-    action->initWithDuration(duration);
-    action->_from = fromPercentage;
-    action->_to = toPercentage;
-    action->autorelease();
+    auto* action = initialised(new (std::nothrow) ProgressFromTo(), duration);
+    if (action) {
+        action->_from = fromPercentage;
+        action->_to = toPercentage;
+    }
     return action;
 }
 
