@@ -107,6 +107,43 @@ TEST_F(NodeTest, LookupByTagAndNameAndRemoval) {
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
+namespace {
+
+// Raises a flag when it is destroyed.
+class Watched : public Ref {
+public:
+    static Watched* create(bool* gone) {
+        auto* object = new Watched(gone);
+        object->autorelease();
+        return object;
+    }
+    ~Watched() override { *_gone = true; }
+
+private:
+    explicit Watched(bool* gone) : _gone(gone) {}
+    bool* _gone;
+};
+
+} // namespace
+
+TEST_F(NodeTest, UserObjectLivesAsLongAsTheNodeHoldsIt) {
+    bool firstGone = false, secondGone = false;
+    Node* node = Node::create();
+    scene->addChild(node);
+    Watched* first = Watched::create(&firstGone);
+    node->setUserObject(first);
+    stage.frame(); // the pool lets go of it; the node still holds it
+    EXPECT_FALSE(firstGone);
+    EXPECT_EQ(node->getUserObject(), first);
+
+    node->setUserObject(Watched::create(&secondGone));
+    EXPECT_TRUE(firstGone);
+    stage.frame();
+    EXPECT_FALSE(secondGone);
+    node->removeFromParent(); // the last reference to the node
+    EXPECT_TRUE(secondGone);
+}
+
 TEST_F(NodeTest, OpacityAndColourCascadeToChildren) {
     Node* parent = Node::create();
     Node* child = Node::create();
