@@ -216,7 +216,8 @@ TEST_F(TouchTest, AFingerNamedTwiceInOneBatchIsCarriedOnce) {
 
 TEST_F(TouchTest, FixedPrioritiesGoAroundTheSceneGraph) {
     addPad("pad");
-    dispatcher->addEventListenerWithFixedPriority(makeListener("fixed 10", nullptr), 10);
+    EventListener* ten = makeListener("fixed 10", nullptr);
+    dispatcher->addEventListenerWithFixedPriority(ten, 10);
     dispatcher->addEventListenerWithFixedPriority(makeListener("fixed -5", nullptr), -5);
     dispatcher->addEventListenerWithFixedPriority(makeListener("fixed -20", nullptr), -20);
     dispatcher->addEventListenerWithFixedPriority(makeListener("fixed 1", nullptr), 1);
@@ -224,6 +225,14 @@ TEST_F(TouchTest, FixedPrioritiesGoAroundTheSceneGraph) {
     stage.touchDown(0, Vec2(150, 150));
     EXPECT_EQ(log, (Log{"fixed -20 began", "fixed -5 began", "pad began", "fixed 1 began",
                         "fixed 10 began"}));
+
+    // A new priority counts from the next event.
+    stage.touchUp(0, Vec2(150, 150));
+    log.clear();
+    dispatcher->setPriority(ten, -10);
+    stage.touchDown(1, Vec2(150, 150));
+    EXPECT_EQ(log, (Log{"fixed -20 began", "fixed 10 began", "fixed -5 began", "pad began",
+                        "fixed 1 began"}));
 }
 
 TEST_F(TouchTest, ListenerAddedDuringDispatchHearsFromTheNextEvent) {
