@@ -16,7 +16,9 @@ RandomEngine* RandomEngine::getInstance() {
     return engine;
 }
 
-RandomEngine::RandomEngine() { seed(5489u); }
+RandomEngine::RandomEngine() {
+    seed(5489u);
+}
 
 void RandomEngine::seed(uint32_t value) {
     uint64_t x = value;
@@ -34,13 +36,20 @@ int32_t RandomEngine::next() {
     return static_cast<int32_t>((_state[1] + s0) >> 33);
 }
 
-float RandomEngine::nextFloat() { return static_cast<float>(next()) / 2147483648.0f; }
+float RandomEngine::nextFloat() {
+    return unitFraction(next());
+}
+
+float unitFraction(int32_t value) {
+    return static_cast<float>(static_cast<uint32_t>(value) >> 7) * (1.0f / 16777216.0f);
+}
 
 int32_t randomInt(int32_t min, int32_t max) {
     if (max <= min)
         return min;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min) + 1;
-    return static_cast<int32_t>(min + static_cast<int64_t>(static_cast<uint64_t>(randomInt()) % span));
+    return static_cast<int32_t>(min +
+                                static_cast<int64_t>(static_cast<uint64_t>(randomInt()) % span));
 }
 
 } // namespace stagekit

@@ -18,11 +18,21 @@ private:
     uint64_t _state[2];
 };
 
-inline int32_t randomInt() { return RandomEngine::getInstance()->next(); }
+// An engine integer (0 .. 2147483647) as a fraction in [0, 1). Only its top 24 bits are kept,
+// as many as a float holds, so the largest integers do not round up to 1.
+float unitFraction(int32_t value);
+
+inline int32_t randomInt() {
+    return RandomEngine::getInstance()->next();
+}
 // Uniform integer in [min, max], inclusive.
 int32_t randomInt(int32_t min, int32_t max);
-inline float rand_0_1() { return RandomEngine::getInstance()->nextFloat(); }
+inline float rand_0_1() {
+    return RandomEngine::getInstance()->nextFloat();
+}
 // Uniform in [-1, 1].
-inline float rand_minus1_1() { return rand_0_1() * 2.0f - 1.0f; }
+inline float rand_minus1_1() {
+    return rand_0_1() * 2.0f - 1.0f;
+}
 
 } // namespace stagekit

@@ -88,3 +88,24 @@ TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
         EXPECT_LE(v, 5);
     }
 }
+
+TEST(RandomTest, FractionsStayBelowOne) {
+    const struct {
+        int32_t value;
+        float fraction;
+    } cases[] = {
+        {0, 0.0f},
+        {1 << 30, 0.5f},
+        {2147483647, 16777215.0f / 16777216.0f}, // would round to 1 as a plain float division
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(unitFraction(c.value), c.fraction);
+    }
+    RandomEngine::getInstance()->seed(11);
+    for (int i = 0; i < 1000; ++i) {
+        float f = rand_0_1();
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LT(f, 1.0f);
+    }
+}
