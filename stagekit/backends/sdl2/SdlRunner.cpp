@@ -13,6 +13,20 @@
 
 namespace stagekit {
 
+namespace {
+
+// How long an idle loop waits between its steps, which still run the main-thread queue and
+// take in a pending end.
+constexpr double kIdleInterval = 0.1;
+constexpr double kDefaultFrameInterval = 1.0 / 60.0;
+
+double now() {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+} // namespace
+
 SdlRunner::SdlRunner() : SdlRunner(Options()) {}
 
 SdlRunner::SdlRunner(const Options& options) : _options(options) {
@@ -55,9 +69,43 @@ bool SdlRunner::shouldStop() const {
     return !isReady() || Director::getInstance()->isEnded() || _view->windowShouldClose();
 }
 
+bool SdlRunner::isIdle() const {
+    return _view->isInBackground() || !Director::getInstance()->isAnimating();
+}
+
+double SdlRunner::frameInterval() const {
+    SDL_DisplayMode mode;
+    const int display = _view ? SDL_GetWindowDisplayIndex(_view->getWindow()) : -1;
+    if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+        return 1.0 / mode.refresh_rate;
+    return kDefaultFrameInterval;
+}
+
+void SdlRunner::handleEvent(const SDL_Event& event) {
+    if (_observer)
+        _observer->onEvent(event);
+    _view->handleEvent(event);
+}
+
 void SdlRunner::step(float dt) {
-    _view->pollEvents();
-    Director::getInstance()->mainLoop(dt);
+    const double start = _observer ? now() : 0.0;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        handleEvent(event);
+    Director* director = Director::getInstance();
+    if (_view->isInBackground()) {
+        // Nothing is drawn into a window nobody sees, whatever the application does with the
+        // director; the step still runs its main-thread queue and a pending end.
+        Renderer* renderer = director->getRenderer();
+        director->setRenderer(nullptr);
+        director->mainLoop(dt);
+        if (!director->getRenderer())
+            director->setRenderer(renderer);
+    } else {
+        director->mainLoop(dt);
+    }
+    if (_observer)
+        _observer->onFrame(now() - start);
 }
 
 uint64_t SdlRunner::runFrames(uint64_t frames, float dt) {
@@ -69,30 +117,41 @@ uint64_t SdlRunner::runFrames(uint64_t frames, float dt) {
     return stepped;
 }
 
-void SdlRunner::run() {
-    Director* director = Director::getInstance();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    const bool vsync = _renderer && _renderer->hasVsync();
-    Uint64 last = SDL_GetPerformanceCounter();
-    float dt = director->getAnimationInterval();
-    while (!shouldStop()) {
-        const Uint64 frameStart = SDL_GetPerformanceCounter();
-        step(dt);
-        if (_view->isInBackground() || !director->isAnimating()) {
-            // Nothing to draw: sleep until something happens (or a little while, for the
-            // main-thread queue).
-            SDL_WaitEventTimeout(nullptr, 100);
-        } else if (!vsync) {
-            const double interval = director->getAnimationInterval();
-            const double spent = (SDL_GetPerformanceCounter() - frameStart) / frequency;
-            if (spent < interval)
-                SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
-        }
-        const Uint64 now = SDL_GetPerformanceCounter();
-        dt = static_cast<float>((now - last) / frequency);
-        dt = std::clamp(dt, 0.0f, _options.maxDeltaTime);
-        last = now;
+void SdlRunner::waitUntil(double deadline, bool idle) {
+    for (double left = deadline - now(); left > 0.0; left = deadline - now()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(left * 1000.0))))
+            handleEvent(event);
+        if (_stopRequested || shouldStop() || (idle && !isIdle()))
+            return;
     }
+}
+
+uint64_t SdlRunner::run(uint64_t frames) {
+    _stopRequested = false;
+    const bool vsync = _renderer && _renderer->hasVsync();
+    uint64_t stepped = 0;
+    double last = now();
+    double due = last; // when the next frame should start
+    while ((frames == 0 || stepped < frames) && !_stopRequested && !shouldStop()) {
+        const double start = now();
+        // The first frame is told it took one frame.
+        const double measured = stepped > 0 ? start - last : frameInterval();
+        last = start;
+        step(std::clamp(static_cast<float>(measured), 0.0f, _options.maxDeltaTime));
+        ++stepped;
+        if (_stopRequested || shouldStop() || (frames != 0 && stepped == frames))
+            break;
+        if (isIdle()) {
+            waitUntil(start + kIdleInterval, true);
+            due = now();
+        } else if (!vsync) { // with vsync, presenting the frame waited for the display
+            // Behind (a long frame): start again from now rather than hurry to catch up.
+            due = std::max(due + frameInterval(), now());
+            waitUntil(due, false);
+        }
+    }
+    return stepped;
 }
 
 } // namespace stagekit

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+union SDL_Event;
+
 namespace stagekit {
 
 class SdlAudioBackend;
@@ -15,19 +17,33 @@ class SdlView;
 
 // Drives the director in a desktop window: opens the view and its renderer and installs them,
 // with the SDL text backend and, when asked, the SDL audio backend. `run` is the real frame
-// loop (vsync, measured dt); `runFrames` steps a fixed dt for tests and screenshots.
+// loop (measured dt); `runFrames` steps a fixed dt for tests and screenshots.
 class SdlRunner {
 public:
     struct Options {
         std::string title = "MelodyBloom";
         Size frameSize{360.0f, 640.0f};
         bool resizable = true;
-        bool vsync = true;
+        // Off, the runner paces the frames itself and handles every event the moment it
+        // arrives, also between frames, so a tap reaches the game (and its note the mixer)
+        // within a few milliseconds. On, presenting waits for the display's refresh and input
+        // is read once a frame, up to a frame late.
+        bool vsync = false;
         bool softwareRenderer = false;
         // Opens the audio device and installs the SDL audio backend in SimpleAudioEngine.
         bool audio = true;
         // The longest frame the game is told about, so a stall does not jump the game ahead.
         float maxDeltaTime = 0.1f;
+    };
+
+    // Sees what the loop does, for measuring it. Called on the main thread.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // Every event the runner reads, before the view handles it.
+        virtual void onEvent(const SDL_Event& event) { (void)event; }
+        // After every frame step, with how long it took (reading the input and the step).
+        virtual void onFrame(double seconds) { (void)seconds; }
     };
 
     SdlRunner();
@@ -40,15 +56,27 @@ public:
     // Whether the window and the renderer exist; nothing runs otherwise.
     bool isReady() const { return _view && _renderer; }
 
-    // Frames until the director ends or the window closes. dt is the measured time since the
-    // previous frame, at most maxDeltaTime. Without vsync the loop keeps to the director's
-    // animation interval; in the background it waits for events instead of drawing.
-    void run();
+    // Frames until the director ends, the window closes, `stop` is called or, when `frames` is
+    // not 0, that many frames have run. dt is the measured time since the previous frame, at
+    // most maxDeltaTime. Without vsync frames come every frameInterval() and events are
+    // handled as they arrive in between. While the window is minimised or hidden, or the
+    // director is stopped, the loop waits for events (stepping ten times a second for the
+    // main-thread queue) and draws nothing. Returns the frames stepped.
+    uint64_t run(uint64_t frames = 0);
+    // Makes run return after the frame step or the wait it is in.
+    void stop() { _stopRequested = true; }
     // Up to `frames` frames of `dt` each, stopping early when the director ends or the window
     // closes. Returns the frames stepped.
     uint64_t runFrames(uint64_t frames, float dt);
-    // Reads the input, then one frame step of `dt`.
+    // Reads the input, then one frame step of `dt` (not drawn while the window is minimised).
     void step(float dt);
+
+    // The time between frames without vsync: the window's display refresh, 60 Hz when the
+    // display does not say.
+    double frameInterval() const;
+
+    // Not owned; null removes it.
+    void setObserver(Observer* observer) { _observer = observer; }
 
     SdlView* view() const { return _view; }
     SdlRenderer* renderer() const { return _renderer.get(); }
@@ -58,12 +86,19 @@ public:
 
 private:
     bool shouldStop() const;
+    bool isIdle() const;
+    void handleEvent(const SDL_Event& event);
+    // Handles events as they arrive until `deadline` (performance-counter seconds), or until
+    // the loop should stop or stops being idle when `idle`.
+    void waitUntil(double deadline, bool idle);
 
     Options _options;
     SdlView* _view = nullptr; // retained
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlTextBackend> _text;
     std::unique_ptr<SdlAudioBackend> _audio;
+    Observer* _observer = nullptr;
+    bool _stopRequested = false;
 };
 
 } // namespace stagekit
