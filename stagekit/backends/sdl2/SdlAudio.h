@@ -15,8 +15,9 @@ class SdlAudio {
 public:
     struct Config {
         int sampleRate = 48000;
-        // Frames per device buffer: 256 at 48 kHz is about 5.3 ms.
-        int bufferFrames = 256;
+        // Frames per device buffer: 128 at 48 kHz is about 2.7 ms, which keeps a tap's note
+        // within a few milliseconds of the touch (the gallery's latency probe measures it).
+        int bufferFrames = 128;
         // Voices that can sound at once.
         int mixingChannels = 32;
     };
