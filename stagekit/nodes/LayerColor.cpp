@@ -38,13 +38,8 @@ bool LayerColor::initWithColor(const Color4B& color) {
 bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
     if (!Layer::init())
         return false;
-    _color = Color3B(color);
-    _opacity = color.a;
-    uint8_t parentOpacity =
-        (_parent && _parent->isCascadeOpacityEnabled()) ? _parent->getDisplayedOpacity() : 255;
-    updateDisplayedOpacity(parentOpacity);
-    updateDisplayedColor(_parent && _parent->isCascadeColorEnabled() ? _parent->getDisplayedColor()
-                                                                     : Color3B::WHITE);
+    setColor(Color3B(color));
+    setOpacity(color.a);
     setContentSize(Size(width, height));
     return true;
 }

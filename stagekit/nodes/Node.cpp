@@ -92,8 +92,8 @@ void Node::insertChild(Node* child, int localZOrder) {
     child->_parent = this;
     _reorderChildDirty = true;
 
-    child->updateDisplayedOpacity(_cascadeOpacity ? _displayedOpacity : 255);
-    child->updateDisplayedColor(_cascadeColor ? _displayedColor : Color3B::WHITE);
+    child->updateDisplayedOpacity(opacityForChildren());
+    child->updateDisplayedColor(colorForChildren());
 
     if (_running) {
         child->onEnter();
@@ -101,16 +101,20 @@ void Node::insertChild(Node* child, int localZOrder) {
     }
 }
 
+void Node::leaveParent(bool cleanup) {
+    if (_running) {
+        onExitTransitionDidStart();
+        onExit();
+    }
+    if (cleanup)
+        this->cleanup();
+    _parent = nullptr;
+}
+
 void Node::detachChild(Node* child, bool cleanup) {
     // Keep the child alive through its exit callbacks even if they drop other references.
     child->retain();
-    if (child->_running) {
-        child->onExitTransitionDidStart();
-        child->onExit();
-    }
-    if (cleanup)
-        child->cleanup();
-    child->_parent = nullptr;
+    child->leaveParent(cleanup);
     _children.eraseObject(child);
     child->release();
 }
@@ -139,15 +143,8 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Take the list first: exit callbacks may add or remove children of this node.
     Vector<Node*> children;
     children.swap(_children);
-    for (Node* child : children) {
-        if (child->_running) {
-            child->onExitTransitionDidStart();
-            child->onExit();
-        }
-        if (cleanup)
-            child->cleanup();
-        child->_parent = nullptr;
-    }
+    for (Node* child : children)
+        child->leaveParent(cleanup);
 }
 
 void Node::removeFromParent() {
@@ -234,8 +231,7 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 }
 
 void Node::setScale(float scale) {
-    _scaleX = _scaleY = scale;
-    setDirty();
+    setScale(scale, scale);
 }
 
 void Node::setScale(float scaleX, float scaleY) {
@@ -245,13 +241,11 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 void Node::setScaleX(float scaleX) {
-    _scaleX = scaleX;
-    setDirty();
+    setScale(scaleX, _scaleY);
 }
 
 void Node::setScaleY(float scaleY) {
-    _scaleY = scaleY;
-    setDirty();
+    setScale(_scaleX, scaleY);
 }
 
 void Node::setRotation(float degrees) {
@@ -265,52 +259,48 @@ void Node::setVisible(bool visible) {
 
 // Colour and opacity ----------------------------------------------------------------------
 
+uint8_t Node::opacityForChildren() const {
+    return _cascadeOpacity ? _displayedOpacity : 255;
+}
+
+Color3B Node::colorForChildren() const {
+    return _cascadeColor ? _displayedColor : Color3B::WHITE;
+}
+
 void Node::setOpacity(uint8_t opacity) {
     _opacity = opacity;
-    uint8_t parentOpacity =
-        (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
-    updateDisplayedOpacity(parentOpacity);
+    updateDisplayedOpacity(_parent ? _parent->opacityForChildren() : 255);
 }
 
 void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
     _displayedOpacity = static_cast<uint8_t>(_opacity * parentOpacity / 255);
-    uint8_t passed = _cascadeOpacity ? _displayedOpacity : 255;
     for (Node* child : _children)
-        child->updateDisplayedOpacity(passed);
+        child->updateDisplayedOpacity(opacityForChildren());
 }
 
 void Node::setColor(const Color3B& color) {
     _color = color;
-    Color3B parentColor =
-        (_parent && _parent->_cascadeColor) ? _parent->_displayedColor : Color3B::WHITE;
-    updateDisplayedColor(parentColor);
+    updateDisplayedColor(_parent ? _parent->colorForChildren() : Color3B::WHITE);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor.r = static_cast<uint8_t>(_color.r * parentColor.r / 255);
     _displayedColor.g = static_cast<uint8_t>(_color.g * parentColor.g / 255);
     _displayedColor.b = static_cast<uint8_t>(_color.b * parentColor.b / 255);
-    Color3B passed = _cascadeColor ? _displayedColor : Color3B::WHITE;
     for (Node* child : _children)
-        child->updateDisplayedColor(passed);
+        child->updateDisplayedColor(colorForChildren());
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
-    if (_cascadeOpacity == enabled)
-        return;
     _cascadeOpacity = enabled;
-    uint8_t passed = _cascadeOpacity ? _displayedOpacity : 255;
     for (Node* child : _children)
-        child->updateDisplayedOpacity(passed);
+        child->updateDisplayedOpacity(opacityForChildren());
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
-    if (_cascadeColor == enabled)
-        return;
     _cascadeColor = enabled;
-    Color3B passed = _cascadeColor ? _displayedColor : Color3B::WHITE;
     for (Node* child : _children)
-        child->updateDisplayedColor(passed);
+        child->updateDisplayedColor(colorForChildren());
 }
 
 // Identity --------------------------------------------------------------------------------

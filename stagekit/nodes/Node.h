@@ -113,8 +113,12 @@ public:
     // Stops every action and timer of this node and its children.
     virtual void cleanup();
     bool isRunning() const { return _running; }
-    void setOnEnterCallback(std::function<void()> callback) { _onEnterCallback = std::move(callback); }
-    void setOnExitCallback(std::function<void()> callback) { _onExitCallback = std::move(callback); }
+    void setOnEnterCallback(std::function<void()> callback) {
+        _onEnterCallback = std::move(callback);
+    }
+    void setOnExitCallback(std::function<void()> callback) {
+        _onExitCallback = std::move(callback);
+    }
 
     // Spaces.
     const AffineTransform& getNodeToParentTransform() const;
@@ -141,10 +145,12 @@ public:
 
     // Timers, keyed per node.
     void schedule(const std::function<void(float)>& callback, const std::string& key);
-    void schedule(const std::function<void(float)>& callback, float interval, const std::string& key);
+    void schedule(const std::function<void(float)>& callback, float interval,
+                  const std::string& key);
     void schedule(const std::function<void(float)>& callback, float interval, unsigned repeat,
                   float delay, const std::string& key);
-    void scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key);
+    void scheduleOnce(const std::function<void(float)>& callback, float delay,
+                      const std::string& key);
     void unschedule(const std::string& key);
     void unscheduleAllCallbacks();
     bool isScheduled(const std::string& key) const;
@@ -174,6 +180,11 @@ protected:
     void childrenAlloc();
     void insertChild(Node* child, int localZOrder);
     void detachChild(Node* child, bool cleanup);
+    // Exits the stage if on it, cleans up if asked, and forgets the parent.
+    void leaveParent(bool cleanup);
+    // What this node passes on to its children: its displayed values, or none when not cascading.
+    uint8_t opacityForChildren() const;
+    Color3B colorForChildren() const;
     void setDirty() { _transformDirty = true; }
 
     Vec2 _position;
