@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cstring>
+#include <rapidjson/document.h>
+
+#include "stagekit/platform/FileUtils.h"
 
 namespace {
 
@@ -172,4 +175,24 @@ std::string vexaParseData(const char* text, size_t length) {
 
 std::string vexaParseData(const std::string& text) {
     return vexaParseData(text.data(), text.size());
+}
+
+namespace {
+
+bool parseJson(const std::string& json, rapidjson::Document& document) {
+    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
+    return !document.HasParseError();
+}
+
+} // namespace
+
+bool readJsonFile(const std::string& file, rapidjson::Document& document) {
+    auto* files = stagekit::FileUtils::getInstance();
+    return files->isFileExist(file) && parseJson(files->getStringFromFile(file), document);
+}
+
+bool readEncodedJson(const std::string& file, rapidjson::Document& document) {
+    auto* files = stagekit::FileUtils::getInstance();
+    return files->isFileExist(file) &&
+           parseJson(vexaParseData(files->getStringFromFile(file)), document);
 }

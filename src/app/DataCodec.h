@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <rapidjson/fwd.h>
 #include <string>
 
 // Base64 text (standard alphabet, "=" padding, no line breaks) of the package's data files and
@@ -14,3 +15,8 @@ std::string vexaSaveData(const std::string& bytes);
 // and never fails: the bytes decoded up to there are the result.
 std::string vexaParseData(const std::string& text);
 std::string vexaParseData(const char* text, size_t length);
+
+// A package file parsed as JSON into `document`; false when the file is missing or holds no
+// JSON. readEncodedJson is for the ".data" files: their Base64 text is decoded first.
+bool readJsonFile(const std::string& file, rapidjson::Document& document);
+bool readEncodedJson(const std::string& file, rapidjson::Document& document);

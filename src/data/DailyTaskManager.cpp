@@ -10,7 +10,6 @@
 #include "MultiLanguageName.h"
 #include "SongRecordManager.h"
 #include "stagekit/events/NotificationCenter.h"
-#include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {
@@ -38,10 +37,7 @@ DailyTaskManager* DailyTaskManager::getInstance() {
 }
 
 void DailyTaskManager::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
+    stagekit::safeRelease(s_instance);
 }
 
 DailyTaskManager::DailyTaskManager() {
@@ -51,13 +47,8 @@ DailyTaskManager::DailyTaskManager() {
 }
 
 void DailyTaskManager::loadTasks() {
-    auto* files = stagekit::FileUtils::getInstance();
-    if (!files->isFileExist(kListFile))
-        return;
-    std::string json = vexaParseData(files->getStringFromFile(kListFile));
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!readEncodedJson(kListFile, doc) || !doc.IsArray())
         return;
     for (const auto& item : doc.GetArray()) {
         if (!item.IsObject())
@@ -79,21 +70,7 @@ void DailyTaskManager::loadTasks() {
 
 void DailyTaskManager::loadState() {
     std::string stored = stagekit::UserDefault::getInstance()->getStringForKey(kStoreKey, "");
-    if (stored.empty())
-        return;
-    bool dayRead = false;
-    for (const std::string& piece : GameData::split(stored, ";")) {
-        if (piece.empty())
-            continue;
-        std::vector<std::string> parts = GameData::split(piece, ",");
-        if (!dayRead) {
-            // State of another day, or of no readable day, is dropped as a whole.
-            if (parts.size() < 2 ||
-                !DayStamp::today().isSameDay(GameData::toInt(parts[0]), GameData::toInt(parts[1])))
-                return;
-            dayRead = true;
-            continue;
-        }
+    for (const std::vector<std::string>& parts : todayStateEntries(stored)) {
         if (parts.size() < 3)
             continue;
         if (DailyTaskModel* task = getTask(GameData::toInt(parts[0]))) {
@@ -109,10 +86,8 @@ const stagekit::Vector<DailyTaskModel*>& DailyTaskManager::getTasks() const {
 }
 
 void DailyTaskManager::rollOverDay() const {
-    DayStamp today = DayStamp::today();
-    if (today.isSameDay(_stateDay))
+    if (!_stateDay.moveToToday())
         return;
-    _stateDay = today;
     for (DailyTaskModel* task : _tasks) {
         task->setIsTaskFinished(false);
         task->setIsRewardReceived(false);
@@ -196,12 +171,12 @@ void DailyTaskManager::receiveTaskReward() {
 
 void DailyTaskManager::saveTaskList() {
     rollOverDay();
-    const DayStamp& today = _stateDay;
-    std::string text = std::to_string(today.year) + "," + std::to_string(today.dayOfYear);
+    std::vector<std::string> entries;
     for (const DailyTaskModel* task : _tasks)
-        text += ";" + std::to_string(task->getID()) + "," +
-                (task->getIsTaskFinished() ? "1" : "0") + "," +
-                (task->getIsRewardReceived() ? "1" : "0");
-    stagekit::UserDefault::getInstance()->setStringForKey(kStoreKey, text);
+        entries.push_back(std::to_string(task->getID()) + "," +
+                          (task->getIsTaskFinished() ? "1" : "0") + "," +
+                          (task->getIsRewardReceived() ? "1" : "0"));
+    stagekit::UserDefault::getInstance()->setStringForKey(kStoreKey,
+                                                          dayStateText(_stateDay, entries));
     stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
 }

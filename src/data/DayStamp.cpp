@@ -3,6 +3,8 @@
 #include <ctime>
 #include <optional>
 
+#include "GameData.h"
+
 namespace {
 
 std::optional<DayStamp>& todayOverride() {
@@ -64,4 +66,39 @@ DayStamp DayStamp::nextDay() const {
     if (m < 12)
         return fromDate(year, m + 1, 1);
     return fromDate(year + 1, 1, 1);
+}
+
+bool DayStamp::moveToToday() {
+    DayStamp day = today();
+    if (isSameDay(day))
+        return false;
+    *this = day;
+    return true;
+}
+
+std::string dayStateText(const DayStamp& day, const std::vector<std::string>& entries) {
+    std::string text = std::to_string(day.year) + "," + std::to_string(day.dayOfYear);
+    for (const std::string& entry : entries)
+        text += ";" + entry;
+    return text;
+}
+
+std::vector<std::vector<std::string>> todayStateEntries(const std::string& text) {
+    std::vector<std::vector<std::string>> entries;
+    bool dayRead = false;
+    for (const std::string& piece : GameData::split(text, ";")) {
+        if (piece.empty())
+            continue;
+        std::vector<std::string> fields = GameData::split(piece, ",");
+        if (!dayRead) {
+            // State of another day, or of no readable day, is dropped as a whole.
+            if (fields.size() < 2 || !DayStamp::today().isSameDay(GameData::toInt(fields[0]),
+                                                                  GameData::toInt(fields[1])))
+                return {};
+            dayRead = true;
+            continue;
+        }
+        entries.push_back(std::move(fields));
+    }
+    return entries;
 }

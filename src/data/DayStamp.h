@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // A local calendar day: the stamp that day-bound state (play counts, daily tasks, the
 // rating prompt, the free revive) carries. Two stamps name the same day when year and
 // day of the year agree. Tests replace "today" with setTodayOverride.
@@ -24,4 +27,14 @@ struct DayStamp {
     }
     // The following calendar day.
     DayStamp nextDay() const;
+    // Makes this stamp today's; true when it named another day, so that day-bound state
+    // starts afresh.
+    bool moveToToday();
 };
+
+// State that holds for one day (today's play counts, the daily tasks) is stored as text: the
+// day as "year,dayOfYear", then for each entry ";" and its ","-separated fields.
+std::string dayStateText(const DayStamp& day, const std::vector<std::string>& entries);
+// The entries of such text, each split into its fields, empty ones passed over; none when the
+// text is of another day than today, or names no readable day.
+std::vector<std::vector<std::string>> todayStateEntries(const std::string& text);

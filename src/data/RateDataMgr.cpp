@@ -24,10 +24,7 @@ RateDataMgr* RateDataMgr::getIntance() {
 }
 
 void RateDataMgr::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
+    stagekit::safeRelease(s_instance);
 }
 
 RateDataMgr::RateDataMgr() {

@@ -36,10 +36,7 @@ SongRecordManager* SongRecordManager::getInstance() {
 }
 
 void SongRecordManager::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
+    stagekit::safeRelease(s_instance);
 }
 
 std::string SongRecordManager::recordKey(int id) {
@@ -89,31 +86,16 @@ void SongRecordManager::loadRecords() {
 }
 
 void SongRecordManager::rollOverDay() const {
-    DayStamp today = DayStamp::today();
-    if (today.isSameDay(_playsDay))
+    if (!_playsDay.moveToToday())
         return;
-    _playsDay = today;
     for (SongRecordModel* record : _records)
         record->setPlayTimesToday(0);
 }
 
 void SongRecordManager::loadPlays() {
-    std::string stored = store()->getStringForKey(kPlaysKey, "");
-    if (stored.empty())
-        return;
-    bool dayRead = false;
-    for (const std::string& piece : GameData::split(stored, ";")) {
-        if (piece.empty())
-            continue;
-        std::vector<std::string> parts = GameData::split(piece, ",");
-        if (!dayRead) {
-            // Counts of another day (or of no readable day) all start at 0.
-            if (parts.size() < 2 ||
-                !DayStamp::today().isSameDay(GameData::toInt(parts[0]), GameData::toInt(parts[1])))
-                return;
-            dayRead = true;
-            continue;
-        }
+    // Counts of another day (or of no readable day) all start at 0.
+    for (const std::vector<std::string>& parts :
+         todayStateEntries(store()->getStringForKey(kPlaysKey, ""))) {
         if (parts.size() < 2)
             continue;
         if (SongRecordModel* record = getRecord(GameData::toInt(parts[0]))) {
@@ -139,12 +121,11 @@ void SongRecordManager::storeRecord(const SongRecordModel* record) const {
 }
 
 void SongRecordManager::storePlays() const {
-    const DayStamp& today = _playsDay;
-    std::string text = std::to_string(today.year) + "," + std::to_string(today.dayOfYear);
+    std::vector<std::string> entries;
     for (const SongRecordModel* record : _records)
-        text += ";" + std::to_string(record->getID()) + "," +
-                std::to_string(record->getPlayTimesToday());
-    store()->setStringForKey(kPlaysKey, text);
+        entries.push_back(std::to_string(record->getID()) + "," +
+                          std::to_string(record->getPlayTimesToday()));
+    store()->setStringForKey(kPlaysKey, dayStateText(_playsDay, entries));
 }
 
 bool SongRecordManager::saveBestScore(int id, int score, int tiles) {

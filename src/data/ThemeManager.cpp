@@ -2,7 +2,7 @@
 
 #include <rapidjson/document.h>
 
-#include "stagekit/platform/FileUtils.h"
+#include "DataCodec.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {
@@ -41,10 +41,7 @@ ThemeManager* ThemeManager::getInstance() {
 }
 
 void ThemeManager::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
+    stagekit::safeRelease(s_instance);
 }
 
 ThemeManager::ThemeManager() {
@@ -60,13 +57,8 @@ ThemeManager::~ThemeManager() {
 }
 
 void ThemeManager::loadThemes() {
-    auto* files = stagekit::FileUtils::getInstance();
-    if (!files->isFileExist(kListFile))
-        return;
-    std::string text = files->getStringFromFile(kListFile);
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!readJsonFile(kListFile, doc) || !doc.IsArray())
         return;
     for (const auto& item : doc.GetArray()) {
         if (static_cast<int>(_themes.size()) >= kMaxThemes)

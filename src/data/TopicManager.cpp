@@ -6,7 +6,6 @@
 #include "DataCodec.h"
 #include "MultiLanguageName.h"
 #include "SongRecordManager.h"
-#include "stagekit/platform/FileUtils.h"
 
 namespace {
 
@@ -26,10 +25,7 @@ TopicManager* TopicManager::getInstance() {
 }
 
 void TopicManager::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
+    stagekit::safeRelease(s_instance);
 }
 
 TopicManager::TopicManager() {
@@ -37,13 +33,8 @@ TopicManager::TopicManager() {
 }
 
 void TopicManager::loadTopics() {
-    auto* files = stagekit::FileUtils::getInstance();
-    if (!files->isFileExist(kListFile))
-        return;
-    std::string json = vexaParseData(files->getStringFromFile(kListFile));
     rapidjson::Document doc;
-    doc.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    if (doc.HasParseError() || !doc.IsArray())
+    if (!readEncodedJson(kListFile, doc) || !doc.IsArray())
         return;
     SongRecordManager* records = SongRecordManager::getInstance();
     for (const auto& item : doc.GetArray()) {

@@ -89,16 +89,6 @@ bool trueMember(const rapidjson::Value& object, const char* name) {
     return value && value->IsTrue();
 }
 
-// A Base64 package file parsed as JSON; false when missing or not a JSON object.
-bool readEncodedJson(const std::string& file, rapidjson::Document& document) {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist(file))
-        return false;
-    std::string json = vexaParseData(files->getStringFromFile(file));
-    document.Parse<rapidjson::kParseIterativeFlag>(json.data(), json.size());
-    return !document.HasParseError() && document.IsObject();
-}
-
 // A chart name must stay inside the package's chart folder.
 bool isSafeChartName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\')
@@ -217,7 +207,7 @@ void SongManager::init() {
 
 void SongManager::loadCatalogue() {
     rapidjson::Document document;
-    if (!readEncodedJson(kSongListFile, document))
+    if (!readEncodedJson(kSongListFile, document) || !document.IsObject())
         return;
     const rapidjson::Value* list = member(document, "song_list");
     if (!list || !list->IsArray())
@@ -294,7 +284,7 @@ void SongManager::loadChart(SongModel* song) {
     if (!isSafeChartName(name))
         return;
     rapidjson::Document document;
-    if (!readEncodedJson(kChartFolder + name, document))
+    if (!readEncodedJson(kChartFolder + name, document) || !document.IsObject())
         return;
     _isSongFinished = false;
 
@@ -527,7 +517,7 @@ bool SongManager::calculateTilesSpeed() {
     }
 
     rapidjson::Document document;
-    if (!readEncodedJson(kSongListFile, document))
+    if (!readEncodedJson(kSongListFile, document) || !document.IsObject())
         return false;
     auto it = document.FindMember("song_list");
     if (it == document.MemberEnd() || !it->value.IsArray())
