@@ -1,16 +1,9 @@
 #include "stagekit/nodes/Layer.h"
 
-#include "stagekit/director/Director.h"
-
 namespace stagekit {
 
 bool Layer::init() {
-    if (!Node::init())
-        return false;
-    setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    setContentSize(Director::getInstance()->getWinSize());
-    return true;
+    return initWindowSized();
 }
 
 } // namespace stagekit

@@ -49,6 +49,15 @@ bool Node::init() {
     return true;
 }
 
+bool Node::initWindowSized() {
+    if (!Node::init())
+        return false;
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
 // Children --------------------------------------------------------------------------------
 
 void Node::childrenAlloc() {

@@ -186,6 +186,9 @@ protected:
     uint8_t opacityForChildren() const;
     Color3B colorForChildren() const;
     void setDirty() { _transformDirty = true; }
+    // For scenes and layers: as large as the window, the origin at the position, the anchor in
+    // the middle.
+    bool initWindowSized();
 
     Vec2 _position;
     Vec2 _anchorPoint;
