@@ -6,7 +6,6 @@
 #include "stagekit/render/TextureCache.h"
 
 #include <new>
-#include <utility>
 
 namespace stagekit {
 
@@ -154,29 +153,17 @@ void Sprite::updateQuad() {
     const float th = static_cast<float>(_texture->getPixelsHigh());
     if (tw <= 0.0f || th <= 0.0f)
         return;
-    if (_rectRotated) {
-        // The frame lies turned a quarter clockwise: its left edge runs along the top.
-        float left = _rect.origin.x / tw, right = (_rect.origin.x + _rect.size.height) / tw;
-        float top = _rect.origin.y / th, bottom = (_rect.origin.y + _rect.size.width) / th;
-        if (_flippedX)
-            std::swap(top, bottom);
-        if (_flippedY)
-            std::swap(left, right);
-        _texCoords[0] = Vec2(left, top);
-        _texCoords[1] = Vec2(left, bottom);
-        _texCoords[2] = Vec2(right, top);
-        _texCoords[3] = Vec2(right, bottom);
-    } else {
-        float left = _rect.origin.x / tw, right = (_rect.origin.x + _rect.size.width) / tw;
-        float top = _rect.origin.y / th, bottom = (_rect.origin.y + _rect.size.height) / th;
-        if (_flippedX)
-            std::swap(left, right);
-        if (_flippedY)
-            std::swap(top, bottom);
-        _texCoords[0] = Vec2(left, bottom);
-        _texCoords[1] = Vec2(right, bottom);
-        _texCoords[2] = Vec2(left, top);
-        _texCoords[3] = Vec2(right, top);
+    // The region in the texture; a rotated frame lies turned a quarter clockwise, so it takes
+    // the frame's height across and its width down, and its left edge runs along the top.
+    const Size region = _rectRotated ? Size(_rect.size.height, _rect.size.width) : _rect.size;
+    const float left = _rect.origin.x / tw, right = (_rect.origin.x + region.width) / tw;
+    const float top = _rect.origin.y / th, bottom = (_rect.origin.y + region.height) / th;
+    for (int corner = 0; corner < 4; ++corner) {
+        // The corner's side of the shown picture: right (across) and top (up), after flipping.
+        const bool across = ((corner & 1) != 0) != _flippedX;
+        const bool up = ((corner & 2) != 0) != _flippedY;
+        _texCoords[corner] = _rectRotated ? Vec2(up ? right : left, across ? bottom : top)
+                                          : Vec2(across ? right : left, up ? top : bottom);
     }
 }
 
