@@ -41,6 +41,20 @@ Color4F color(const ValueMap& map, const char* prefix) {
                    number(map, (p + "Blue").c_str()), number(map, (p + "Alpha").c_str()));
 }
 
+// Reads `key` and its variance, spelt key + "Variance" unless the file uses `varianceKey`.
+void readWithVariance(const ValueMap& map, const std::string& key, float& value, float& variance,
+                      const char* varianceKey = nullptr) {
+    const std::string usual = key + "Variance";
+    value = number(map, key.c_str());
+    variance = number(map, varianceKey ? varianceKey : usual.c_str(), usual.c_str());
+}
+
+void readWithVariance(const ValueMap& map, const std::string& prefix, Color4F& value,
+                      Color4F& variance) {
+    value = color(map, prefix.c_str());
+    variance = color(map, (prefix + "Variance").c_str());
+}
+
 float clamp01(float v) {
     return std::min(1.0f, std::max(0.0f, v));
 }
@@ -162,52 +176,36 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     if (!initWithTotalParticles(maxParticles))
         return false;
 
-    _angle = number(d, "angle");
-    _angleVar = number(d, "angleVariance");
+    readWithVariance(d, "angle", _angle, _angleVar);
+    readWithVariance(d, "startColor", _startColor, _startColorVar);
+    readWithVariance(d, "finishColor", _endColor, _endColorVar);
+    readWithVariance(d, "startParticleSize", _startSize, _startSizeVar);
+    readWithVariance(d, "finishParticleSize", _endSize, _endSizeVar);
+    readWithVariance(d, "rotationStart", _startSpin, _startSpinVar);
+    readWithVariance(d, "rotationEnd", _endSpin, _endSpinVar);
+    readWithVariance(d, "particleLifespan", _life, _lifeVar);
     _duration = number(d, "duration", DURATION_INFINITY);
     if (!lookup(d, "blendFuncSource").isNull() && !lookup(d, "blendFuncDestination").isNull())
         _blendFunc = BlendFunc{static_cast<uint32_t>(lookup(d, "blendFuncSource").asInt()),
                                static_cast<uint32_t>(lookup(d, "blendFuncDestination").asInt())};
 
-    _startColor = color(d, "startColor");
-    _startColorVar = color(d, "startColorVariance");
-    _endColor = color(d, "finishColor");
-    _endColorVar = color(d, "finishColorVariance");
-
-    _startSize = number(d, "startParticleSize");
-    _startSizeVar = number(d, "startParticleSizeVariance");
-    _endSize = number(d, "finishParticleSize");
-    _endSizeVar = number(d, "finishParticleSizeVariance");
-
     // The emitter's place in its parent, as the files have always used it.
     setPosition(Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony")));
     _posVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
 
-    _startSpin = number(d, "rotationStart");
-    _startSpinVar = number(d, "rotationStartVariance");
-    _endSpin = number(d, "rotationEnd");
-    _endSpinVar = number(d, "rotationEndVariance");
-
     _emitterMode = static_cast<int>(number(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
 
     _gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
-    _speed = number(d, "speed");
-    _speedVar = number(d, "speedVariance");
-    _radialAccel = number(d, "radialAcceleration");
-    _radialAccelVar = number(d, "radialAccelVariance", "radialAccelerationVariance");
-    _tangentialAccel = number(d, "tangentialAcceleration");
-    _tangentialAccelVar = number(d, "tangentialAccelVariance", "tangentialAccelerationVariance");
+    readWithVariance(d, "speed", _speed, _speedVar);
+    readWithVariance(d, "radialAcceleration", _radialAccel, _radialAccelVar, "radialAccelVariance");
+    readWithVariance(d, "tangentialAcceleration", _tangentialAccel, _tangentialAccelVar,
+                     "tangentialAccelVariance");
     _rotationIsDir = lookup(d, "rotationIsDir").asBool();
 
-    _startRadius = number(d, "maxRadius");
-    _startRadiusVar = number(d, "maxRadiusVariance");
-    _endRadius = number(d, "minRadius");
-    _endRadiusVar = number(d, "minRadiusVariance");
-    _rotatePerSecond = number(d, "rotatePerSecond");
-    _rotatePerSecondVar = number(d, "rotatePerSecondVariance");
+    readWithVariance(d, "maxRadius", _startRadius, _startRadiusVar);
+    readWithVariance(d, "minRadius", _endRadius, _endRadiusVar);
+    readWithVariance(d, "rotatePerSecond", _rotatePerSecond, _rotatePerSecondVar);
 
-    _life = number(d, "particleLifespan");
-    _lifeVar = number(d, "particleLifespanVariance");
     _emissionRate = _life > 0.0f ? static_cast<float>(_totalParticles) / _life : 0.0f;
 
     // The texture: by name beside the file, by name on the search paths, else embedded.
