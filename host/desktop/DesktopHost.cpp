@@ -1,5 +1,6 @@
 #include "host/desktop/DesktopHost.h"
 
+#include "host/BridgeMethods.h"
 #include "host/desktop/MessageBoard.h"
 #include "host/desktop/RewardedVideo.h"
 
@@ -27,35 +28,6 @@ using stagekit::PlatformCall;
 using stagekit::Value;
 
 namespace {
-
-const char* const kFunctionLibrary = "cn/tunefold/toolkit/FunctionLibrary";
-const char* const kRewardedAdsLibrary = "cn/tunefold/toolkit/RewardedAdsLibrary";
-const char* const kSocialShareLibrary = "cn/tunefold/toolkit/SocialShareLibrary";
-const char* const kSoundNotePlayer = "org/stagekit/cpp/SoundNotePlayer";
-const char* const kEngineHelper = "org/stagekit/lib/StagekitHelper";
-
-struct Method {
-    const char* classPath;
-    const char* method;
-    const char* signature;
-};
-
-const Method kMethods[] = {
-    {kFunctionLibrary, "alert", "(Ljava/lang/String;)V"},
-    {kFunctionLibrary, "doRate", "()V"},
-    {kFunctionLibrary, "doEventByName", "(Ljava/lang/String;)V"},
-    {kFunctionLibrary, "doEventVaule", "(Ljava/lang/String;I)V"},
-    {kFunctionLibrary, "doShareImage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-    {kFunctionLibrary, "startLoadAds", "()V"},
-    {kRewardedAdsLibrary, "startLoadAds", "()V"},
-    {kRewardedAdsLibrary, "isRewardedAdLoaded", "()Z"},
-    {kRewardedAdsLibrary, "showReardedAd", "()V"},
-    {kSocialShareLibrary, "feedback", "()V"},
-    {kSoundNotePlayer, "startPreload", "()V"},
-    {kSoundNotePlayer, "playSound", "(Ljava/lang/String;)V"},
-    {kEngineHelper, "getCurrentCountry", "()Ljava/lang/String;"},
-    {kEngineHelper, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
-};
 
 std::string arg(const PlatformCall::Args& args, std::size_t i) {
     return i < args.size() ? args[i].asString() : "";
@@ -126,73 +98,68 @@ void DesktopHost::showMessage(const std::string& text) {
 
 void DesktopHost::registerMethods() {
     PlatformCall* calls = PlatformCall::getInstance();
-    auto on = [calls](const char* classPath, const char* method, const char* signature,
-                      PlatformCall::Handler handler) {
-        calls->registerMethod(classPath, method, signature, std::move(handler));
+    auto on = [calls](const BridgeMethod& method, PlatformCall::Handler handler) {
+        calls->registerMethod(method.classPath, method.method, method.signature,
+                              std::move(handler));
     };
 
-    on(kFunctionLibrary, "alert", "(Ljava/lang/String;)V", [this](const PlatformCall::Args& a) {
+    on(bridge::kAlert, [this](const PlatformCall::Args& a) {
         showMessage(arg(a, 0));
         return Value();
     });
-    on(kFunctionLibrary, "doRate", "()V", [this](const PlatformCall::Args&) {
+    on(bridge::kDoRate, [this](const PlatformCall::Args&) {
         log("action: open the store's rating page");
         _messages->showMessage("Rating page opened (simulated)");
         return Value();
     });
-    on(kSocialShareLibrary, "feedback", "()V", [this](const PlatformCall::Args&) {
+    on(bridge::kFeedback, [this](const PlatformCall::Args&) {
         log("action: open the feedback form");
         _messages->showMessage("Feedback form opened (simulated)");
         return Value();
     });
-    on(kFunctionLibrary, "doShareImage",
-       "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-       [this](const PlatformCall::Args& a) {
-           log("action: share image \"" + arg(a, 0) + "\" with text \"" + arg(a, 1) + "\" (" +
-               arg(a, 2) + ")");
-           _messages->showMessage("Picture shared (simulated)");
-           return Value();
-       });
-    on(kFunctionLibrary, "doEventByName", "(Ljava/lang/String;)V",
-       [this](const PlatformCall::Args& a) {
-           _analytics.logEvent(arg(a, 0));
-           return Value();
-       });
-    on(kFunctionLibrary, "doEventVaule", "(Ljava/lang/String;I)V",
-       [this](const PlatformCall::Args& a) {
-           _analytics.logEvent(arg(a, 0), a.size() > 1 ? a[1].asInt() : 0);
-           return Value();
-       });
+    on(bridge::kDoShareImage, [this](const PlatformCall::Args& a) {
+        log("action: share image \"" + arg(a, 0) + "\" with text \"" + arg(a, 1) + "\" (" +
+            arg(a, 2) + ")");
+        _messages->showMessage("Picture shared (simulated)");
+        return Value();
+    });
+    on(bridge::kDoEventByName, [this](const PlatformCall::Args& a) {
+        _analytics.logEvent(arg(a, 0));
+        return Value();
+    });
+    on(bridge::kDoEventValue, [this](const PlatformCall::Args& a) {
+        _analytics.logEvent(arg(a, 0), a.size() > 1 ? a[1].asInt() : 0);
+        return Value();
+    });
     // The advertisement service needs no preparing here; the videos load on their own call.
-    on(kFunctionLibrary, "startLoadAds", "()V", [](const PlatformCall::Args&) { return Value(); });
-    on(kRewardedAdsLibrary, "startLoadAds", "()V", [this](const PlatformCall::Args&) {
+    on(bridge::kStartLoadAds, [](const PlatformCall::Args&) { return Value(); });
+    on(bridge::kStartLoadRewardedAd, [this](const PlatformCall::Args&) {
         _video->startLoad();
         return Value();
     });
-    on(kRewardedAdsLibrary, "isRewardedAdLoaded", "()Z",
+    on(bridge::kIsRewardedAdLoaded,
        [this](const PlatformCall::Args&) { return Value(_video->isLoaded()); });
-    on(kRewardedAdsLibrary, "showReardedAd", "()V", [this](const PlatformCall::Args&) {
+    on(bridge::kShowRewardedAd, [this](const PlatformCall::Args&) {
         _video->show();
         return Value();
     });
-    on(kSoundNotePlayer, "startPreload", "()V", [this](const PlatformCall::Args&) {
+    on(bridge::kStartPreload, [this](const PlatformCall::Args&) {
         _notes->startPreload();
         return Value();
     });
-    on(kSoundNotePlayer, "playSound", "(Ljava/lang/String;)V", [this](const PlatformCall::Args& a) {
+    on(bridge::kPlaySound, [this](const PlatformCall::Args& a) {
         _notes->playSound(arg(a, 0));
         return Value();
     });
-    on(kEngineHelper, "getCurrentCountry", "()Ljava/lang/String;",
+    on(bridge::kGetCurrentCountry,
        [this](const PlatformCall::Args&) { return Value(_locale.country); });
-    on(kEngineHelper, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V",
-       [this](const PlatformCall::Args& a) {
-           showMessage(arg(a, 0) + ": " + arg(a, 1));
-           return Value();
-       });
+    on(bridge::kShowDialog, [this](const PlatformCall::Args& a) {
+        showMessage(arg(a, 0) + ": " + arg(a, 1));
+        return Value();
+    });
 }
 
 void DesktopHost::unregisterMethods() {
-    for (const Method& m : kMethods)
+    for (const BridgeMethod& m : bridge::kAllMethods)
         PlatformCall::getInstance()->unregisterMethod(m.classPath, m.method, m.signature);
 }

@@ -3,38 +3,14 @@
 #include "stagekit/platform/PlatformCall.h"
 
 #include <cstring>
+#include <iterator>
 
 using stagekit::PlatformCall;
 using stagekit::Value;
 
-namespace {
-
-const char* const kFunctionLibrary = "cn/tunefold/toolkit/FunctionLibrary";
-const char* const kRewardedAdsLibrary = "cn/tunefold/toolkit/RewardedAdsLibrary";
-const char* const kSocialShareLibrary = "cn/tunefold/toolkit/SocialShareLibrary";
-const char* const kSoundNotePlayer = "org/stagekit/cpp/SoundNotePlayer";
-const char* const kEngineHelper = stagekit::kEngineHelperClass;
-
-} // namespace
-
 const std::vector<RecordingHost::Method>& RecordingHost::getMethods() {
-    static const std::vector<Method> methods = {
-        {kFunctionLibrary, "alert", "(Ljava/lang/String;)V"},
-        {kFunctionLibrary, "doRate", "()V"},
-        {kFunctionLibrary, "doEventByName", "(Ljava/lang/String;)V"},
-        {kFunctionLibrary, "doEventVaule", "(Ljava/lang/String;I)V"},
-        {kFunctionLibrary, "doShareImage",
-         "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
-        {kFunctionLibrary, "startLoadAds", "()V"},
-        {kRewardedAdsLibrary, "startLoadAds", "()V"},
-        {kRewardedAdsLibrary, "isRewardedAdLoaded", "()Z"},
-        {kRewardedAdsLibrary, "showReardedAd", "()V"},
-        {kSocialShareLibrary, "feedback", "()V"},
-        {kSoundNotePlayer, "startPreload", "()V"},
-        {kSoundNotePlayer, "playSound", "(Ljava/lang/String;)V"},
-        {kEngineHelper, "getCurrentCountry", "()Ljava/lang/String;"},
-        {kEngineHelper, "showDialog", "(Ljava/lang/String;Ljava/lang/String;)V"},
-    };
+    static const std::vector<Method> methods(std::begin(bridge::kAllMethods),
+                                             std::end(bridge::kAllMethods));
     return methods;
 }
 
@@ -56,9 +32,9 @@ RecordingHost::~RecordingHost() {
 }
 
 Value RecordingHost::answer(const Method& method) {
-    if (std::strcmp(method.method, "isRewardedAdLoaded") == 0)
+    if (std::strcmp(method.method, bridge::kIsRewardedAdLoaded.method) == 0)
         return Value(_rewardedAdLoaded);
-    if (std::strcmp(method.method, "getCurrentCountry") == 0)
+    if (std::strcmp(method.method, bridge::kGetCurrentCountry.method) == 0)
         return Value(_country);
     return Value();
 }

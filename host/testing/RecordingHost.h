@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/BridgeMethods.h"
 #include "stagekit/base/Value.h"
 
 #include <string>
@@ -10,11 +11,7 @@
 // set. One host at a time; it unregisters its methods when destroyed.
 class RecordingHost {
 public:
-    struct Method {
-        const char* classPath;
-        const char* method;
-        const char* signature;
-    };
+    using Method = BridgeMethod;
     struct Call {
         std::string classPath;
         std::string method;
