@@ -57,10 +57,10 @@ EventDispatcher::~EventDispatcher() {
 
 // Registration ----------------------------------------------------------------------------
 
-void EventDispatcher::addListener(EventListener* listener) {
+void EventDispatcher::addListener(EventListener* listener, bool paused) {
     listener->retain();
     listener->_registered = true;
-    listener->_paused = false;
+    listener->_paused = paused;
     listener->_serial = _nextSerial++;
     if (_dispatchDepth > 0) {
         listener->_pendingAdd = true;
@@ -75,7 +75,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
         return;
     listener->_node = node;
     listener->_fixedPriority = 0;
-    addListener(listener);
+    // A node paused on stage holds its new listeners too, until it is resumed.
+    addListener(listener, node->isPaused());
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
@@ -84,7 +85,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
         return;
     listener->_node = nullptr;
     listener->_fixedPriority = fixedPriority;
-    addListener(listener);
+    addListener(listener, false);
 }
 
 EventListenerCustom*

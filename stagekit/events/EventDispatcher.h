@@ -55,7 +55,7 @@ public:
     bool hasListenersForTarget(const Node* target) const;
 
 private:
-    void addListener(EventListener* listener);
+    void addListener(EventListener* listener, bool paused);
     void unregister(EventListener* listener);
     void collect(Event* event, std::vector<EventListener*>& out) const;
     void sortByPriority(std::vector<EventListener*>& listeners) const;

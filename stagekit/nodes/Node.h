@@ -162,6 +162,8 @@ public:
     // Pauses and resumes this node's actions, timers and event listeners.
     void pause();
     void resume();
+    // Whether pause() holds the node (cleared when it enters the stage again).
+    bool isPaused() const { return _paused; }
 
     Scheduler* getScheduler() const { return _scheduler; }
     ActionManager* getActionManager() const { return _actionManager; }

@@ -290,6 +290,8 @@ TEST_F(TouchTest, NodesOffStagePausedOrHiddenHearNothing) {
     stage.frame();
 
     paused->pause();
+    // Registered while its node is paused: paused with it.
+    dispatcher->addEventListenerWithSceneGraphPriority(makeListener("paused late", paused), paused);
     hiddenParent->setVisible(false);
     removed->removeFromParentAndCleanup(false);
     stage.tap(Vec2(150, 150));
@@ -301,7 +303,7 @@ TEST_F(TouchTest, NodesOffStagePausedOrHiddenHearNothing) {
     scene->addChild(removed, 10);
     stage.frame();
     stage.touchDown(0, Vec2(150, 150));
-    EXPECT_EQ(log, (Log{"removed began", "live began", "paused began"}));
+    EXPECT_EQ(log, (Log{"removed began", "live began", "paused began", "paused late began"}));
     removed->release();
     offStage->release();
 }
