@@ -169,7 +169,7 @@ void GLView::handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[])
     dispatchTouchEvent(EventTouch::EventCode::BEGAN);
 }
 
-void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
+void GLView::gatherMoves(int num, intptr_t ids[], float xs[], float ys[]) {
     _touchEvent.clearTouches();
     for (int i = 0; i < num; ++i) {
         int slot = findSlotToCarry(ids[i]);
@@ -178,25 +178,25 @@ void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) 
         _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));
         _touchEvent.addTouch(_slots[slot].touch);
     }
+}
+
+void GLView::handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]) {
+    gatherMoves(num, ids, xs, ys);
     dispatchTouchEvent(EventTouch::EventCode::MOVED);
 }
 
 void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[],
                                       float xs[], float ys[]) {
-    _touchEvent.clearTouches();
-    int ended[MAX_TOUCHES];
-    int endedCount = 0;
-    for (int i = 0; i < num; ++i) {
-        int slot = findSlotToCarry(ids[i]);
-        if (slot < 0)
-            continue;
-        _slots[slot].touch->moveTo(convertToDesign(Vec2(xs[i], ys[i])));
-        _touchEvent.addTouch(_slots[slot].touch);
-        ended[endedCount++] = slot;
-    }
+    gatherMoves(num, ids, xs, ys);
+    // The slots stay taken while the listeners hear the touches' last phase.
+    const std::vector<Touch*>& lifted = _touchEvent.getTouches();
+    bool ending[MAX_TOUCHES];
+    for (int i = 0; i < MAX_TOUCHES; ++i)
+        ending[i] = std::find(lifted.begin(), lifted.end(), _slots[i].touch) != lifted.end();
     dispatchTouchEvent(code);
-    for (int i = 0; i < endedCount; ++i)
-        _slots[ended[i]].active = false;
+    for (int i = 0; i < MAX_TOUCHES; ++i)
+        if (ending[i])
+            _slots[i].active = false;
 }
 
 void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {

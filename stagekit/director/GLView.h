@@ -109,6 +109,8 @@ private:
     };
     void handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intptr_t ids[], float xs[],
                                   float ys[]);
+    // Moves each finger of the batch that is down, once, and gathers them into the event.
+    void gatherMoves(int num, intptr_t ids[], float xs[], float ys[]);
     void dispatchTouchEvent(EventTouch::EventCode code);
     int findSlot(intptr_t platformId) const;
     // The slot of a finger that is down and not yet in the event being built, else -1.
