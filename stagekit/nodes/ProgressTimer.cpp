@@ -81,22 +81,18 @@ int ProgressTimer::buildBar() {
                       (1.0f - _barChangeRate.y + alpha * _barChangeRate.y) * 0.5f);
     Vec2 lo = _midpoint - offset, hi = _midpoint + offset;
     // Keep the revealed span inside the sprite, sliding it off the edge it would cross.
-    if (lo.x < 0.0f) {
-        hi.x -= lo.x;
-        lo.x = 0.0f;
-    }
-    if (hi.x > 1.0f) {
-        lo.x -= hi.x - 1.0f;
-        hi.x = 1.0f;
-    }
-    if (lo.y < 0.0f) {
-        hi.y -= lo.y;
-        lo.y = 0.0f;
-    }
-    if (hi.y > 1.0f) {
-        lo.y -= hi.y - 1.0f;
-        hi.y = 1.0f;
-    }
+    auto keepInside = [](float& low, float& high) {
+        if (low < 0.0f) {
+            high -= low;
+            low = 0.0f;
+        }
+        if (high > 1.0f) {
+            low -= high - 1.0f;
+            high = 1.0f;
+        }
+    };
+    keepInside(lo.x, hi.x);
+    keepInside(lo.y, hi.y);
     if (hi.x - lo.x <= 0.0f || hi.y - lo.y <= 0.0f)
         return 0;
     pointAt(lo.x, lo.y, _localPositions[0], _texCoords[0]);
