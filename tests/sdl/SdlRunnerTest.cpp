@@ -61,8 +61,9 @@ protected:
         AutoreleasePool::getInstance()->clear();
         runner.reset();
     }
-    void open(float maxDeltaTime = 0.1f) {
+    void open(float maxDeltaTime = 0.1f, bool softwareRenderer = false) {
         SdlRunner::Options options;
+        options.softwareRenderer = softwareRenderer;
         options.title = "sdl_tests";
         options.resizable = false;
         options.audio = false;
@@ -126,8 +127,12 @@ TEST_F(SdlRunnerTest, StopEndsTheRunAfterTheFrameItIsCalledIn) {
     EXPECT_EQ(runner->run(1), 1u) << "a new run starts afresh";
 }
 
-TEST_F(SdlRunnerTest, AnEventArrivingBetweenFramesIsHandledBeforeTheNextFrame) {
-    open();
+// With either renderer: SDL's software renderer says it has vsync although it never waits,
+// and the loop must not take that for a display that paces it.
+class SdlRunnerRendererTest : public SdlRunnerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SdlRunnerRendererTest, AnEventArrivingBetweenFramesIsHandledBeforeTheNextFrame) {
+    open(0.1f, GetParam());
     // The first frame leaves an event behind; the observer stops the loop when it sees it.
     // Read only at the next frame's input, the second frame would run first.
     observer.frameHook = [](std::size_t frame) {
@@ -146,6 +151,11 @@ TEST_F(SdlRunnerTest, AnEventArrivingBetweenFramesIsHandledBeforeTheNextFrame) {
     EXPECT_EQ(runner->run(), 1u);
     EXPECT_EQ(codes, std::vector<int>{41});
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, SdlRunnerRendererTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Software" : "Default";
+                         });
 
 TEST_F(SdlRunnerTest, AHiddenWindowIsNotDrawnButTheMainThreadQueueStillRuns) {
     open();

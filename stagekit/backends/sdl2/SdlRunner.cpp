@@ -129,7 +129,10 @@ void SdlRunner::waitUntil(double deadline, bool idle) {
 
 uint64_t SdlRunner::run(uint64_t frames) {
     _stopRequested = false;
-    const bool vsync = _renderer && _renderer->hasVsync();
+    // Whether presenting a frame waits for the display. SDL's software renderer says it has
+    // vsync whether asked or not, and never waits.
+    const bool vsync = _options.vsync && _renderer && _renderer->hasVsync() &&
+                       _renderer->getDriverName() != "software";
     uint64_t stepped = 0;
     double last = now();
     double due = last; // when the next frame should start
