@@ -17,13 +17,7 @@ uint8_t multiply(uint8_t a, uint8_t b) {
 } // namespace
 
 template <typename Init> Label* Label::make(Init init) {
-    auto* label = new (std::nothrow) Label();
-    if (label && init(label)) {
-        label->autorelease();
-        return label;
-    }
-    delete label;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) Label(), init);
 }
 
 Label::~Label() {

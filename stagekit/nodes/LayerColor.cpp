@@ -1,5 +1,6 @@
 #include "stagekit/nodes/LayerColor.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/director/Director.h"
 
 #include <new>
@@ -7,23 +8,14 @@
 namespace stagekit {
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->initWithColor(color)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) LayerColor(),
+                                    [&](LayerColor* layer) { return layer->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* layer = new (std::nothrow) LayerColor();
-    if (layer && layer->initWithColor(color, width, height)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) LayerColor(), [&](LayerColor* layer) {
+        return layer->initWithColor(color, width, height);
+    });
 }
 
 bool LayerColor::init() {

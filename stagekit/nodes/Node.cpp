@@ -2,6 +2,7 @@
 
 #include "stagekit/actions/Action.h"
 #include "stagekit/actions/ActionManager.h"
+#include "stagekit/base/Macros.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/Touch.h"
@@ -36,13 +37,8 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    Node* node = new (std::nothrow) Node();
-    if (node && node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) Node(),
+                                    [](Node* node) { return node->init(); });
 }
 
 bool Node::init() {

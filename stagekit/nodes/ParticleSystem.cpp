@@ -1,5 +1,6 @@
 #include "stagekit/nodes/ParticleSystem.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/FileUtils.h"
@@ -414,13 +415,7 @@ void ParticleSystem::update(float dt) {
 // ParticleSystemQuad -------------------------------------------------------------------------
 
 template <typename Init> ParticleSystemQuad* ParticleSystemQuad::make(Init init) {
-    auto* system = new (std::nothrow) ParticleSystemQuad();
-    if (system && init(system)) {
-        system->autorelease();
-        return system;
-    }
-    delete system;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) ParticleSystemQuad(), init);
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {

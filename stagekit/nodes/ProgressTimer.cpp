@@ -1,5 +1,6 @@
 #include "stagekit/nodes/ProgressTimer.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/nodes/Sprite.h"
 
 #include <algorithm>
@@ -25,13 +26,9 @@ float clockAngle(const Vec2& d) {
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     if (!sprite)
         return nullptr;
-    auto* timer = new (std::nothrow) ProgressTimer();
-    if (timer && timer->initWithSprite(sprite)) {
-        timer->autorelease();
-        return timer;
-    }
-    delete timer;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) ProgressTimer(), [&](ProgressTimer* timer) {
+        return timer->initWithSprite(sprite);
+    });
 }
 
 ProgressTimer::~ProgressTimer() {

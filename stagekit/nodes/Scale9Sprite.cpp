@@ -29,13 +29,7 @@ void splitAxis(float total, float capA, float capB, float out[4]) {
 } // namespace
 
 template <typename Init> Scale9Sprite* Scale9Sprite::make(Init init) {
-    auto* object = new (std::nothrow) Scale9Sprite();
-    if (object && init(object)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) Scale9Sprite(), init);
 }
 
 Scale9Sprite::~Scale9Sprite() {

@@ -15,13 +15,7 @@ const uint16_t kQuadIndices[6] = {0, 1, 2, 2, 1, 3};
 } // namespace
 
 template <typename Init> Sprite* Sprite::make(Init init) {
-    auto* object = new (std::nothrow) Sprite();
-    if (object && init(object)) {
-        object->autorelease();
-        return object;
-    }
-    delete object;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) Sprite(), init);
 }
 
 Sprite::Sprite() = default;

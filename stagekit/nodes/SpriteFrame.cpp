@@ -1,5 +1,6 @@
 #include "stagekit/nodes/SpriteFrame.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/render/Texture2D.h"
 #include "stagekit/render/TextureCache.h"
 
@@ -7,26 +8,15 @@
 
 namespace stagekit {
 
-namespace {
-SpriteFrame* autoreleased(SpriteFrame* frame, bool ok) {
-    if (frame && ok) {
-        frame->autorelease();
-        return frame;
-    }
-    delete frame;
-    return nullptr;
-}
-} // namespace
-
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect) {
     return create(textureFile, rect, false, Vec2::ZERO, rect.size);
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated,
                                  const Vec2& offset, const Size& originalSize) {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    return autoreleased(frame, frame && frame->initWithTextureFilename(textureFile, rect, rotated,
-                                                                       offset, originalSize));
+    return autoreleaseIfInitialised(new (std::nothrow) SpriteFrame(), [&](SpriteFrame* frame) {
+        return frame->initWithTextureFilename(textureFile, rect, rotated, offset, originalSize);
+    });
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
@@ -35,9 +25,9 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Vec2& offset, const Size& originalSize) {
-    auto* frame = new (std::nothrow) SpriteFrame();
-    return autoreleased(
-        frame, frame && frame->initWithTexture(texture, rect, rotated, offset, originalSize));
+    return autoreleaseIfInitialised(new (std::nothrow) SpriteFrame(), [&](SpriteFrame* frame) {
+        return frame->initWithTexture(texture, rect, rotated, offset, originalSize);
+    });
 }
 
 SpriteFrame::~SpriteFrame() {

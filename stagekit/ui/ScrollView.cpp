@@ -1,5 +1,6 @@
 #include "stagekit/ui/ScrollView.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
@@ -18,23 +19,14 @@ const char* const ANIMATE_KEY = "sv.animate";
 } // namespace
 
 ScrollView* ScrollView::create() {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->init()) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) ScrollView(),
+                                    [](ScrollView* view) { return view->init(); });
 }
 
 ScrollView* ScrollView::create(const Size& viewSize, Node* container) {
-    auto* view = new (std::nothrow) ScrollView();
-    if (view && view->initWithViewSize(viewSize, container)) {
-        view->autorelease();
-        return view;
-    }
-    delete view;
-    return nullptr;
+    return autoreleaseIfInitialised(new (std::nothrow) ScrollView(), [&](ScrollView* view) {
+        return view->initWithViewSize(viewSize, container);
+    });
 }
 
 bool ScrollView::init() {

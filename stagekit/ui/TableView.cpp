@@ -1,5 +1,6 @@
 #include "stagekit/ui/TableView.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/events/Touch.h"
 
 #include <algorithm>
@@ -9,15 +10,13 @@ namespace stagekit {
 
 TableView* TableView::create(TableViewDataSource* dataSource, const Size& viewSize,
                              Node* container) {
-    auto* table = new (std::nothrow) TableView();
-    if (!table || !table->initWithViewSize(viewSize, container)) {
-        delete table;
-        return nullptr;
-    }
-    table->setDataSource(dataSource);
-    table->layout();
-    table->autorelease();
-    return table;
+    return autoreleaseIfInitialised(new (std::nothrow) TableView(), [&](TableView* table) {
+        if (!table->initWithViewSize(viewSize, container))
+            return false;
+        table->setDataSource(dataSource);
+        table->layout();
+        return true;
+    });
 }
 
 bool TableView::initWithViewSize(const Size& viewSize, Node* container) {
