@@ -13,7 +13,7 @@ union SDL_Event;
 // Measures how long a tap takes to reach the mixer: from the moment a finger event enters the
 // input queue to the end of the audio callback that first mixes the note it plays. The taps
 // are simulated: a thread pushes finger events onto the piano's keys at random moments, as a
-// touch screen would, and the app's own loop picks them up. The mixer's post-mix hook stamps
+// touch screen would, and SdlRunner's loop picks them up. The mixer's post-mix hook stamps
 // each callback; a note counts as mixed by the first callback that starts at or after the
 // frame count read right after the note was started.
 class LatencyProbe {

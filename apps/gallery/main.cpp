@@ -20,7 +20,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +28,6 @@
 using namespace stagekit;
 
 namespace {
-
-// About 2.7 ms at 48 kHz.
-constexpr int kAudioBufferFrames = 128;
 
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -55,41 +51,21 @@ bool hasSoundDevice() {
            std::filesystem::exists(dir + "/pipewire-0", ec);
 }
 
-// The frame loop of an interactive run: input is handled the moment it arrives, between
-// frames too, so a tap reaches the note player without waiting for the next frame.
-void runResponsive(SdlRunner& runner, long frames, LatencyProbe* probe) {
-    Director* director = Director::getInstance();
-    SdlView* view = runner.view();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto now = [frequency] { return SDL_GetPerformanceCounter() / frequency; };
-    auto handle = [&](const SDL_Event& event) {
-        if (probe)
-            probe->onEvent(event);
-        view->handleEvent(event);
-    };
-    double last = now();
-    for (long frame = 0; frames == 0 || frame < frames; ++frame) {
-        if (director->isEnded() || view->windowShouldClose() || (probe && probe->isDone()))
-            break;
-        const double start = now();
-        const float dt = static_cast<float>(std::clamp(start - last, 0.0, 0.1));
-        last = start;
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            handle(event);
-        director->mainLoop(dt);
-        if (probe)
-            probe->onFrame((now() - start) * 1000.0);
-        const double interval = view->isInBackground() || !director->isAnimating()
-                                    ? 0.1
-                                    : director->getAnimationInterval();
-        for (double left = start + interval - now(); left > 0; left = start + interval - now()) {
-            const int wait = std::max(1, static_cast<int>(left * 1000.0));
-            if (SDL_WaitEventTimeout(&event, wait))
-                handle(event);
-        }
+// Hands the loop's events and frame steps to the probe and ends the loop once it is done.
+class ProbeHooks : public SdlRunner::Observer {
+public:
+    ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
+    void onEvent(const SDL_Event& event) override { _probe.onEvent(event); }
+    void onFrame(double seconds) override {
+        _probe.onFrame(seconds * 1000.0);
+        if (_probe.isDone())
+            _runner.stop();
     }
-}
+
+private:
+    LatencyProbe& _probe;
+    SdlRunner& _runner;
+};
 
 // Where the probe taps: the middle of each piano key, as fractions of the window.
 std::vector<std::pair<float, float>> keyPoints(GalleryScene* scene, GLView* view) {
@@ -160,14 +136,11 @@ int main(int argc, char** argv) {
     AppDelegate app;
     app.initGLContextAttrs();
 
-    // Opened before the runner's sound backend would open it with its defaults: a short buffer
-    // keeps a tap's note close to the touch. Without a sound device the dummy driver still
-    // mixes, so the notes are silent rather than lost.
-    SdlAudio::Config audio;
-    audio.bufferFrames = kAudioBufferFrames;
-    if (!SdlAudio::open(audio)) {
+    // Opened before the runner's sound backend would: without a usable sound device the dummy
+    // driver still mixes, so the notes are silent rather than lost.
+    if (!SdlAudio::open()) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SdlAudio::open(audio))
+        if (SdlAudio::open())
             std::printf("gallery: no sound device, mixing with the dummy audio driver\n");
     }
 
@@ -183,7 +156,6 @@ int main(int argc, char** argv) {
         SdlRunner::Options runOptions;
         runOptions.title = "MelodyBloom gallery";
         runOptions.frameSize = frameSize;
-        runOptions.vsync = false; // input is handled between frames; see runResponsive
         runOptions.softwareRenderer = offscreen;
         runner = std::make_unique<SdlRunner>(runOptions);
         if (!runner->isReady()) {
@@ -229,14 +201,17 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "gallery: the latency probe needs an audio device\n");
             status = 1;
         } else {
-            runResponsive(*runner, 0, probe.get());
+            ProbeHooks hooks(*probe, *runner);
+            runner->setObserver(&hooks);
+            runner->run();
+            runner->setObserver(nullptr);
             const LatencyProbe::Result result = probe->finish();
             std::printf("%s", LatencyProbe::format(result).c_str());
             if (result.measured == 0)
                 status = 1;
         }
     } else {
-        runResponsive(*runner, options.frames, nullptr);
+        runner->run(static_cast<uint64_t>(options.frames));
     }
 
     if (!options.screenshot.empty() && !Director::getInstance()->isEnded()) {
