@@ -241,17 +241,7 @@ void Label::updateCharMapQuads() {
     const std::size_t quads = _cellPositions.size() / 4;
     _vertices.resize(quads * 4);
     _indices.resize(quads * 6);
-    for (std::size_t q = 0; q < quads; ++q) {
-        const uint16_t b = static_cast<uint16_t>(q * 4);
-        const uint16_t pattern[6] = {b,
-                                     static_cast<uint16_t>(b + 1),
-                                     static_cast<uint16_t>(b + 2),
-                                     static_cast<uint16_t>(b + 2),
-                                     static_cast<uint16_t>(b + 1),
-                                     static_cast<uint16_t>(b + 3)};
-        for (int k = 0; k < 6; ++k)
-            _indices[q * 6 + k] = pattern[k];
-    }
+    fillQuadIndices(_indices.data(), quads);
 }
 
 Texture2D* Label::getTexture() {

@@ -437,16 +437,7 @@ bool ParticleSystemQuad::initWithTotalParticles(int numberOfParticles) {
     const std::size_t n = static_cast<std::size_t>(_totalParticles);
     _vertices.assign(n * 4, V2F_C4B_T2F());
     _indices.resize(n * 6);
-    for (std::size_t q = 0; q < n; ++q) {
-        const uint16_t b = static_cast<uint16_t>(q * 4);
-        uint16_t* out = &_indices[q * 6];
-        out[0] = b;
-        out[1] = static_cast<uint16_t>(b + 1);
-        out[2] = static_cast<uint16_t>(b + 2);
-        out[3] = static_cast<uint16_t>(b + 2);
-        out[4] = static_cast<uint16_t>(b + 1);
-        out[5] = static_cast<uint16_t>(b + 3);
-    }
+    fillQuadIndices(_indices.data(), n);
     return true;
 }
 

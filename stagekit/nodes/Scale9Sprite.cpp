@@ -262,16 +262,7 @@ void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& transform) {
         _vertices[i].color = color;
         _vertices[i].texCoord = _texCoords[i];
     }
-    for (int q = 0; q < _quadCount; ++q) {
-        const uint16_t b = static_cast<uint16_t>(q * 4);
-        uint16_t* out = _indices + q * 6;
-        out[0] = b;
-        out[1] = static_cast<uint16_t>(b + 1);
-        out[2] = static_cast<uint16_t>(b + 2);
-        out[3] = static_cast<uint16_t>(b + 2);
-        out[4] = static_cast<uint16_t>(b + 1);
-        out[5] = static_cast<uint16_t>(b + 3);
-    }
+    fillQuadIndices(_indices, static_cast<std::size_t>(_quadCount));
     renderer->drawTriangles(_texture, _vertices, static_cast<std::size_t>(vertexCount), _indices,
                             static_cast<std::size_t>(_quadCount) * 6, BlendMode::NORMAL);
 }

@@ -18,6 +18,10 @@ struct V2F_C4B_T2F {
     Vec2 texCoord; // 0..1, v grows downwards in the picture
 };
 
+// Writes the indices of `quadCount` quads stored four corners each (bottom-left, bottom-right,
+// top-left, top-right): two triangles a quad, six indices.
+void fillQuadIndices(uint16_t* indices, std::size_t quadCount);
+
 enum class BlendMode {
     NORMAL,   // source alpha, one minus source alpha
     ADDITIVE, // source alpha, one
