@@ -16,7 +16,9 @@ struct AffineTransform {
     static AffineTransform rotationDegrees(float degrees);
 
     Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    Size applyToSize(const Size& s) const { return {a * s.width + c * s.height, b * s.width + d * s.height}; }
+    Size applyToSize(const Size& s) const {
+        return {a * s.width + c * s.height, b * s.width + d * s.height};
+    }
     // Axis-aligned bounds of the transformed rectangle.
     Rect applyToRect(const Rect& r) const;
     // this applied after `first`: (this * first)(p) == this(first(p)).

@@ -16,7 +16,9 @@ AutoreleasePool::AutoreleasePool() {
     _draining.reserve(256);
 }
 
-void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    _objects.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     // Swap first so that destructors which autorelease land in a fresh list.

@@ -1,6 +1,6 @@
+#include "stagekit/base/Geometry.h"
 #include "stagekit/base/AffineTransform.h"
 #include "stagekit/base/Color.h"
-#include "stagekit/base/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,11 +27,14 @@ const Color4F Color4F::WHITE(1, 1, 1, 1);
 const Color4F Color4F::BLACK(0, 0, 0, 1);
 
 namespace {
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 } // namespace
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
-Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+Color4B::Color4B(const Color4F& c)
+    : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
 
 const AffineTransform AffineTransform::IDENTITY{};
 
@@ -55,8 +58,8 @@ Rect AffineTransform::applyToRect(const Rect& r) const {
 }
 
 AffineTransform AffineTransform::concat(const AffineTransform& f) const {
-    return {a * f.a + c * f.b,         b * f.a + d * f.b,         a * f.c + c * f.d,
-            b * f.c + d * f.d,         a * f.tx + c * f.ty + tx,  b * f.tx + d * f.ty + ty};
+    return {a * f.a + c * f.b, b * f.a + d * f.b,        a * f.c + c * f.d,
+            b * f.c + d * f.d, a * f.tx + c * f.ty + tx, b * f.tx + d * f.ty + ty};
 }
 
 AffineTransform AffineTransform::invert() const {

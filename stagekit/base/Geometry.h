@@ -61,7 +61,9 @@ struct Vec2 {
     static Vec2 lerp(const Vec2& a, const Vec2& b, float t) { return a + (b - a) * t; }
 };
 
-inline Vec2 operator*(float s, const Vec2& v) { return v * s; }
+inline Vec2 operator*(float s, const Vec2& v) {
+    return v * s;
+}
 
 struct Size {
     float width = 0.0f;
@@ -102,7 +104,9 @@ struct Rect {
 
     bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
     bool operator!=(const Rect& o) const { return !(*this == o); }
-    bool equals(const Rect& o) const { return origin.fuzzyEquals(o.origin, 1e-4f) && size.equals(o.size); }
+    bool equals(const Rect& o) const {
+        return origin.fuzzyEquals(o.origin, 1e-4f) && size.equals(o.size);
+    }
 
     bool containsPoint(const Vec2& p) const {
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();

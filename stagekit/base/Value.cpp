@@ -8,20 +8,48 @@ namespace stagekit {
 
 const Value Value::Null;
 
-Value::Value() { _u.i = 0; }
-Value::Value(int v) : _type(Type::INTEGER) { _u.i = v; }
-Value::Value(float v) : _type(Type::FLOAT) { _u.f = v; }
-Value::Value(double v) : _type(Type::DOUBLE) { _u.d = v; }
-Value::Value(bool v) : _type(Type::BOOLEAN) { _u.b = v; }
-Value::Value(const char* v) : _type(Type::STRING) { _u.s = new std::string(v ? v : ""); }
-Value::Value(const std::string& v) : _type(Type::STRING) { _u.s = new std::string(v); }
-Value::Value(const ValueVector& v) : _type(Type::VECTOR) { _u.vec = new ValueVector(v); }
-Value::Value(ValueVector&& v) : _type(Type::VECTOR) { _u.vec = new ValueVector(std::move(v)); }
-Value::Value(const ValueMap& v) : _type(Type::MAP) { _u.map = new ValueMap(v); }
-Value::Value(ValueMap&& v) : _type(Type::MAP) { _u.map = new ValueMap(std::move(v)); }
-Value::Value(const Value& other) { copyFrom(other); }
-Value::Value(Value&& other) noexcept { moveFrom(other); }
-Value::~Value() { reset(); }
+Value::Value() {
+    _u.i = 0;
+}
+Value::Value(int v) : _type(Type::INTEGER) {
+    _u.i = v;
+}
+Value::Value(float v) : _type(Type::FLOAT) {
+    _u.f = v;
+}
+Value::Value(double v) : _type(Type::DOUBLE) {
+    _u.d = v;
+}
+Value::Value(bool v) : _type(Type::BOOLEAN) {
+    _u.b = v;
+}
+Value::Value(const char* v) : _type(Type::STRING) {
+    _u.s = new std::string(v ? v : "");
+}
+Value::Value(const std::string& v) : _type(Type::STRING) {
+    _u.s = new std::string(v);
+}
+Value::Value(const ValueVector& v) : _type(Type::VECTOR) {
+    _u.vec = new ValueVector(v);
+}
+Value::Value(ValueVector&& v) : _type(Type::VECTOR) {
+    _u.vec = new ValueVector(std::move(v));
+}
+Value::Value(const ValueMap& v) : _type(Type::MAP) {
+    _u.map = new ValueMap(v);
+}
+Value::Value(ValueMap&& v) : _type(Type::MAP) {
+    _u.map = new ValueMap(std::move(v));
+}
+Value::Value(const Value& other) {
+    copyFrom(other);
+}
+Value::Value(Value&& other) noexcept {
+    moveFrom(other);
+}
+Value::~Value() {
+    reset();
+}
 
 Value& Value::operator=(const Value& other) {
     if (this != &other) {
@@ -141,7 +169,9 @@ double Value::asDouble() const {
     }
 }
 
-float Value::asFloat() const { return static_cast<float>(asDouble()); }
+float Value::asFloat() const {
+    return static_cast<float>(asDouble());
+}
 
 bool Value::asBool() const {
     switch (_type) {
@@ -198,8 +228,14 @@ ValueMap& emptyMap() {
 const ValueVector& Value::asValueVector() const {
     return _type == Type::VECTOR ? *_u.vec : emptyVector();
 }
-ValueVector& Value::asValueVector() { return _type == Type::VECTOR ? *_u.vec : emptyVector(); }
-const ValueMap& Value::asValueMap() const { return _type == Type::MAP ? *_u.map : emptyMap(); }
-ValueMap& Value::asValueMap() { return _type == Type::MAP ? *_u.map : emptyMap(); }
+ValueVector& Value::asValueVector() {
+    return _type == Type::VECTOR ? *_u.vec : emptyVector();
+}
+const ValueMap& Value::asValueMap() const {
+    return _type == Type::MAP ? *_u.map : emptyMap();
+}
+ValueMap& Value::asValueMap() {
+    return _type == Type::MAP ? *_u.map : emptyMap();
+}
 
 } // namespace stagekit

@@ -36,8 +36,9 @@ public:
     // `designSize` is the visible design area; the backend maps it onto its viewport.
     virtual void beginFrame(const Size& designSize, const Color4F& clearColor) = 0;
     // `texture` null draws solid vertex colours.
-    virtual void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, std::size_t vertexCount,
-                               const uint16_t* indices, std::size_t indexCount, BlendMode blend) = 0;
+    virtual void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
+                               std::size_t vertexCount, const uint16_t* indices,
+                               std::size_t indexCount, BlendMode blend) = 0;
     // Clips to `rect` (design coordinates) intersected with the current clip, until popped.
     virtual void pushScissor(const Rect& rect) = 0;
     virtual void popScissor() = 0;
