@@ -85,15 +85,7 @@ ChartPackage& package() {
 }
 
 int walkAll(SongManager* songs) {
-    int tiles = 0;
-    while (!songs->getIsSongFinished()) {
-        std::vector<SongNoteModel*> secondNotes;
-        SongNoteModel pair;
-        if (!songs->nextTile(secondNotes, pair))
-            break;
-        ++tiles;
-    }
-    return tiles;
+    return songs->walkToEnd();
 }
 
 // Reading the file, Base64, JSON, 2,000 notes through the grammar, and the tile walk.

@@ -32,19 +32,6 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-// Tiles the current song hands out until its cursor stops.
-int countTiles(SongManager* songs) {
-    int tiles = 0;
-    while (!songs->getIsSongFinished()) {
-        std::vector<SongNoteModel*> secondNotes;
-        SongNoteModel pair;
-        if (!songs->nextTile(secondNotes, pair))
-            break;
-        ++tiles;
-    }
-    return tiles;
-}
-
 int check() {
     SongManager* songs = SongManager::getInstance();
     if (songs->getSongCount() == 0) {
@@ -63,7 +50,7 @@ int check() {
         } else if (!song->getIsSongLoaded()) {
             std::cout << label << ": missing or unreadable\n";
             ++failed;
-        } else if (countTiles(songs) == 0) {
+        } else if (songs->walkToEnd() == 0) {
             std::cout << label << ": no tiles\n";
             ++failed;
         }

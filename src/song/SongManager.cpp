@@ -355,6 +355,18 @@ void SongManager::reset() {
     }
 }
 
+int32_t SongManager::walkToEnd() {
+    int32_t tiles = 0;
+    while (!getIsSongFinished()) {
+        std::vector<SongNoteModel*> secondNotes;
+        SongNoteModel pair;
+        if (!nextTile(secondNotes, pair))
+            break;
+        ++tiles;
+    }
+    return tiles;
+}
+
 SongNoteModel* SongManager::nextTile(std::vector<SongNoteModel*>& secondNotes,
                                      SongNoteModel& pairNote) {
     if (_isSongFinished || !_song)

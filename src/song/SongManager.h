@@ -46,6 +46,8 @@ public:
     // the accompaniment that sounds with it; when this and the next main note of the period
     // are both shorter than one tile, the next one is copied into `pairNote` and consumed.
     SongNoteModel* nextTile(std::vector<SongNoteModel*>& secondNotes, SongNoteModel& pairNote);
+    // Hands out the current song's tiles until its cursor stops; returns how many there were.
+    int32_t walkToEnd();
     bool getIsSongFinished() const { return _isSongFinished; }
     void setIsSongFinished(bool value) { _isSongFinished = value; }
     // The fixed index of a pitch name; 0 for names outside the table.

@@ -234,14 +234,7 @@ TEST_F(PackageCheck, EveryChartPlaysToItsEnd) {
         songs->loadSong(song->getID());
         ASSERT_EQ(songs->getSong(), song);
         ASSERT_TRUE(song->getIsSongLoaded()) << song->getFileName();
-        int tiles = 0;
-        for (int step = 0; step < 100000 && !songs->getIsSongFinished(); ++step) {
-            std::vector<SongNoteModel*> secondNotes;
-            SongNoteModel pair;
-            if (!songs->nextTile(secondNotes, pair))
-                break;
-            ++tiles;
-        }
+        int tiles = songs->walkToEnd();
         EXPECT_TRUE(songs->getIsSongFinished())
             << song->getFileName() << " stops after " << tiles << " tiles";
         EXPECT_GT(tiles, 0) << song->getFileName();
