@@ -2,8 +2,10 @@
 
 #include "PianoKeyboard.h"
 
+#include "AppDelegate.h"
 #include "CAdsDelegate.h"
 #include "CPlatformDelegate.h"
+#include "DataDecode.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
@@ -39,6 +41,24 @@ const char* const kBold = "fonts/NotoSans-Bold.ttf";
 const Color4B kBackground(24, 26, 44, 255);
 const Color4B kCaption(150, 156, 190, 255);
 constexpr float kLayoutWidth = 720.0f;
+
+// The package's art the gallery shows, each with its own picture as the fallback.
+const char* const kPackageSheets[] = {"img/home.plist", "img/block.plist", "img/game.plist"};
+struct PackageSprite {
+    const char* frame;
+    float box; // the sprite is scaled down to fit a square of this side
+};
+// Bouncing, turning, pulsing and blinking, as the gallery's own ball, star, gem and tile.
+const PackageSprite kPackageSprites[] = {{"home/gift_icon.png", 84.0f},
+                                         {"game/star_0_1.png", 72.0f},
+                                         {"purchase/diamond_1.png", 72.0f},
+                                         {"block_pink.png", 88.0f}};
+const char* const kPackagePanel = "item_bg.9.png";
+const Rect kPackagePanelInsets(30, 30, 142, 125);
+const char* const kPackageDigits = "fonts/num_game_score.png";
+constexpr int kPackageDigitWidth = 48;
+constexpr int kPackageDigitHeight = 70;
+const char* const kPackageParticles = "particle/heart.plist";
 
 Label* makeLabel(const std::string& text, const char* font, float size, const Color4B& colour,
                  const Vec2& anchor = Vec2(0.5f, 0.5f)) {
@@ -99,6 +119,7 @@ bool GalleryScene::init() {
     if (!GalleryAssets::write(folder, _files))
         return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_files.sheetPlist);
+    loadPackageSheets();
 
     Director* director = Director::getInstance();
     _origin = director->getVisibleOrigin();
@@ -145,41 +166,76 @@ void GalleryScene::onEnter() {
     CAdsDelegate::getInstance()->startLoadAds();
 }
 
+void GalleryScene::loadPackageSheets() {
+    // The game's path: package pictures may be scrambled with the asset key.
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
+    for (const char* sheet : kPackageSheets) {
+        if (!files->isFileExist(sheet))
+            continue;
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        _packageSheets = true;
+    }
+}
+
+bool GalleryScene::hasPackageFrame(const std::string& name) const {
+    return _packageSheets && SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+}
+
 void GalleryScene::buildSprites(float y) {
-    Label* caption =
-        makeLabel("sprites from a sheet, running actions", kFont, 18, kCaption, Vec2(0.0f, 0.5f));
+    // The package's frames only when all four are there: the row stays one kind of art.
+    _art.sprites = std::all_of(std::begin(kPackageSprites), std::end(kPackageSprites),
+                               [this](const PackageSprite& p) { return hasPackageFrame(p.frame); });
+    Label* caption = makeLabel(_art.sprites ? "sprites from the game's sheets, running actions"
+                                            : "sprites from a sheet, running actions",
+                               kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, y + 56);
     addChild(caption);
-
     const char* const frames[] = {GalleryAssets::BALL, GalleryAssets::STAR, GalleryAssets::GEM,
                                   GalleryAssets::TILE};
+    std::vector<float> scales;
     for (int i = 0; i < 4; ++i) {
-        Sprite* sprite = Sprite::createWithSpriteFrameName(frames[i]);
+        Sprite* sprite =
+            Sprite::createWithSpriteFrameName(_art.sprites ? kPackageSprites[i].frame : frames[i]);
         if (!sprite)
             continue;
+        float scale = 1.0f;
+        if (_art.sprites) {
+            const Size& size = sprite->getContentSize();
+            scale = std::min(1.0f, kPackageSprites[i].box / std::max(size.width, size.height));
+        }
+        sprite->setScale(scale);
         sprite->setPosition(_left + 80 + 110 * i, y);
         addChild(sprite);
         _sprites.push_back(sprite);
+        scales.push_back(scale);
     }
     if (_sprites.size() == 4) {
         _sprites[0]->runAction(RepeatForever::create(Sequence::create(
             MoveBy::create(0.45f, Vec2(0, 26)), MoveBy::create(0.45f, Vec2(0, -26)))));
         _sprites[1]->runAction(RepeatForever::create(RotateBy::create(2.5f, 360)));
-        _sprites[2]->runAction(RepeatForever::create(
-            Sequence::create(ScaleTo::create(0.6f, 1.25f), ScaleTo::create(0.6f, 1.0f))));
+        _sprites[2]->runAction(RepeatForever::create(Sequence::create(
+            ScaleTo::create(0.6f, 1.25f * scales[2]), ScaleTo::create(0.6f, scales[2]))));
         _sprites[3]->runAction(RepeatForever::create(
             Sequence::create(FadeTo::create(0.8f, 90), FadeTo::create(0.8f, 255),
                              DelayTime::create(0.8f), Blink::create(0.6f, 3))));
     }
 
-    // A character-map counter.
-    _counter = Label::createWithCharMap(_files.digits, GalleryAssets::DIGIT_WIDTH,
-                                        GalleryAssets::DIGIT_HEIGHT, '0');
+    // A character-map counter: the game's score digits, or the gallery's seven segments.
+    _art.counter = FileUtils::getInstance()->isFileExist(kPackageDigits);
+    _counter = _art.counter ? Label::createWithCharMap(kPackageDigits, kPackageDigitWidth,
+                                                       kPackageDigitHeight, '0')
+                            : Label::createWithCharMap(_files.digits, GalleryAssets::DIGIT_WIDTH,
+                                                       GalleryAssets::DIGIT_HEIGHT, '0');
     if (_counter) {
         _counter->setString("0");
         _counter->setAnchorPoint(Vec2(1.0f, 0.5f));
         _counter->setPosition(_left + kLayoutWidth - 40, y);
-        _counter->setColor(Color3B(120, 230, 255));
+        // The game's digits keep their own colours; the white segments are tinted.
+        if (!_art.counter)
+            _counter->setColor(Color3B(120, 230, 255));
         addChild(_counter);
         schedule(
             [this](float) {
@@ -194,17 +250,30 @@ void GalleryScene::buildSprites(float y) {
 }
 
 void GalleryScene::buildPanelAndProgress(float y) {
-    _panel = Scale9Sprite::createWithSpriteFrameName(
-        GalleryAssets::PANEL, Rect(GalleryAssets::PANEL_INSET, GalleryAssets::PANEL_INSET,
-                                   GalleryAssets::PANEL_SIZE - 2 * GalleryAssets::PANEL_INSET,
-                                   GalleryAssets::PANEL_SIZE - 2 * GalleryAssets::PANEL_INSET));
+    // The package's panel, from its sheet or else its single file; else the gallery's own.
+    if (hasPackageFrame(kPackagePanel))
+        _panel = Scale9Sprite::createWithSpriteFrameName(kPackagePanel, kPackagePanelInsets);
+    else if (FileUtils::getInstance()->isFileExist(kPackagePanel))
+        _panel = Scale9Sprite::create(kPackagePanelInsets, kPackagePanel);
+    _art.panel = _panel != nullptr;
+    if (!_panel) {
+        const float inset = GalleryAssets::PANEL_INSET;
+        const float middle = GalleryAssets::PANEL_SIZE - 2 * inset;
+        _panel = Scale9Sprite::createWithSpriteFrameName(GalleryAssets::PANEL,
+                                                         Rect(inset, inset, middle, middle));
+    }
     if (_panel) {
+        const Size original = _panel->getContentSize();
         _panel->setPreferredSize(Size(640, 104));
-        _panel->setColor(Color3B(70, 90, 170));
+        // The gallery's white panel is tinted; the package's keeps its colours.
+        if (!_art.panel)
+            _panel->setColor(Color3B(70, 90, 170));
         _panel->setPosition(_left + kLayoutWidth / 2, y);
         addChild(_panel);
-        Label* text =
-            makeLabel("nine-patch panel, 48 px stretched to 640 x 104", kFont, 22, Color4B::WHITE);
+        const std::string from = std::to_string(static_cast<int>(original.width)) + " x " +
+                                 std::to_string(static_cast<int>(original.height));
+        Label* text = makeLabel("nine-patch panel, " + from + " stretched to 640 x 104", kFont, 22,
+                                _art.panel ? Color4B(60, 50, 90, 255) : Color4B::WHITE);
         text->setPosition(_left + kLayoutWidth / 2, y);
         addChild(text, 1);
     }
@@ -292,7 +361,15 @@ void GalleryScene::buildTableAndButtons(float bottom) {
     addChild(video, 2);
     _videoButton = video;
 
-    _particles = ParticleSystemQuad::create(_files.particlePlist);
+    _art.particles = FileUtils::getInstance()->isFileExist(kPackageParticles);
+    _particles = _art.particles ? ParticleSystemQuad::create(kPackageParticles) : nullptr;
+    if (_particles) {
+        // The hearts rise over the lower screen's width; here over the buttons' width.
+        _particles->setPosVar(Vec2(130, 6));
+    } else {
+        _art.particles = false;
+        _particles = ParticleSystemQuad::create(_files.particlePlist);
+    }
     if (_particles) {
         _particles->setPosition(right + 150, bottom + 282);
         addChild(_particles, 1);

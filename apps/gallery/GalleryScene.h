@@ -26,6 +26,9 @@ class PianoKeyboard;
 // nine-patch panel, labels in the game's thirteen languages, a character-map counter,
 // particles, a progress bar, a scrolling table, buttons that reach the host (an alert and a
 // rewarded video) and a piano octave whose keys play notes through the note player.
+// The sprites, the panel, the counter and the particles show the package's art when the
+// package has it (its pictures read through the game's decode hook), and the gallery's own
+// drawings where a file is missing.
 class GalleryScene : public stagekit::Scene,
                      public stagekit::TableViewDataSource,
                      public stagekit::TableViewDelegate {
@@ -66,6 +69,14 @@ public:
     stagekit::Node* getAlertButton() const { return _alertButton; }
     stagekit::Node* getVideoButton() const { return _videoButton; }
     bool isPianoReady() const { return _pianoReady; }
+    // Whether each of these shows the package's art rather than the gallery's own pictures.
+    struct ArtSources {
+        bool sprites = false;
+        bool panel = false;
+        bool counter = false;
+        bool particles = false;
+    };
+    const ArtSources& getArtSources() const { return _art; }
 
     // Table.
     stagekit::Size cellSizeForTable(stagekit::TableView* table) override;
@@ -86,8 +97,12 @@ private:
                                const stagekit::Color4B& colour, std::function<void()> action);
     void showVideo();
     void onPreloaded();
+    void loadPackageSheets();
+    bool hasPackageFrame(const std::string& name) const;
 
     GalleryAssets::Files _files;
+    bool _packageSheets = false; // at least one of the package's sheets is loaded
+    ArtSources _art;
     float _left = 0.0f; // where the 720-wide layout starts
     stagekit::Vec2 _origin;
     stagekit::Size _visible;
