@@ -8,7 +8,6 @@ phrase below:
     apt-get install fluidsynth fluid-soundfont-gm lame
     python3 tools/sound/render_effects.py          # writes assets/sound/audio/*.mp3
 """
-import argparse
 import pathlib
 import sys
 import tempfile
@@ -66,32 +65,18 @@ EFFECTS = {
 
 def main():
     root = pathlib.Path(__file__).resolve().parents[2]
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--out", default=str(root / "assets" / "sound" / "audio"), help="output folder")
-    parser.add_argument("--soundfont", help="General MIDI soundfont (default: FluidR3_GM.sf2)")
-    parser.add_argument("--only", nargs="*", help="render only these effects")
-    args = parser.parse_args()
-
-    sl.require_tools("fluidsynth", "lame")
-    soundfont = sl.find_soundfont(args.soundfont)
-    out = pathlib.Path(args.out)
-    out.mkdir(parents=True, exist_ok=True)
-
+    args, soundfont, out = sl.command_line(__doc__, root / "assets" / "sound" / "audio",
+                                           "render only these effects")
     with tempfile.TemporaryDirectory() as scratch:
-        scratch = pathlib.Path(scratch)
         for name, effect in EFFECTS.items():
             if args.only and name not in args.only:
                 continue
-            midi = scratch / "effect.mid"
             end = max(start + length for start, _, _, _, length in effect["notes"]) + 1.0
-            sl.write_midi(midi, effect["notes"], effect["programs"], end)
-            samples = sl.trim(sl.render(midi, scratch / "effect.raw", soundfont),
-                              effect["max_seconds"], effect["fade_seconds"])
-            gain = 10 ** (effect["peak_dbfs"] / 20) / sl.peak(samples)
-            wav = scratch / "effect.wav"
-            sl.write_wav(wav, samples, gain)
-            sl.encode_mp3(wav, out / f"{name}.mp3", KBPS)
-            print(f"{name:12} {len(samples) / sl.SAMPLE_RATE:.2f} s  gain {sl.db(gain):+.1f} dB", flush=True)
+            seconds, gain = sl.render_mp3(
+                out / f"{name}.mp3", effect["notes"], effect["programs"], end,
+                effect["max_seconds"], effect["fade_seconds"], effect["peak_dbfs"], soundfont,
+                pathlib.Path(scratch), KBPS)
+            print(f"{name:12} {seconds:.2f} s  gain {sl.db(gain):+.1f} dB", flush=True)
     return 0
 
 

@@ -13,7 +13,6 @@ the attack is cut), holds the key for NOTE_SECONDS, keeps the release up to MAX_
 out over FADE_SECONDS and is scaled so that its peak is PEAK_DBFS: every key reaches the same
 peak, which keeps the bass accompaniment from drowning the melody above it.
 """
-import argparse
 import pathlib
 import sys
 import tempfile
@@ -49,34 +48,18 @@ def all_keys():
 
 def main():
     root = pathlib.Path(__file__).resolve().parents[2]
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--out", default=str(root / "assets" / "sound" / "music"), help="output folder")
-    parser.add_argument("--soundfont", help="General MIDI soundfont (default: FluidR3_GM.sf2)")
-    parser.add_argument("--only", nargs="*", help="render only these pitch names")
-    args = parser.parse_args()
-
-    soundlib.require_tools("fluidsynth", "lame")
-    soundfont = soundlib.find_soundfont(args.soundfont)
-    out = pathlib.Path(args.out)
-    out.mkdir(parents=True, exist_ok=True)
-    gain_target = 10 ** (PEAK_DBFS / 20)
-
+    args, soundfont, out = soundlib.command_line(__doc__, root / "assets" / "sound" / "music",
+                                                 "render only these pitch names")
     with tempfile.TemporaryDirectory() as scratch:
-        scratch = pathlib.Path(scratch)
         for key, name in all_keys():
             if args.only and name not in args.only:
                 continue
-            midi = scratch / "note.mid"
-            soundlib.write_midi(midi, [(0.0, 0, key, VELOCITY, NOTE_SECONDS)],
-                                {0: soundlib.ACOUSTIC_GRAND_PIANO}, NOTE_SECONDS + 1.0)
-            samples = soundlib.trim(soundlib.render(midi, scratch / "note.raw", soundfont),
-                                    MAX_SECONDS, FADE_SECONDS)
-            gain = gain_target / soundlib.peak(samples)
-            wav = scratch / "note.wav"
-            soundlib.write_wav(wav, samples, gain)
-            soundlib.encode_mp3(wav, out / f"{name}.mp3", KBPS)
-            print(f"{name:5} MIDI {key:3}  {len(samples) / soundlib.SAMPLE_RATE:.2f} s  "
-                  f"gain {soundlib.db(gain):+.1f} dB", flush=True)
+            seconds, gain = soundlib.render_mp3(
+                out / f"{name}.mp3", [(0.0, 0, key, VELOCITY, NOTE_SECONDS)],
+                {0: soundlib.ACOUSTIC_GRAND_PIANO}, NOTE_SECONDS + 1.0, MAX_SECONDS, FADE_SECONDS,
+                PEAK_DBFS, soundfont, pathlib.Path(scratch), KBPS)
+            print(f"{name:5} MIDI {key:3}  {seconds:.2f} s  gain {soundlib.db(gain):+.1f} dB",
+                  flush=True)
     return 0
 
 

@@ -5,6 +5,7 @@ with lame.
 Only the renderers use this; the package build copies the committed mp3 files and needs none
 of these tools.
 """
+import argparse
 import array
 import math
 import pathlib
@@ -146,3 +147,33 @@ def encode_mp3(wav_path, mp3_path, kbps):
         ["lame", "--quiet", "-m", "m", "-b", str(kbps), "-q", "2", "--noreplaygain",
          "--resample", "44.1", str(wav_path), str(mp3_path)],
         check=True)
+
+
+def command_line(description, default_out, only_help):
+    """The renderers' shared options; returns the parsed arguments, the soundfont and the
+    output folder (created)."""
+    parser = argparse.ArgumentParser(description=description,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--out", default=str(default_out), help="output folder")
+    parser.add_argument("--soundfont", help="General MIDI soundfont (default: FluidR3_GM.sf2)")
+    parser.add_argument("--only", nargs="*", help=only_help)
+    args = parser.parse_args()
+    require_tools("fluidsynth", "lame")
+    soundfont = find_soundfont(args.soundfont)
+    out = pathlib.Path(args.out)
+    out.mkdir(parents=True, exist_ok=True)
+    return args, soundfont, out
+
+
+def render_mp3(mp3_path, notes, programs, end_seconds, max_seconds, fade_seconds, peak_dbfs,
+               soundfont, scratch, kbps):
+    """Renders MIDI notes to a trimmed, faded mp3 whose peak is `peak_dbfs`; returns its length
+    in seconds and the gain applied."""
+    midi = scratch / "sound.mid"
+    write_midi(midi, notes, programs, end_seconds)
+    samples = trim(render(midi, scratch / "sound.raw", soundfont), max_seconds, fade_seconds)
+    gain = 10 ** (peak_dbfs / 20) / peak(samples)
+    wav = scratch / "sound.wav"
+    write_wav(wav, samples, gain)
+    encode_mp3(wav, mp3_path, kbps)
+    return len(samples) / SAMPLE_RATE, gain
