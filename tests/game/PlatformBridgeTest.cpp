@@ -27,6 +27,13 @@ protected:
         clearAds();
         SongTest::TearDown();
     }
+    // Each video outcome function appends its name to `ran`.
+    static void recordOutcomes(std::vector<std::string>& ran) {
+        CAdsDelegate* ads = CAdsDelegate::getInstance();
+        ads->setViewedCallback([&ran] { ran.push_back("viewed"); });
+        ads->setClickedCallback([&ran] { ran.push_back("clicked"); });
+        ads->setCanceledCallback([&ran] { ran.push_back("canceled"); });
+    }
     static void clearAds() {
         CAdsDelegate* ads = CAdsDelegate::getInstance();
         ads->setViewedCallback(nullptr);
@@ -167,9 +174,7 @@ TEST_F(PlatformBridgeTest, ShowingAVideoMarksTheAskingScreenActive) {
 TEST_F(PlatformBridgeTest, VideoOutcomesFromAnotherThreadRunOnTheNextFrame) {
     CAdsDelegate* ads = CAdsDelegate::getInstance();
     std::vector<std::string> ran;
-    ads->setViewedCallback([&] { ran.push_back("viewed"); });
-    ads->setClickedCallback([&] { ran.push_back("clicked"); });
-    ads->setCanceledCallback([&] { ran.push_back("canceled"); });
+    recordOutcomes(ran);
 
     std::thread java([] {
         Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(nullptr, nullptr);
@@ -202,9 +207,7 @@ TEST_F(PlatformBridgeTest, AViewedFunctionMayClearItselfAndMissingOnesAreSkipped
 TEST_F(PlatformBridgeTest, TheOtherJavaCallbacksDoNothing) {
     CAdsDelegate* ads = CAdsDelegate::getInstance();
     std::vector<std::string> ran;
-    ads->setViewedCallback([&] { ran.push_back("viewed"); });
-    ads->setClickedCallback([&] { ran.push_back("clicked"); });
-    ads->setCanceledCallback([&] { ran.push_back("canceled"); });
+    recordOutcomes(ran);
 
     std::thread java([] {
         Java_cn_tunefold_toolkit_FunctionLibrary_onBannerShow(nullptr, nullptr);
