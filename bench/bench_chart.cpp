@@ -1,8 +1,8 @@
 // Loading a song chart of 2,000 notes (Base64 text, JSON, note grammar) and walking all its
 // tiles; and the Base64 codec on 1 MiB, beside OpenSSL's block codec and memcpy as the ceiling.
 
-#include "DataCodec.h"
-#include "SongManager.h"
+#include "app/DataCodec.h"
+#include "song/SongManager.h"
 
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "GalleryAssets.h"
+#include "apps/gallery/GalleryAssets.h"
 
 #include "stagekit/base/Color.h"
 #include "stagekit/platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "GalleryOptions.h"
+#include "apps/gallery/GalleryOptions.h"
 
 #include <cstdio>
 #include <cstdlib>

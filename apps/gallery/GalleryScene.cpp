@@ -1,11 +1,11 @@
-#include "GalleryScene.h"
+#include "apps/gallery/GalleryScene.h"
 
-#include "PianoKeyboard.h"
+#include "apps/gallery/PianoKeyboard.h"
 
-#include "AppDelegate.h"
-#include "CAdsDelegate.h"
-#include "CPlatformDelegate.h"
-#include "DataDecode.h"
+#include "app/AppDelegate.h"
+#include "app/CAdsDelegate.h"
+#include "app/CPlatformDelegate.h"
+#include "app/DataDecode.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"

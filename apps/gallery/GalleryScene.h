@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GalleryAssets.h"
+#include "apps/gallery/GalleryAssets.h"
 
 #include "stagekit/base/Macros.h"
 #include "stagekit/nodes/Scene.h"

@@ -1,4 +1,4 @@
-#include "LatencyProbe.h"
+#include "apps/gallery/LatencyProbe.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
 

@@ -1,4 +1,4 @@
-#include "PianoKeyboard.h"
+#include "apps/gallery/PianoKeyboard.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"

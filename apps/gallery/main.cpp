@@ -1,11 +1,11 @@
 // The gallery: a desktop sample of every engine facility, with the desktop host answering the
 // platform calls and a piano octave to play.
-#include "GalleryOptions.h"
-#include "GalleryScene.h"
-#include "LatencyProbe.h"
-#include "PianoKeyboard.h"
+#include "apps/gallery/GalleryOptions.h"
+#include "apps/gallery/GalleryScene.h"
+#include "apps/gallery/LatencyProbe.h"
+#include "apps/gallery/PianoKeyboard.h"
 
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "host/desktop/DesktopHost.h"
 
 #include "stagekit/backends/headless/HeadlessRunner.h"

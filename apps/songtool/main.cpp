@@ -4,7 +4,7 @@
 //                                             DIR/output/song_info_print.json
 //   songtool check --package DIR              every chart loads and yields tiles
 
-#include "SongManager.h"
+#include "song/SongManager.h"
 
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/platform/FileUtils.h"

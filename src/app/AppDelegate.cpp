@@ -1,9 +1,9 @@
-#include "AppDelegate.h"
+#include "app/AppDelegate.h"
 
-#include "CSingleton.h"
-#include "CStrinCfg.h"
-#include "DataDecode.h"
-#include "GameConfig.h"
+#include "app/DataDecode.h"
+#include "app/GameConfig.h"
+#include "language/CSingleton.h"
+#include "language/CStrinCfg.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/director/Director.h"

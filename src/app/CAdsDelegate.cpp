@@ -1,7 +1,7 @@
-#include "CAdsDelegate.h"
+#include "app/CAdsDelegate.h"
 
-#include "CJavaHelper.h"
-#include "JavaClassNames.h"
+#include "app/CJavaHelper.h"
+#include "app/JavaClassNames.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/scheduler/Scheduler.h"

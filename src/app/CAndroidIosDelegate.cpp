@@ -1,7 +1,7 @@
-#include "CAndroidIosDelegate.h"
+#include "app/CAndroidIosDelegate.h"
 
-#include "CJavaHelper.h"
-#include "JavaClassNames.h"
+#include "app/CJavaHelper.h"
+#include "app/JavaClassNames.h"
 
 using stagekit::Value;
 

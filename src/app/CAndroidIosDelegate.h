@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CPlatformDelegate.h"
+#include "app/CPlatformDelegate.h"
 
 // The phone implementation: every service is a static method of the Java side.
 class CAndroidIosDelegate : public CPlatformDelegate {

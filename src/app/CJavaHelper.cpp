@@ -1,6 +1,6 @@
-#include "CJavaHelper.h"
+#include "app/CJavaHelper.h"
 
-#include "JavaClassNames.h"
+#include "app/JavaClassNames.h"
 
 using stagekit::PlatformCall;
 using stagekit::Value;

@@ -1,6 +1,6 @@
-#include "CPlatformDelegate.h"
+#include "app/CPlatformDelegate.h"
 
-#include "CAndroidIosDelegate.h"
+#include "app/CAndroidIosDelegate.h"
 
 CPlatformDelegate* CPlatformDelegate::getInstance() {
     static CAndroidIosDelegate* instance = new CAndroidIosDelegate();

@@ -1,7 +1,7 @@
-#include "CSocialShareDelegate.h"
+#include "app/CSocialShareDelegate.h"
 
-#include "CJavaHelper.h"
-#include "JavaClassNames.h"
+#include "app/CJavaHelper.h"
+#include "app/JavaClassNames.h"
 
 CSocialShareDelegate* CSocialShareDelegate::getInstance() {
     static CSocialShareDelegate* instance = new CSocialShareDelegate();

@@ -1,4 +1,4 @@
-#include "DataCodec.h"
+#include "app/DataCodec.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "DataDecode.h"
+#include "app/DataDecode.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "GameConfig.h"
+#include "app/GameConfig.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"

@@ -1,14 +1,14 @@
-#include "DailyTaskManager.h"
+#include "data/DailyTaskManager.h"
 
 #include <rapidjson/document.h>
 #include <string>
 #include <vector>
 
-#include "DataCodec.h"
-#include "DayStamp.h"
-#include "GameData.h"
-#include "MultiLanguageName.h"
-#include "SongRecordManager.h"
+#include "app/DataCodec.h"
+#include "data/DayStamp.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
+#include "language/MultiLanguageName.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"
 

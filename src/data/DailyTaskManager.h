@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "DailyTaskModel.h"
-#include "DayStamp.h"
+#include "data/DailyTaskModel.h"
+#include "data/DayStamp.h"
 #include "stagekit/base/Vector.h"
 
 // The daily tasks of the package ("data/task_list.data") and today's progress on them,

@@ -1,8 +1,8 @@
-#include "DailyTaskModel.h"
+#include "data/DailyTaskModel.h"
 
 #include <new>
 
-#include "MultiLanguageName.h"
+#include "language/MultiLanguageName.h"
 
 DailyTaskModel* DailyTaskModel::create() {
     auto* task = new (std::nothrow) DailyTaskModel();

@@ -1,9 +1,9 @@
-#include "DayStamp.h"
+#include "data/DayStamp.h"
 
 #include <ctime>
 #include <optional>
 
-#include "GameData.h"
+#include "data/GameData.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "GameData.h"
+#include "data/GameData.h"
 
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 
-#include "DataCodec.h"
+#include "app/DataCodec.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"

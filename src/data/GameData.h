@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "DayStamp.h"
+#include "data/DayStamp.h"
 #include "stagekit/base/Value.h"
 
 namespace stagekit {

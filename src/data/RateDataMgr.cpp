@@ -1,11 +1,11 @@
-#include "RateDataMgr.h"
+#include "data/RateDataMgr.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "DayStamp.h"
-#include "GameData.h"
+#include "data/DayStamp.h"
+#include "data/GameData.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {

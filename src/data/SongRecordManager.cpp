@@ -1,13 +1,13 @@
-#include "SongRecordManager.h"
+#include "data/SongRecordManager.h"
 
 #include <climits>
 #include <cstdio>
 #include <vector>
 
-#include "CPlatformDelegate.h"
-#include "DayStamp.h"
-#include "GameData.h"
-#include "SongManager.h"
+#include "app/CPlatformDelegate.h"
+#include "data/DayStamp.h"
+#include "data/GameData.h"
+#include "song/SongManager.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"

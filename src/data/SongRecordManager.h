@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "DayStamp.h"
-#include "SongRecordModel.h"
+#include "data/DayStamp.h"
+#include "data/SongRecordModel.h"
 #include "stagekit/base/Vector.h"
 
 // The player's records of every catalogue song, kept in the key-value store as

@@ -1,10 +1,10 @@
-#include "SongRecordModel.h"
+#include "data/SongRecordModel.h"
 
 #include <algorithm>
 #include <new>
 
-#include "GameData.h"
-#include "MultiLanguageName.h"
+#include "data/GameData.h"
+#include "language/MultiLanguageName.h"
 
 const float SongRecordModel::tilesStarFactor[kMaxStars + 1] = {0.0f, 0.333333f, 0.666666f, 1.0f,
                                                                1.5f, 2.0f,      3.0f};

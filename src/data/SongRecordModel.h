@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "SongModel.h"
+#include "song/SongModel.h"
 #include "stagekit/base/Ref.h"
 
 class MultiLanguageName;

@@ -1,8 +1,8 @@
-#include "ThemeManager.h"
+#include "data/ThemeManager.h"
 
 #include <rapidjson/document.h>
 
-#include "DataCodec.h"
+#include "app/DataCodec.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {

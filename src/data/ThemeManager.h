@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ThemeModel.h"
+#include "data/ThemeModel.h"
 
 // The colour themes of the package and the one the player chose ("theme" in the store).
 class ThemeManager : public stagekit::Ref {

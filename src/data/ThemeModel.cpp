@@ -1,4 +1,4 @@
-#include "ThemeModel.h"
+#include "data/ThemeModel.h"
 
 #include <cstring>
 #include <new>

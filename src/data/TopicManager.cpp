@@ -1,11 +1,11 @@
-#include "TopicManager.h"
+#include "data/TopicManager.h"
 
 #include <rapidjson/document.h>
 #include <string>
 
-#include "DataCodec.h"
-#include "MultiLanguageName.h"
-#include "SongRecordManager.h"
+#include "app/DataCodec.h"
+#include "data/SongRecordManager.h"
+#include "language/MultiLanguageName.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "TopicModel.h"
+#include "data/TopicModel.h"
 
 // The topics of the package ("data/topic_list.data"), each linked to the records of its
 // songs. Created after the song records.

@@ -1,9 +1,9 @@
-#include "TopicModel.h"
+#include "data/TopicModel.h"
 
 #include <new>
 
-#include "MultiLanguageName.h"
-#include "SongRecordModel.h"
+#include "data/SongRecordModel.h"
+#include "language/MultiLanguageName.h"
 
 TopicModel* TopicModel::create() {
     auto* topic = new (std::nothrow) TopicModel();

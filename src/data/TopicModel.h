@@ -7,7 +7,7 @@
 #include "stagekit/base/Vector.h"
 
 class MultiLanguageName;
-#include "SongRecordModel.h"
+#include "data/SongRecordModel.h"
 
 // A named collection of songs shown on the home screen.
 class TopicModel : public stagekit::Ref {

@@ -1,4 +1,4 @@
-#include "CStrinCfg.h"
+#include "language/CStrinCfg.h"
 
 #include <tinyxml2.h>
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "CSingleton.h"
+#include "language/CSingleton.h"
 
 // The interface text table: key to text, loaded from a language's "strMap.xml".
 // Loading another file replaces the keys it has and keeps all others.

@@ -1,10 +1,10 @@
-#include "MultiLanguageManager.h"
+#include "language/MultiLanguageManager.h"
 
 #include <cstdio>
 #include <rapidjson/document.h>
 
-#include "CPlatformDelegate.h"
-#include "CStrinCfg.h"
+#include "app/CPlatformDelegate.h"
+#include "language/CStrinCfg.h"
 #include "stagekit/director/Application.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/SpriteFrameCache.h"

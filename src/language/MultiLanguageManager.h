@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "LanguageType.h"
+#include "language/LanguageType.h"
 #include "stagekit/base/Ref.h"
 
 // One offered language of the selection list.

@@ -1,6 +1,6 @@
-#include "MultiLanguageName.h"
+#include "language/MultiLanguageName.h"
 
-#include "MultiLanguageManager.h"
+#include "language/MultiLanguageManager.h"
 
 namespace {
 

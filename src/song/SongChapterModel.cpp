@@ -1,4 +1,4 @@
-#include "SongChapterModel.h"
+#include "song/SongChapterModel.h"
 
 #include <algorithm>
 #include <new>

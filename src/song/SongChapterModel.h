@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongPeriodModel.h"
+#include "song/SongPeriodModel.h"
 
 #include "stagekit/base/Vector.h"
 

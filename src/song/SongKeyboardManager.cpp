@@ -1,6 +1,6 @@
-#include "SongKeyboardManager.h"
+#include "song/SongKeyboardManager.h"
 
-#include "GameData.h"
+#include "data/GameData.h"
 
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"

@@ -1,10 +1,10 @@
-#include "SongManager.h"
+#include "song/SongManager.h"
 
-#include "CJavaHelper.h"
-#include "DataCodec.h"
-#include "GameData.h"
-#include "JavaClassNames.h"
-#include "MultiLanguageName.h"
+#include "app/CJavaHelper.h"
+#include "app/DataCodec.h"
+#include "app/JavaClassNames.h"
+#include "data/GameData.h"
+#include "language/MultiLanguageName.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/director/Director.h"

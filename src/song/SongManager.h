@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SongModel.h"
-#include "SongNoteModel.h"
+#include "song/SongModel.h"
+#include "song/SongNoteModel.h"
 
 #include "stagekit/base/Vector.h"
 

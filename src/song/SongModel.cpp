@@ -1,6 +1,6 @@
-#include "SongModel.h"
+#include "song/SongModel.h"
 
-#include "MultiLanguageName.h"
+#include "language/MultiLanguageName.h"
 
 #include <algorithm>
 #include <new>

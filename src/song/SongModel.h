@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongChapterModel.h"
+#include "song/SongChapterModel.h"
 
 #include "stagekit/base/Vector.h"
 

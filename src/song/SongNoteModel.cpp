@@ -1,4 +1,4 @@
-#include "SongNoteModel.h"
+#include "song/SongNoteModel.h"
 
 #include <algorithm>
 #include <climits>

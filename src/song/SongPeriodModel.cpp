@@ -1,4 +1,4 @@
-#include "SongPeriodModel.h"
+#include "song/SongPeriodModel.h"
 
 #include <algorithm>
 #include <new>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SongNoteModel.h"
+#include "song/SongNoteModel.h"
 
 #include "stagekit/base/Vector.h"
 

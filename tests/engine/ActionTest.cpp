@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/actions/ActionEase.h"
 #include "stagekit/actions/ActionInstant.h"

@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/director/Application.h"

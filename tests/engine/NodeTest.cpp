@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/nodes/LayerColor.h"

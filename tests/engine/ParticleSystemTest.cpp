@@ -1,4 +1,4 @@
-#include "PictureFixture.h"
+#include "tests/support/PictureFixture.h"
 
 #include "stagekit/base/Random.h"
 #include "stagekit/nodes/ParticleSystem.h"

@@ -1,4 +1,4 @@
-#include "PictureFixture.h"
+#include "tests/support/PictureFixture.h"
 
 #include "stagekit/actions/ActionProgressTimer.h"
 #include "stagekit/nodes/ProgressTimer.h"

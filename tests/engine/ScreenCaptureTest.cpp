@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"

@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"

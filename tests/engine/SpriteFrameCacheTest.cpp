@@ -1,4 +1,4 @@
-#include "PictureFixture.h"
+#include "tests/support/PictureFixture.h"
 
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/nodes/SpriteFrame.h"

@@ -1,4 +1,4 @@
-#include "PictureFixture.h"
+#include "tests/support/PictureFixture.h"
 
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/Sprite.h"

@@ -1,4 +1,4 @@
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/Image.h"

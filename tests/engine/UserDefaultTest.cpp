@@ -1,4 +1,4 @@
-#include "TempDir.h"
+#include "tests/support/TempDir.h"
 
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"

@@ -1,10 +1,10 @@
-#include "GalleryScene.h"
-#include "PianoKeyboard.h"
+#include "apps/gallery/GalleryScene.h"
+#include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/MessageBoard.h"
 #include "host/desktop/RewardedVideo.h"
-#include "sdl/SdlStage.h"
+#include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/events/Touch.h"

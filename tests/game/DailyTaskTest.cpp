@@ -1,9 +1,9 @@
 #include "ProgressTest.h"
 
-#include "DailyTaskManager.h"
-#include "DayStamp.h"
-#include "MultiLanguageManager.h"
-#include "SongRecordManager.h"
+#include "data/DailyTaskManager.h"
+#include "data/DayStamp.h"
+#include "data/SongRecordManager.h"
+#include "language/MultiLanguageManager.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"
 

@@ -1,9 +1,9 @@
-#include "DataDecode.h"
+#include "app/DataDecode.h"
 
 #include <gtest/gtest.h>
 
 #include "stagekit/platform/FileUtils.h"
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include <fstream>
 #include <string>

@@ -1,7 +1,7 @@
-#include "GameConfig.h"
-#include "AppDelegate.h"
-#include "CSingleton.h"
-#include "CStrinCfg.h"
+#include "app/GameConfig.h"
+#include "app/AppDelegate.h"
+#include "language/CSingleton.h"
+#include "language/CStrinCfg.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "ProgressTest.h"
 
-#include "DataCodec.h"
-#include "DayStamp.h"
-#include "GameData.h"
+#include "app/DataCodec.h"
+#include "data/DayStamp.h"
+#include "data/GameData.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/UserDefault.h"
 

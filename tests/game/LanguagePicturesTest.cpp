@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "MultiLanguageManager.h"
 #include "host/testing/RecordingHost.h"
+#include "language/MultiLanguageManager.h"
 #include "stagekit/director/Application.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"

@@ -2,10 +2,10 @@
 
 #include <rapidjson/document.h>
 
-#include "CStrinCfg.h"
-#include "MultiLanguageManager.h"
-#include "MultiLanguageName.h"
 #include "host/testing/RecordingHost.h"
+#include "language/CStrinCfg.h"
+#include "language/MultiLanguageManager.h"
+#include "language/MultiLanguageName.h"
 #include "stagekit/director/Application.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"

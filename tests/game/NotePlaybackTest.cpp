@@ -1,7 +1,7 @@
 #include "SongTest.h"
 
-#include "GameData.h"
-#include "SongManager.h"
+#include "data/GameData.h"
+#include "song/SongManager.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/events/NotificationCenter.h"

@@ -1,9 +1,9 @@
 #include "SongTest.h"
 
-#include "CAdsDelegate.h"
-#include "CJavaHelper.h"
-#include "CPlatformDelegate.h"
-#include "CSocialShareDelegate.h"
+#include "app/CAdsDelegate.h"
+#include "app/CJavaHelper.h"
+#include "app/CPlatformDelegate.h"
+#include "app/CSocialShareDelegate.h"
 
 #include <functional>
 #include <string>

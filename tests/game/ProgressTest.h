@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 // Base of the progress, language and toolkit tests: a headless stage with its own package
 // and writable folders, and every singleton these tests touch fresh at start and end, so the

@@ -1,7 +1,7 @@
 #include "ProgressTest.h"
 
-#include "DayStamp.h"
-#include "RateDataMgr.h"
+#include "data/DayStamp.h"
+#include "data/RateDataMgr.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {

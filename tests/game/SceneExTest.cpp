@@ -1,7 +1,7 @@
 #include "ProgressTest.h"
 
-#include "CSceneEx.h"
-#include "LumHelpers.h"
+#include "guilib/Classes/gui/CSceneEx.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"

@@ -1,8 +1,8 @@
 #include "SongTest.h"
 
-#include "DataCodec.h"
-#include "MultiLanguageName.h"
-#include "SongManager.h"
+#include "app/DataCodec.h"
+#include "language/MultiLanguageName.h"
+#include "song/SongManager.h"
 
 #include <cstdio>
 #include <string>

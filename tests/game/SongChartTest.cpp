@@ -1,7 +1,7 @@
 #include "SongTest.h"
 
-#include "DataCodec.h"
-#include "SongManager.h"
+#include "app/DataCodec.h"
+#include "song/SongManager.h"
 
 #include <algorithm>
 #include <filesystem>

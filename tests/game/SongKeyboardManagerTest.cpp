@@ -1,8 +1,8 @@
 #include "SongTest.h"
 
-#include "SongKeyboardManager.h"
+#include "song/SongKeyboardManager.h"
 
-#include "engine/PictureFixture.h"
+#include "tests/support/PictureFixture.h"
 
 #include "stagekit/nodes/SpriteFrameCache.h"
 

@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "DayStamp.h"
-#include "GameData.h"
-#include "MultiLanguageManager.h"
-#include "SongRecordManager.h"
+#include "data/DayStamp.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
 #include "host/testing/RecordingHost.h"
+#include "language/MultiLanguageManager.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"

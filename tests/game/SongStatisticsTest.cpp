@@ -1,6 +1,6 @@
 #include "SongTest.h"
 
-#include "SongManager.h"
+#include "song/SongManager.h"
 
 #include "stagekit/platform/FileUtils.h"
 

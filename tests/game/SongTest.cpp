@@ -1,10 +1,10 @@
 #include "SongTest.h"
 
-#include "DataCodec.h"
-#include "GameData.h"
-#include "MultiLanguageManager.h"
-#include "SongKeyboardManager.h"
-#include "SongManager.h"
+#include "app/DataCodec.h"
+#include "data/GameData.h"
+#include "language/MultiLanguageManager.h"
+#include "song/SongKeyboardManager.h"
+#include "song/SongManager.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/nodes/SpriteFrameCache.h"

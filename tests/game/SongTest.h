@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/testing/RecordingHost.h"
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 // Base of the song, chart, playback and bridge tests: a headless stage with its own package
 // and writable folders, the recording Java side, and the song and state singletons fresh at

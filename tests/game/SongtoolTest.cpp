@@ -2,7 +2,7 @@
 
 #include "SongTest.h"
 
-#include "DataCodec.h"
+#include "app/DataCodec.h"
 
 #include <rapidjson/document.h>
 

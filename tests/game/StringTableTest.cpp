@@ -1,6 +1,6 @@
 #include "ProgressTest.h"
 
-#include "CStrinCfg.h"
+#include "language/CStrinCfg.h"
 
 namespace {
 

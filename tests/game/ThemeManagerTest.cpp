@@ -1,6 +1,6 @@
 #include "ProgressTest.h"
 
-#include "ThemeManager.h"
+#include "data/ThemeManager.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {

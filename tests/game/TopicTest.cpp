@@ -1,7 +1,7 @@
 #include "ProgressTest.h"
 
-#include "MultiLanguageManager.h"
-#include "TopicManager.h"
+#include "data/TopicManager.h"
+#include "language/MultiLanguageManager.h"
 
 namespace {
 

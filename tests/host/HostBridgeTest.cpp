@@ -10,7 +10,7 @@
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/PlatformCall.h"
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>

@@ -7,7 +7,7 @@
 #include "stagekit/backends/sdl2/SdlAudio.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/PlatformCall.h"
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,20 +3,20 @@
 // song list's figures match the charts, and every picture, frame, string and sound that the
 // game's sources name is there.
 
-#include "package/SourceScan.h"
-#include "support/Stage.h"
+#include "SourceScan.h"
+#include "tests/support/Stage.h"
 
-#include "CStrinCfg.h"
-#include "DailyTaskManager.h"
-#include "DataCodec.h"
-#include "GameData.h"
-#include "MultiLanguageManager.h"
-#include "MultiLanguageName.h"
-#include "SongKeyboardManager.h"
-#include "SongManager.h"
-#include "SongRecordManager.h"
-#include "ThemeManager.h"
-#include "TopicManager.h"
+#include "app/DataCodec.h"
+#include "data/DailyTaskManager.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
+#include "data/ThemeManager.h"
+#include "data/TopicManager.h"
+#include "language/CStrinCfg.h"
+#include "language/MultiLanguageManager.h"
+#include "language/MultiLanguageName.h"
+#include "song/SongKeyboardManager.h"
+#include "song/SongManager.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/backends/sdl2/FontLocator.h"

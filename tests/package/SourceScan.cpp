@@ -1,4 +1,4 @@
-#include "package/SourceScan.h"
+#include "SourceScan.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "SdlStage.h"
+#include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/backends/sdl2/SdlAudio.h"

@@ -1,5 +1,5 @@
 #include "LanguageSamples.h"
-#include "SdlStage.h"
+#include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/backends/sdl2/SdlRenderer.h"
 #include "stagekit/director/Director.h"

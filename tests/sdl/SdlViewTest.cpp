@@ -1,4 +1,4 @@
-#include "SdlStage.h"
+#include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/director/Application.h"

@@ -1,4 +1,4 @@
-#include "CSceneEx.h"
+#include "guilib/Classes/gui/CSceneEx.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"

@@ -1,4 +1,4 @@
-#include "LumHelpers.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrameCache.h"

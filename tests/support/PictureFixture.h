@@ -4,7 +4,7 @@
 // function, written into the stage's package folder, and colour lookups in textures at the
 // texture coordinates a node drew with.
 
-#include "support/Stage.h"
+#include "tests/support/Stage.h"
 
 #include "stagekit/base/Color.h"
 #include "stagekit/render/RecordingRenderer.h"
