@@ -1,15 +1,23 @@
 #!/usr/bin/env python3
 """Builds the application package from the readable sources under assets/.
 
-Every module in tools/stages/ is one stage with a `run(ctx)` function; stages run in the
-order of their file names (10_..., 20_..., 90_...), so a stage may rely on what the earlier
-ones wrote into the package folder.
+    python3 -m tools.build_package --assets assets --out build/package --songtool ... \\
+        --asset-key N
+
+Runs the stages of STAGES in order, each a module with a `run(ctx)` function, so a stage may
+rely on what the earlier ones wrote into the package folder. A stage that finds a fault
+raises StageError; the build prints it and exits with 1.
 """
 import argparse
-import importlib.util
 import pathlib
 import shutil
 import sys
+
+from tools.stage_error import StageError
+from tools.stages import art, data, scramble, song_stats, sound, strings
+
+# Statistics read the charts the data stage wrote; scrambling must come last.
+STAGES = [data, song_stats, strings, art, sound, scramble]
 
 
 class Context:
@@ -26,18 +34,13 @@ class Context:
         print(f"package: {message}", flush=True)
 
 
-def load_stages(stage_dir):
-    stages = []
-    for path in sorted(stage_dir.glob("[0-9]*.py")):
-        spec = importlib.util.spec_from_file_location(path.stem, path)
-        module = importlib.util.module_from_spec(spec)
-        spec.loader.exec_module(module)
-        stages.append((path.stem, module))
-    return stages
+def stage_name(module):
+    return module.__name__.rsplit(".", 1)[-1]
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--assets", required=True, help="folder of the readable sources")
     parser.add_argument("--out", required=True, help="package folder to (re)create")
     parser.add_argument("--songtool", required=True, help="path of the songtool executable")
@@ -54,9 +57,13 @@ def main():
     ctx.out.mkdir(parents=True, exist_ok=True)
     ctx.work.mkdir(parents=True, exist_ok=True)
 
-    for name, module in load_stages(pathlib.Path(__file__).resolve().parent / "stages"):
-        ctx.log(f"stage {name}")
-        module.run(ctx)
+    for stage in STAGES:
+        ctx.log(f"stage {stage_name(stage)}")
+        try:
+            stage.run(ctx)
+        except StageError as error:
+            print(f"package: {error}", file=sys.stderr, flush=True)
+            return 1
     (ctx.out / ".complete").write_text("ok\n")
     return 0
 

@@ -9,18 +9,18 @@ phrase and the bar that is wrong. assets/README.md describes the notation.
 from fractions import Fraction
 import re
 
+from tools.piano_keys import HIGHEST_KEY, LOWEST_KEY, pitch_name
+from tools.stage_error import StageError
+
 # Limits of the chart reader.
 MAX_CHAPTERS = 5
 MAX_PERIODS = 100
 MAX_NOTES = 200
-LOWEST_KEY = 21  # A0
-HIGHEST_KEY = 108  # C8
 
 DEFAULT_BASE_BEATS = 32
 DURATION_LETTERS = "GHIJKLMNO"  # 256 ... 1 beat units
 
 _SEMITONES = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
-_SHARP_NAMES = ["c", "#c", "d", "#d", "e", "f", "#f", "g", "#g", "a", "#a", "b"]
 _PITCH = re.compile(r"^([A-G])(#|b)?(-?\d)$")
 _CHORD = re.compile(r"^([A-G])(#|b)?(maj7|m7|m6|dim7|dim|aug|sus4|sus2|m|7|6)?(?:/([A-G])(#|b)?)?$")
 _QUALITIES = {
@@ -40,7 +40,7 @@ _QUALITIES = {
 PATTERN_CHARS = set("FBACO13578-.")
 
 
-class ChartError(Exception):
+class ChartError(StageError):
     pass
 
 
@@ -53,19 +53,6 @@ def midi_of(text):
     key = (int(octave) + 1) * 12 + _SEMITONES[letter]
     key += {"#": 1, "b": -1, None: 0}[accidental]
     return key
-
-
-def pitch_name(key):
-    """The game's name of a piano key: "A-2" ... "B-1", "C-0" ... "B-0", "c" ... "b", "c1" ... "c5"."""
-    if key < LOWEST_KEY or key > HIGHEST_KEY:
-        raise ChartError(f"key {key} is outside the piano's 88 keys")
-    octave = key // 12 - 1
-    name = _SHARP_NAMES[key % 12]
-    if octave <= 2:
-        sharp = name.startswith("#")
-        letter = name.lstrip("#").upper()
-        return ("#" if sharp else "") + letter + "-" + str(2 - octave)
-    return name + ("" if octave == 3 else str(octave - 3))
 
 
 def duration_text(units):
@@ -345,7 +332,10 @@ def note_text(note, source, where):
     letters = duration_text(units)
     if note.is_rest:
         return "mute[" + letters + "]"
-    names = [pitch_name(key) for key in note.keys]
+    try:
+        names = [pitch_name(key) for key in note.keys]
+    except ValueError as error:
+        raise ChartError(str(error)) from None
     if len(names) == 1:
         return names[0] + "[" + letters + "]"
     return "(" + "&".join(names) + ")[" + letters + "]"

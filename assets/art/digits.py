@@ -1,8 +1,8 @@
 """Digit atlases: one row of equal cells, in character order from the atlas's first
 character, as the character-map labels read them. Atlases whose label is tinted by the game
 are drawn white; the others carry their own colours."""
-from art.registry import draw
-from art.svg import fmt
+from tools.art.registry import draw
+from tools.art.svg import fmt
 
 from look import PINK, PINK_DEEP, WHITE
 

@@ -6,7 +6,7 @@ saturated pastels so white button texts read.
 """
 import math
 
-from art.svg import (chevron, crown, darker, fmt, gem, heart, lighter, mix, note, polygon,
+from tools.art.svg import (chevron, crown, darker, fmt, gem, heart, lighter, mix, note, polygon,
                      round_rect, sparkle, star, triangle_right)
 
 PINK = "#fa669a"

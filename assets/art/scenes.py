@@ -3,23 +3,24 @@ backgrounds and one game background per theme. They stay light and calm in the m
 where tiles and texts go, and carry their decoration near the edges."""
 import math
 
-from art.registry import draw
-from art.svg import darker, fmt, heart, lighter, mix, note, round_rect, snowflake, sparkle, star
+from tools.art.registry import draw, theme_list
+from tools.art.svg import darker, fmt, heart, lighter, mix, note, round_rect, snowflake, sparkle, star
 
 from look import GOLD, LILAC, PINK, PINK_DEEP, PINK_LIGHT, PINK_SOFT, SKY, WHITE, confetti, glow
-from tiles import THEMES, theme_list
-
-# Background picture index of each theme, used where the theme list does not say (its "bg"
-# decides); 0 is the picture shown when no theme is known.
-BACKGROUNDS = {0: "black", 1: "black", 2: "pink", 3: "yellow", 4: "violet", 5: "blue", 6: "cyan",
-               7: "green", 8: "pig", 9: "ice", 10: "rabbit"}
+from tiles import THEMES
 
 
 def background_theme(index):
-    for item in theme_list():
-        if item.get("bg") == index and item.get("type") in THEMES:
+    """The theme whose "bg" is the picture number; picture 0, shown when no theme is known,
+    is drawn as the first theme's."""
+    themes = theme_list()
+    if index == 0 and themes:
+        return themes[0]["type"]
+    for item in themes:
+        if item["bg"] == index:
             return item["type"]
-    return BACKGROUNDS.get(index)
+    return None
+
 
 SKIES = {
     "black": ("#f4f2fb", "#dcd7ef", "#b7aee0"),

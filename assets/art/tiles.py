@@ -4,52 +4,32 @@ plus the start, loading and error tiles.
 Long tiles are cut into cells (bottom a, middle b, top c) that the game stacks and stretches,
 so their shading runs across the tile only, never along it: the cells meet without seams.
 """
-import json
-import pathlib
-
-from art.registry import draw
-from art.svg import darker, fmt, heart, lighter, mix, note, polygon, round_rect, snowflake, sparkle, star
+from tools.art.registry import draw, theme as theme_entry
+from tools.art.svg import darker, fmt, heart, lighter, mix, note, polygon, round_rect, snowflake, sparkle, star
 
 from look import GOLD, PINK_DEEP, WHITE, glow
 
+# How each theme's tiles look; the colours the game itself uses come from the theme list.
 THEMES = {
-    "black": {"top": "#3b3d5c", "bottom": "#1d1e33", "glow": "#b39aff", "press": (136, 120, 255)},
-    "pink": {"top": "#ff8dba", "bottom": "#f0498a", "glow": "#ffd0e3", "press": (255, 196, 222)},
-    "yellow": {"top": "#ffd866", "bottom": "#f7a21e", "glow": "#fff2b8", "press": (255, 236, 160)},
-    "violet": {"top": "#b59cff", "bottom": "#7a55e6", "glow": "#e6dcff", "press": (222, 208, 255)},
-    "blue": {"top": "#6cb6ff", "bottom": "#2f74ec", "glow": "#d3e8ff", "press": (196, 224, 255)},
-    "cyan": {"top": "#5fe3ee", "bottom": "#13aec4", "glow": "#d2f8fb", "press": (190, 244, 248)},
-    "green": {"top": "#7fe39b", "bottom": "#2fb45f", "glow": "#d8f8e0", "press": (200, 244, 212)},
-    "pig": {"top": "#ffbcd0", "bottom": "#ff7fa6", "glow": "#fff0f5", "press": (255, 224, 234)},
-    "ice": {"top": "#aee6ff", "bottom": "#3ea7e8", "glow": "#ffffff", "press": (226, 246, 255)},
-    "rabbit": {"top": "#f1ebff", "bottom": "#b39ff5", "glow": "#ffffff", "press": (236, 228, 255)},
+    "black": {"top": "#3b3d5c", "bottom": "#1d1e33", "glow": "#b39aff"},
+    "pink": {"top": "#ff8dba", "bottom": "#f0498a", "glow": "#ffd0e3"},
+    "yellow": {"top": "#ffd866", "bottom": "#f7a21e", "glow": "#fff2b8"},
+    "violet": {"top": "#b59cff", "bottom": "#7a55e6", "glow": "#e6dcff"},
+    "blue": {"top": "#6cb6ff", "bottom": "#2f74ec", "glow": "#d3e8ff"},
+    "cyan": {"top": "#5fe3ee", "bottom": "#13aec4", "glow": "#d2f8fb"},
+    "green": {"top": "#7fe39b", "bottom": "#2fb45f", "glow": "#d8f8e0"},
+    "pig": {"top": "#ffbcd0", "bottom": "#ff7fa6", "glow": "#fff0f5"},
+    "ice": {"top": "#aee6ff", "bottom": "#3ea7e8", "glow": "#ffffff"},
+    "rabbit": {"top": "#f1ebff", "bottom": "#b39ff5", "glow": "#ffffff"},
 }
 
 THEME_RE = "|".join(THEMES)
 
-_THEME_LIST = pathlib.Path(__file__).resolve().parent.parent / "data" / "theme_list.json"
-
-
-def theme_list():
-    """The theme list of the data files (empty when it is not there yet)."""
-    try:
-        items = json.loads(_THEME_LIST.read_text(encoding="utf-8"))
-    except (OSError, ValueError):
-        return []
-    return [item for item in items if isinstance(item, dict)] if isinstance(items, list) else []
-
 
 def press_color(theme):
-    """The theme's pressed-tile colour: from the theme list when it has the theme, so the
-    press mark matches the colour layer the game draws under it."""
-    for item in theme_list():
-        c = item.get("press_color")
-        if item.get("type") == theme and isinstance(c, list) and len(c) >= 3:
-            try:
-                return tuple(int(v) for v in c[:3])
-            except (TypeError, ValueError):
-                pass
-    return THEMES[theme]["press"]
+    """The theme's pressed-tile colour from the theme list, so the press mark matches the
+    colour layer the game draws under it."""
+    return tuple(theme_entry(theme)["press_color"])
 
 
 def _face(doc, theme, x, y, w, h, r):

@@ -1,8 +1,8 @@
 """Buttons, panels, icons and bars of the interface screens."""
 import math
 
-from art.registry import draw
-from art.svg import darker, fmt, gem, heart, lighter, mix, polygon, round_rect, sparkle, star
+from tools.art.registry import draw
+from tools.art.svg import darker, fmt, gem, heart, lighter, mix, polygon, round_rect, sparkle, star
 
 from look import (BLUE, DIAMOND, GOLD, GOLD_DEEP, GREY, GREY_DEEP, LILAC, LILAC_LIGHT, MINT, PINK,
                   PINK_DEEP, PINK_LIGHT, PINK_PALE, PINK_SOFT, SKY, WHITE, arrow_left, candy, card,

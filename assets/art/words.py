@@ -3,8 +3,8 @@ three menu tabs and the caption of the free-diamonds row of the settings."""
 import json
 import pathlib
 
-from art.registry import draw
-from art.svg import darker, fit_size, fmt, lighter, round_rect, sparkle
+from tools.art.registry import draw
+from tools.art.svg import darker, fit_size, fmt, lighter, round_rect, sparkle
 
 from look import DIAMOND, LILAC, PINK, PINK_SOFT, SKY, WHITE, diamond, gear_glyph, house_glyph, note_icon
 
@@ -12,7 +12,9 @@ WORDS = json.loads((pathlib.Path(__file__).with_name("words.json")).read_text(en
 
 
 def words(lang):
-    return WORDS.get(lang, WORDS["english"])
+    if lang not in WORDS:
+        raise LookupError(f"words.json has no words for the language folder '{lang}'")
+    return WORDS[lang]
 
 
 def _label(doc, text, cx, baseline, size, max_width, **kw):

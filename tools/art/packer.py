@@ -3,6 +3,7 @@
 Each frame keeps `padding` empty pixels to its neighbours and to the sheet's right and
 bottom edges, so filtered drawing never picks up the next frame's pixels.
 """
+from tools.stage_error import StageError
 
 
 class Packer:
@@ -84,5 +85,5 @@ def pack(sizes, padding=2, max_side=4096):
         if best is None or score < best[0]:
             best = (score, (width, height), places)
     if best is None:
-        raise RuntimeError(f"art: frames do not fit a {max_side} x {max_side} sheet")
+        raise StageError(f"art: frames do not fit a {max_side} x {max_side} sheet")
     return best[1], best[2]

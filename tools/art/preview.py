@@ -2,18 +2,19 @@
 """Runs the art stage alone into a scratch folder and makes a contact sheet of every
 picture, to look at the art while drawing it.
 
-    python3 tools/art/preview.py [--out DIR] [--only PATTERN] [--partial] [--no-contact]
+    python3 -m tools.art.preview [--out DIR] [--only PATTERN] [--partial] [--no-contact]
 
 The contact sheet is DIR/contact.png (one tile per picture, names below; language frames
 once per language), plus DIR/contact-big.png for the full-screen pictures.
 """
 import argparse
 import fnmatch
-import importlib.util
 import json
 import pathlib
 import subprocess
 import sys
+
+from tools.stages import art as art_stage
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 
@@ -44,10 +45,7 @@ def main():
     args = parser.parse_args()
     out = pathlib.Path(args.out)
     ctx = Context(out, args.partial)
-    spec = importlib.util.spec_from_file_location("art_stage", ROOT / "tools" / "stages" / "40_art.py")
-    stage = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(stage)
-    stage.run(ctx)
+    art_stage.run(ctx)
     if args.no_contact:
         return 0
 

@@ -13,6 +13,8 @@ import struct
 import subprocess
 import threading
 
+from tools.stage_error import StageError
+
 # Bump when the way pictures are made changes without their SVG changing.
 RENDER_VERSION = "1"
 JPEG_QUALITY = 92
@@ -23,7 +25,7 @@ def tool(name):
     for candidate in (f"/usr/bin/{name}", shutil.which(name)):
         if candidate and os.path.exists(candidate):
             return candidate
-    raise RuntimeError(f"art: the program '{name}' is missing (install the Debian package "
+    raise StageError(f"art: the program '{name}' is missing (install the Debian package "
                        f"{'librsvg2-bin' if name == 'rsvg-convert' else 'imagemagick'})")
 
 
@@ -39,7 +41,7 @@ def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
     if head[:8] != b"\x89PNG\r\n\x1a\n":
-        raise RuntimeError(f"art: {path} is not a PNG file")
+        raise StageError(f"art: {path} is not a PNG file")
     return struct.unpack(">II", head[16:24])
 
 

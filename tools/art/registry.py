@@ -3,11 +3,13 @@
 Drawing modules register a function for a name pattern such as "block_{theme}.png"; the
 pattern's fields are handed to the function as keyword arguments, together with the
 picture's Doc (already of the manifest's size) and, for pictures of a language sheet, the
-language folder as `lang`.
+language folder as `lang`. What the data files say about the themes reaches the drawings
+through theme(), from the checked theme list the art stage hands over first.
 """
 import re
 
 _drawings = []
+_theme_list = []
 
 
 def draw(*patterns, **fields):
@@ -38,3 +40,20 @@ def find(name):
 
 def patterns():
     return [p for _, _, p in _drawings]
+
+
+def use_theme_list(themes):
+    """The checked theme list the drawings draw from, in its order."""
+    _theme_list[:] = themes
+
+
+def theme_list():
+    return list(_theme_list)
+
+
+def theme(kind):
+    """The theme list's entry of a theme type."""
+    for item in _theme_list:
+        if item["type"] == kind:
+            return item
+    raise LookupError(f"theme '{kind}' is not in the theme list")

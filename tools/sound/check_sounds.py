@@ -2,7 +2,7 @@
 """Measures the committed sounds after a re-render: duration, peak level and where the attack
 starts, decoded the way a player decodes them.
 
-    python3 tools/sound/check_sounds.py             # all of assets/sound/**/*.mp3
+    python3 -m tools.sound.check_sounds             # all of assets/sound/**/*.mp3
 
 With mpg123 installed the files are decoded gaplessly (the LAME Info tag's encoder delay and
 padding are dropped), which is how the attack reaches sample 0. Without it sox decodes them
@@ -17,25 +17,21 @@ import shutil
 import subprocess
 import sys
 
-RATE = 44100
+from tools.sound.soundlib import SAMPLE_RATE as RATE, decode_gapless
 MAX_GAPLESS_ATTACK_MS = 3.0
 MAX_PEAK_DBFS = -1.0
 
 
 def decode(path):
     if shutil.which("mpg123"):
-        raw = subprocess.run(["mpg123", "-q", "--gapless", "-m", "-r", str(RATE), "-e", "s16", "-s", str(path)],
-                             capture_output=True, check=True).stdout
-        gapless = True
-    else:
-        raw = subprocess.run(["sox", str(path), "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
-                             capture_output=True, check=True).stdout
-        gapless = False
+        return decode_gapless(path), True
+    raw = subprocess.run(["sox", str(path), "-t", "raw", "-e", "signed", "-b", "16", "-c", "1", "-"],
+                         capture_output=True, check=True).stdout
     pcm = array.array("h")
     pcm.frombytes(raw[: len(raw) // 2 * 2])
     if sys.byteorder != "little":
         pcm.byteswap()
-    return pcm, gapless
+    return pcm, False
 
 
 def main():

@@ -3,9 +3,9 @@
 ear or by measurement: melody and accompaniment mixed, each note starting where its tile
 starts.
 
-    python3 tools/sound/preview_song.py ode_to_joy                # -> ode_to_joy.wav
-    python3 tools/sound/preview_song.py ode_to_joy -o /tmp/x.wav --chapter 2
-    python3 tools/sound/preview_song.py twinkle_twinkle --board   # as the board plays it
+    python3 -m tools.sound.preview_song ode_to_joy                # -> ode_to_joy.wav
+    python3 -m tools.sound.preview_song ode_to_joy -o /tmp/x.wav --chapter 2
+    python3 -m tools.sound.preview_song twinkle_twinkle --board   # as the board plays it
 
 The chart is compiled from assets/songs/<name>.json (or read from a compiled chart JSON or
 its Base64 package file given as a path). Every period starts its two tracks together; a note
@@ -19,21 +19,18 @@ exits with 1 when there is one. Needs mpg123 (decoding the samples).
 """
 import argparse
 import array
-import base64
 import json
 import math
 import pathlib
 import re
 import shutil
-import subprocess
 import sys
-import wave
+
+from tools import chartlib
+from tools.package_formats import decode_data
+from tools.sound.soundlib import SAMPLE_RATE as RATE, decode_gapless, write_wav
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tools"))
-import chartlib  # noqa: E402
-
-RATE = 44100
 RELEASE = 0.25  # seconds a key keeps sounding after its note ends, faded out
 LETTER_UNITS = {letter: 256 >> index for index, letter in enumerate(chartlib.DURATION_LETTERS)}
 NOTE = re.compile(r"(\([^)]*\)|[^,\[\]()]*)\[([A-Z]*)\]")
@@ -58,7 +55,7 @@ def load_chart(song):
             if "chapters" in data and "phrases" not in data:
                 return data
             return chartlib.compile_song(path.stem, data)
-        return json.loads(base64.b64decode(text).decode("utf-8"))
+        return decode_data(text)
     source = ROOT / "assets" / "songs" / (song + ".json")
     if not source.is_file():
         sys.exit(f"no song source {source}")
@@ -77,13 +74,7 @@ class Samples:
             path = self.folder / (name + ".mp3")
             if not path.is_file():
                 sys.exit(f"no sample {path}")
-            raw = subprocess.run(["mpg123", "-q", "--gapless", "-m", "-r", str(RATE), "-e", "s16",
-                                  "-s", str(path)], capture_output=True, check=True).stdout
-            pcm = array.array("h")
-            pcm.frombytes(raw[: len(raw) // 2 * 2])
-            if sys.byteorder != "little":
-                pcm.byteswap()
-            self.cache[name] = pcm
+            self.cache[name] = decode_gapless(path)
         return self.cache[name]
 
 
@@ -200,20 +191,6 @@ def render(chart, chapter_filter, board, main_gain, second_gain, samples):
     return mix, events, report, problems
 
 
-def write_wav(path, mix):
-    top = max((abs(x) for x in mix), default=0.0)
-    scale = 0.89 / top if top > 0 else 1.0  # peak at about -1 dBFS
-    pcm = array.array("h", (int(round(x * scale * 32767)) for x in mix))
-    if sys.byteorder != "little":
-        pcm.byteswap()
-    with wave.open(str(path), "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(pcm.tobytes())
-    return top
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -236,7 +213,8 @@ def main():
     mix, events, report, problems = render(chart, args.chapter, args.board, args.main_gain,
                                            args.second_gain, samples)
     out = pathlib.Path(args.out or (pathlib.Path(args.song).stem + ".wav"))
-    write_wav(out, mix)
+    top = max((abs(x) for x in mix), default=0.0)
+    write_wav(out, mix, 0.89 / top if top > 0 else 1.0)  # peak at about -1 dBFS
     for line in report:
         print(line)
     melody = sum(1 for event in events if event[3] == "main")

@@ -6,14 +6,13 @@ Not part of the package build: the rendered files are committed. Re-run after ch
 phrase below:
 
     apt-get install fluidsynth fluid-soundfont-gm lame
-    python3 tools/sound/render_effects.py          # writes assets/sound/audio/*.mp3
+    python3 -m tools.sound.render_effects          # writes assets/sound/audio/*.mp3
 """
 import pathlib
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-import soundlib as sl  # noqa: E402
+from tools.sound import soundlib as sl
 
 KBPS = 112
 

@@ -6,7 +6,7 @@ Not part of the package build: the rendered mp3 files are committed, so building
 soundfont. Re-run after changing the settings below:
 
     apt-get install fluidsynth fluid-soundfont-gm lame
-    python3 tools/sound/render_piano.py            # writes assets/sound/music/*.mp3
+    python3 -m tools.sound.render_piano            # writes assets/sound/music/*.mp3
 
 Every sample starts with its attack at the first sample (the silence fluidsynth renders before
 the attack is cut), holds the key for NOTE_SECONDS, keeps the release up to MAX_SECONDS, fades
@@ -17,8 +17,8 @@ import pathlib
 import sys
 import tempfile
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-import soundlib  # noqa: E402
+from tools.piano_keys import all_keys
+from tools.sound import soundlib
 
 NOTE_SECONDS = 1.2
 MAX_SECONDS = 1.8
@@ -26,24 +26,6 @@ FADE_SECONDS = 0.25
 VELOCITY = 100
 PEAK_DBFS = -3.0
 KBPS = 112
-
-LOWEST_MIDI_KEY = 21  # A0, the lowest key of a piano, is "A-2"
-_SEMITONES = ("C", "#C", "D", "#D", "E", "F", "#F", "G", "#G", "A", "#A", "B")
-
-
-def pitch_name(midi_key):
-    """The game's name of a piano key: "A-2" … "B-2", "C-1" … "B-1", "C-0" … "B-0" (upper case),
-    "c" … "b", "c1" … "b4", "c5"; sharps with a leading "#". Middle C (MIDI 60) is "c1"."""
-    octave = midi_key // 12 - 1  # scientific octave: MIDI 60 is C4
-    semitone = _SEMITONES[midi_key % 12]
-    if octave <= 2:
-        return semitone + "-" + str(2 - octave)
-    letter = semitone.lower()
-    return letter if octave == 3 else letter + str(octave - 3)
-
-
-def all_keys():
-    return [(key, pitch_name(key)) for key in range(LOWEST_MIDI_KEY, LOWEST_MIDI_KEY + 88)]
 
 
 def main():

@@ -1,9 +1,9 @@
-"""Shared pieces of the sound renderers: a tiny Standard MIDI File writer, rendering through
-fluidsynth, clean-up of the rendered audio (mono, onset trim, tail fade, gain) and encoding
-with lame.
+"""Shared pieces of the sound tools: a tiny Standard MIDI File writer, rendering through
+fluidsynth, clean-up of the rendered audio (mono, onset trim, tail fade, gain), WAV writing,
+encoding with lame and gapless decoding with mpg123.
 
-Only the renderers use this; the package build copies the committed mp3 files and needs none
-of these tools.
+Only the sound tools use this; the package build copies the committed mp3 files and needs
+none of these programs.
 """
 import argparse
 import array
@@ -130,6 +130,7 @@ def trim(samples, max_seconds, fade_seconds, onset_db=-50.0, tail_db=-60.0):
 
 
 def write_wav(path, samples, gain):
+    """Mono 16-bit WAV of float samples times `gain`, clipped to full scale."""
     pcm = array.array("h", (max(-32767, min(32767, int(round(x * gain * 32767)))) for x in samples))
     if sys.byteorder != "little":
         pcm.byteswap()
@@ -147,6 +148,18 @@ def encode_mp3(wav_path, mp3_path, kbps):
         ["lame", "--quiet", "-m", "m", "-b", str(kbps), "-q", "2", "--noreplaygain",
          "--resample", "44.1", str(wav_path), str(mp3_path)],
         check=True)
+
+
+def decode_gapless(path):
+    """Mono 16-bit samples of an mp3 file decoded by mpg123, without the encoder delay and
+    padding that the LAME Info tag records."""
+    raw = subprocess.run(["mpg123", "-q", "--gapless", "-m", "-r", str(SAMPLE_RATE), "-e", "s16",
+                          "-s", str(path)], capture_output=True, check=True).stdout
+    pcm = array.array("h")
+    pcm.frombytes(raw[: len(raw) // 2 * 2])
+    if sys.byteorder != "little":
+        pcm.byteswap()
+    return pcm
 
 
 def command_line(description, default_out, only_help):

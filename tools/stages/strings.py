@@ -4,14 +4,16 @@ Sources: keys.txt lists every key (with the printf conversions its text must hol
 <folder>.json holds one language's texts, an object from key to text. Every language must
 have exactly the listed keys, with exactly the listed conversions and no other "%", so a
 missing translation or a stray format cannot reach the game. Every language that
-data/language_support.json offers as supported must have a source.
+assets/data/language_support.json offers as supported must have a source.
 
 The table format: a "string" element holding one empty "item" element per entry, with the
 attributes "key" and "value"; values are escaped so white space and line breaks survive.
 """
 import json
-import pathlib
 import re
+
+from tools.stage_error import StageError
+from tools.stages.data import read_languages
 
 # A printf conversion: flags, width, precision, length and the conversion letter.
 _CONVERSION = re.compile(r"%[-+ #0]*(?:\d+|\*)?(?:\.(?:\d+|\*))?(?:hh|h|ll|l|L|z|j|t)?[a-zA-Z%]")
@@ -26,7 +28,7 @@ def read_keys(path):
             continue
         key, conversions = fields[0], fields[1:]
         if key in keys:
-            raise ValueError(f"{path.name}:{number}: key {key} listed twice")
+            raise StageError(f"{path.name}:{number}: key {key} listed twice")
         keys[key] = conversions
     return keys
 
@@ -64,16 +66,6 @@ def string_table(texts, keys):
     return "\n".join(lines) + "\n"
 
 
-def supported_folders(package):
-    """Folder keys that the package's language list offers as supported ("support" absent or
-    true), or none when no earlier stage wrote the list."""
-    path = package / "data" / "language_support.json"
-    if not path.exists():
-        return []
-    entries = json.loads(path.read_text(encoding="utf-8"))
-    return [entry["type"] for entry in entries if entry.get("support", True) is True]
-
-
 def run(ctx):
     source = ctx.assets / "strings"
     keys = read_keys(source / "keys.txt")
@@ -85,11 +77,12 @@ def run(ctx):
         languages[path.stem] = texts
     if "english" not in languages:
         problems.append("english: missing (every other language falls back to it)")
-    for folder in supported_folders(ctx.out):
+    offered = [entry["type"] for entry in read_languages(ctx.assets) if entry.get("support", True)]
+    for folder in offered:
         if folder not in languages:
             problems.append(f"{folder}: offered as supported but has no {folder}.json")
     if problems:
-        raise RuntimeError("string tables:\n  " + "\n  ".join(problems))
+        raise StageError("string tables:\n  " + "\n  ".join(problems))
 
     for name, texts in languages.items():
         target = ctx.out / "language" / name

@@ -11,14 +11,10 @@ with its IEND chunk and a plain JPG with its end marker, never with the trailer)
 """
 import os
 
-TRAILER = b"dataencrypto"
+from tools.package_formats import is_scrambled, scramble
+
 # Extensions as the game registers them: compared exactly, lower case only.
 EXTENSIONS = ("png", "jpg")
-
-
-def scramble_bytes(data, key_byte):
-    table = bytes(b ^ key_byte for b in range(256))
-    return data.translate(table) + TRAILER
 
 
 def pictures(root):
@@ -37,11 +33,11 @@ def run(ctx):
     for path in pictures(ctx.out):
         with open(path, "rb") as f:
             data = f.read()
-        if data.endswith(TRAILER):
+        if is_scrambled(data):
             continue
         tmp = path + ".scrambling"
         with open(tmp, "wb") as f:
-            f.write(scramble_bytes(data, key_byte))
+            f.write(scramble(data, key_byte))
         os.replace(tmp, path)
         count += 1
     ctx.log(f"scramble: {count} pictures with XOR byte 0x{key_byte:02x}")

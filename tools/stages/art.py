@@ -2,8 +2,10 @@
 their sheets, writes the single pictures, digit atlases and particle files.
 
 The drawings are the Python modules in assets/art/ (they write SVG); rsvg-convert renders
-them, cached in the work folder by content. The stage fails when a picture of the manifest,
-a theme's picture or a picture named by the data files was not produced.
+them, cached in the work folder by content. They draw from the checked theme list, and the
+language sheets are drawn for every folder of the checked language list. The stage fails
+when a picture of the manifest, a theme's picture or a picture named by the data files was
+not produced.
 """
 import importlib.util
 import json
@@ -11,15 +13,13 @@ import pathlib
 import shutil
 import sys
 
+from tools.art import packer, plist, raster, registry
+from tools.art.svg import Doc
+from tools.stage_error import StageError
+from tools.stages.data import read_languages, read_themes
+
 # The drawing modules live in assets/, which the build watches: keep it free of caches.
 sys.dont_write_bytecode = True
-
-TOOLS = pathlib.Path(__file__).resolve().parent.parent
-if str(TOOLS) not in sys.path:
-    sys.path.insert(0, str(TOOLS))
-
-from art import packer, plist, raster, registry  # noqa: E402
-from art.svg import Doc  # noqa: E402
 
 PADDING = 2
 MAX_SHEET = 4096
@@ -89,23 +89,16 @@ def data_pictures(assets):
     return found
 
 
-def theme_requirements(assets, manifest):
+def theme_requirements(themes):
     """Frames and backgrounds every theme of the theme list needs."""
-    themes = read_json(assets / "data" / "theme_list.json")
     needed = {}
-    if not isinstance(themes, list):
-        return needed
     for theme in themes:
-        if not isinstance(theme, dict):
-            continue
-        t = theme.get("type")
-        if isinstance(t, str):
-            for part in ("", "_pressed", "_long_press_top", "_long_a", "_long_b", "_long_c",
-                         "_light_spot", "_light_spot_1", "_light_spot_2"):
-                needed[f"block_{t}{part}.png"] = f"theme '{t}'"
-            needed[f"color/icon_{t}.png"] = f"theme '{t}'"
-        if isinstance(theme.get("bg"), int):
-            needed[f"img/game_bg_{theme['bg']}.jpg"] = f"theme '{t}'"
+        t = theme["type"]
+        for part in ("", "_pressed", "_long_press_top", "_long_a", "_long_b", "_long_c",
+                     "_light_spot", "_light_spot_1", "_light_spot_2"):
+            needed[f"block_{t}{part}.png"] = f"theme '{t}'"
+        needed[f"color/icon_{t}.png"] = f"theme '{t}'"
+        needed[f"img/game_bg_{theme['bg']}.jpg"] = f"theme '{t}'"
     return needed
 
 
@@ -125,7 +118,7 @@ def check_layout(sheet, size, rects):
 def make_particle(source, texture_name):
     data = read_json(source)
     if not isinstance(data, dict):
-        raise RuntimeError(f"art: {source} is not a JSON object")
+        raise StageError(f"art: {source} is not a JSON object")
     data = dict(data)
     # The engine finds the texture beside the particle file first.
     data["textureFileName"] = texture_name.rsplit("/", 1)[-1]
@@ -136,10 +129,12 @@ def run(ctx):
     art_dir = ctx.assets / "art"
     manifest = read_json(art_dir / "manifest.json")
     if not isinstance(manifest, dict):
-        raise RuntimeError("art: assets/art/manifest.json is missing or not valid JSON")
+        raise StageError("art: assets/art/manifest.json is missing or not valid JSON")
+    themes = read_themes(ctx.assets)
+    languages = [language["type"] for language in read_languages(ctx.assets)]
     load_drawings(art_dir)
+    registry.use_theme_list(themes)
     pictures = manifest["pictures"]
-    languages = manifest["languages"]
     problems = []
 
     # 1. What to draw.
@@ -181,7 +176,7 @@ def run(ctx):
         drawn_jobs.append(job)
     jobs = drawn_jobs
     if problems:
-        raise RuntimeError("art: " + "; ".join(problems))
+        raise StageError("art: " + "; ".join(problems))
 
     # 2. Render (cached, in parallel).
     renderer = raster.Renderer(ctx.work / "art-cache")
@@ -262,7 +257,7 @@ def run(ctx):
                     problems.append(f"frame {name} missing from {sheet}")
         elif name not in produced:
             problems.append(f"{name} was not produced")
-    for name, why in theme_requirements(ctx.assets, manifest).items():
+    for name, why in theme_requirements(themes).items():
         if name.endswith(".png") and name not in seen:
             problems.append(f"{name} ({why}) is not in a start-up sheet")
         elif name.endswith(".jpg") and name not in produced:
@@ -271,7 +266,7 @@ def run(ctx):
         if not (ctx.out / name).exists():
             problems.append(f"{name} (named by the data files) was not produced")
     if problems and not partial:
-        raise RuntimeError("art: " + "; ".join(problems))
+        raise StageError("art: " + "; ".join(problems))
     for problem in problems:
         ctx.log(f"art (preview): {problem}")
 

@@ -4,15 +4,16 @@ Runs `songtool stats` on the package built so far and copies the two figures of 
 from output/song_info_print.json into data/song_list.data, so the list can never disagree
 with the charts. Any failure of the tool stops the build.
 """
-import base64
 import json
 import shutil
 import subprocess
-import sys
+
+from tools.package_formats import decode_data, encode_data
+from tools.stage_error import StageError
 
 
 def fail(message):
-    sys.exit(f"package: song statistics: {message}")
+    raise StageError(f"song statistics: {message}")
 
 
 def run(ctx):
@@ -35,7 +36,7 @@ def run(ctx):
         fail(f"no readable report {report_path}: {error}")
 
     list_path = ctx.out / "data" / "song_list.data"
-    song_list = json.loads(base64.b64decode(list_path.read_text(encoding="ascii")))
+    song_list = decode_data(list_path.read_text(encoding="ascii"))
     ours = song_list["song_list"]
     theirs = report.get("song_list") if isinstance(report, dict) else None
     if not isinstance(theirs, list) or len(theirs) != len(ours):
@@ -49,7 +50,6 @@ def run(ctx):
             fail(f"{entry['name']}: the chart gives no tiles")
         entry["tiles"] = tiles
         entry["max_score"] = score
-    text = json.dumps(song_list, ensure_ascii=False, separators=(",", ":"))
-    list_path.write_text(base64.b64encode(text.encode("utf-8")).decode("ascii"), encoding="ascii")
+    list_path.write_text(encode_data(song_list), encoding="ascii")
     total = sum(entry["tiles"] for entry in ours)
     ctx.log(f"statistics of {len(ours)} songs, {total} tiles in all")

@@ -1,0 +1,1 @@
+"""Drawing the package's pictures: SVG helpers, rendering, sprite-sheet packing."""

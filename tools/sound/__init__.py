@@ -1,0 +1,1 @@
+"""Rendering, checking and previewing the package's sounds."""
