@@ -1,14 +1,16 @@
 #pragma once
 
+#include "common/PianoKeyNames.h"
+
 #include <string>
 #include <vector>
 
-// The 88 keys of a piano by the names the game plays them with, lowest first: "A-2", "#A-2",
-// "B-2", then "C-1" to "B-1", "C-0" to "B-0", "c" to "b", "c1" to "b4", and "c5". Key 0 is
-// the lowest A (27.5 Hz); key 48 is the A of 440 Hz.
+// The 88 keys of a piano by the names the game plays them with (common/PianoKeyNames.h),
+// lowest first: "A-2", "#A-2", "B-2", then "C-1" to "B-1", "C-0" to "B-0", "c" to "b", "c1"
+// to "b4", and "c5". Key 0 is the lowest A (27.5 Hz); key 48 is the A of 440 Hz.
 namespace PianoKeys {
 
-constexpr int KEY_COUNT = 88;
+constexpr int KEY_COUNT = piano::kKeyCount;
 
 // All 88 names, lowest first.
 const std::vector<std::string>& names();

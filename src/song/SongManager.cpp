@@ -6,6 +6,8 @@
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
 
+#include "common/PianoKeyNames.h"
+
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
@@ -151,23 +153,6 @@ void setIntMember(rapidjson::Value& object, const char* name, int32_t value,
         object.AddMember(rapidjson::Value(name, allocator), rapidjson::Value(value), allocator);
 }
 
-// The fixed index of every pitch name, lowest keys first, then the rests.
-std::vector<std::string> noteIndexNames() {
-    std::vector<std::string> names = {"A-2",  "B-2",  "#A-2", "C-1",  "D-1", "E-1",  "F-1",  "#F-1",
-                                      "G-1",  "#G-1", "A-1",  "#A-1", "B-1", "#C-1", "#D-1", "C-0",
-                                      "#C-0", "D-0",  "#D-0", "E-0",  "F-0", "#F-0", "G-0",  "#G-0",
-                                      "A-0",  "#A-0", "B-0",  "c",    "d",   "e",    "f",    "g",
-                                      "a",    "b",    "#c",   "#d",   "#f",  "#g",   "#a"};
-    const char* const octave[] = {"c", "d", "e", "f", "g", "a", "b", "#c", "#d", "#f", "#g", "#a"};
-    for (char suffix = '1'; suffix <= '4'; ++suffix)
-        for (const char* name : octave)
-            names.push_back(std::string(name) + suffix);
-    names.push_back("c5");
-    names.push_back("empty");
-    names.push_back("mute");
-    return names;
-}
-
 } // namespace
 
 SongManager* SongManager::getInstance() {
@@ -192,9 +177,8 @@ SongManager::~SongManager() {
 
 void SongManager::init() {
     _notePlayerClass = kSoundNotePlayerClass;
-    std::vector<std::string> names = noteIndexNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        _noteIndex.emplace(names[i], static_cast<int32_t>(i));
+    for (size_t i = 0; i < piano::kNoteIndexNames.size(); ++i)
+        _noteIndex.emplace(std::string(piano::kNoteIndexNames[i]), static_cast<int32_t>(i));
 
     _songs.clear();
     _songNames.clear();
@@ -450,11 +434,8 @@ void SongManager::playNote(SongNoteModel* note, bool flag) {
 void SongManager::playOneNote(const char* name, float /*volume*/, bool /*flag*/) {
     if (!name || !GameData::getInstance()->getIsVoiceEnable() || !_isNotesPreloaded)
         return;
-    std::string path = "music/";
-    path += name;
-    path += ".mp3";
     CJavaHelper::callStaticVoidMethod(_notePlayerClass, "playSound", "(Ljava/lang/String;)V",
-                                      {stagekit::Value(path)});
+                                      {stagekit::Value(piano::samplePath(name))});
 }
 
 void SongManager::playClickEffect() {

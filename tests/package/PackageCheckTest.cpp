@@ -4,9 +4,12 @@
 // game's sources name is there.
 
 #include "SourceScan.h"
+#include "common/PianoKeyNames.h"
 #include "tests/support/Stage.h"
 
+#include "app/AppDelegate.h"
 #include "app/DataCodec.h"
+#include "app/DataDecode.h"
 #include "data/DailyTaskManager.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
@@ -21,9 +24,11 @@
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/backends/sdl2/FontLocator.h"
 #include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
+#include "stagekit/render/Image.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -74,21 +79,6 @@ std::vector<std::string> splitTrack(const std::string& track) {
         if (!piece.empty())
             pieces.push_back(piece);
     return pieces;
-}
-
-// The 88 key names of the note table, lowest first.
-std::vector<std::string> pianoKeyNames() {
-    std::vector<std::string> names = {"A-2", "#A-2", "B-2"};
-    const char* const upper[] = {"C", "#C", "D", "#D", "E", "F", "#F", "G", "#G", "A", "#A", "B"};
-    const char* const lower[] = {"c", "#c", "d", "#d", "e", "f", "#f", "g", "#g", "a", "#a", "b"};
-    for (const char* suffix : {"-1", "-0"})
-        for (const char* name : upper)
-            names.push_back(std::string(name) + suffix);
-    for (const char* suffix : {"", "1", "2", "3", "4"})
-        for (const char* name : lower)
-            names.push_back(std::string(name) + suffix);
-    names.push_back("c5");
-    return names;
 }
 
 class PackageCheck : public ::testing::Test {
@@ -192,8 +182,8 @@ TEST_F(PackageCheck, ChartsStayWithinTheReaderLimits) {
     rapidjson::Document songs;
     ASSERT_TRUE(parsePackageJson("data/song_list.data", true, songs));
     std::set<std::string> keys;
-    for (const std::string& name : pianoKeyNames())
-        keys.insert(name);
+    for (std::string_view name : piano::kKeyNames)
+        keys.insert(std::string(name));
     for (const auto& song : songs["song_list"].GetArray()) {
         std::string name = song["name"].GetString();
         rapidjson::Document chart;
@@ -311,6 +301,61 @@ TEST_F(PackageCheck, TasksThemesAndLanguagesLoad) {
         EXPECT_FALSE(entry.name.empty());
         // A folder key the game does not accept would read as English a second time.
         EXPECT_TRUE(types.insert(entry.type).second) << entry.name;
+    }
+}
+
+// The lower part of a theme's press mark is its press colour, so that the mark meets the colour
+// layer the game draws under a held tile without a seam. The pixels are read as the game reads
+// them: through its decode hook for scrambled pictures.
+TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("img/block.plist");
+    // The sheet's picture lies beside its list.
+    const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
+    ASSERT_TRUE(sheetList.count("metadata"));
+    const std::string picture =
+        "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString();
+    stagekit::Image sheet;
+    ASSERT_TRUE(sheet.initWithImageFile(picture)) << picture;
+    rapidjson::Document list;
+    ASSERT_TRUE(parsePackageJson("data/theme_list.json", false, list));
+    ASSERT_TRUE(list.IsArray());
+    ThemeManager* themes = ThemeManager::getInstance();
+    ASSERT_EQ(static_cast<int>(list.Size()), themes->getThemeCount());
+
+    for (const auto& item : list.GetArray()) {
+        const std::string type = item["type"].GetString();
+        SCOPED_TRACE(type);
+        ThemeModel* theme = themes->getTheme(parseThemeType(type.c_str()));
+        ASSERT_NE(theme, nullptr);
+        const stagekit::Color3B press = theme->getPressColor();
+        stagekit::SpriteFrame* frame =
+            frames->getSpriteFrameByName("block_" + type + "_long_press_top.png");
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->isRotated());
+        const stagekit::Rect& rect = frame->getRect();
+        const int left = static_cast<int>(rect.origin.x);
+        const int top = static_cast<int>(rect.origin.y);
+        const int width = static_cast<int>(rect.size.width);
+        const int height = static_cast<int>(rect.size.height);
+        ASSERT_LE(left + width, sheet.getWidth());
+        ASSERT_LE(top + height, sheet.getHeight());
+        // Across the middle of the mark's lowest fifth, below where its white sheen fades out.
+        for (int x : {width * 3 / 10, width / 2, width * 7 / 10}) {
+            for (int y : {height * 4 / 5, height - 1}) {
+                const std::size_t at = (static_cast<std::size_t>(top + y) * sheet.getWidth() +
+                                        static_cast<std::size_t>(left + x)) *
+                                       4;
+                const unsigned char* pixel = sheet.getData() + at;
+                EXPECT_EQ(int(pixel[0]), int(press.r)) << "at " << x << "," << y;
+                EXPECT_EQ(int(pixel[1]), int(press.g)) << "at " << x << "," << y;
+                EXPECT_EQ(int(pixel[2]), int(press.b)) << "at " << x << "," << y;
+                EXPECT_EQ(int(pixel[3]), 255) << "at " << x << "," << y;
+            }
+        }
     }
 }
 
@@ -517,8 +562,8 @@ TEST_F(PackageNames, EverySoundTheGamePlaysExists) {
         GTEST_SKIP() << "the package has no sounds yet (the sound stage makes them)";
     std::vector<std::string> wanted;
     // The note player sounds "music/<key>.mp3" for every key a chart can name.
-    for (const std::string& key : pianoKeyNames())
-        wanted.push_back("music/" + key + ".mp3");
+    for (std::string_view key : piano::kKeyNames)
+        wanted.push_back(piano::samplePath(key));
     for (const std::string& pattern : namesEndingWith({".mp3", ".wav", ".ogg"})) {
         if (pattern == "music/%s.mp3")
             continue; // the notes above
