@@ -1,5 +1,6 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 
+#include "stagekit/actions/ActionInterval.h"
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 
@@ -16,4 +17,9 @@ stagekit::Sprite* lum_CreateSprite(const std::string& name) {
         return stagekit::Sprite::create();
     sprite->setName(name);
     return sprite;
+}
+
+void lum_RunPopIn(stagekit::Node* node) {
+    node->runAction(stagekit::Sequence::create(stagekit::ScaleTo::create(0.15f, 1.05f),
+                                               stagekit::ScaleTo::create(0.1f, 1.0f)));
 }
