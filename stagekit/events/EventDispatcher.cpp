@@ -6,6 +6,7 @@
 #include "stagekit/events/EventListenerKeyboard.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/EventTouch.h"
+#include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Node.h"
 
 #include <algorithm>
@@ -25,6 +26,15 @@ int priorityGroup(const EventListener* listener) {
 bool isShownOnScreen(const Node* node) {
     for (; node; node = node->getParent())
         if (!node->isVisible())
+            return false;
+    return true;
+}
+
+// A touch starts on a node only where every ancestor shows it: a row scrolled out of a
+// clipping list is not drawn there, so it does not take the tap either.
+bool isShownAt(const Node* node, const Vec2& worldPoint) {
+    for (const Node* ancestor = node->getParent(); ancestor; ancestor = ancestor->getParent())
+        if (!ancestor->showsChildrenAt(worldPoint))
             return false;
     return true;
 }
@@ -353,6 +363,8 @@ void EventDispatcher::dispatchTouch(EventTouch* event,
             switch (code) {
             case EventTouch::EventCode::BEGAN:
                 if (!available || !listener->onTouchBegan)
+                    continue;
+                if (listener->_node && !isShownAt(listener->_node, touch->getLocation()))
                     continue;
                 if (listener->onTouchBegan(touch, event) && listener->_registered) {
                     listener->claim(touch);

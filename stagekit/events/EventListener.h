@@ -10,7 +10,8 @@ class Node;
 
 // Base of every listener. The dispatcher retains a registered listener until it is removed.
 // A listener tied to a node (scene-graph priority) hears nothing while that node is off
-// stage, paused or (for touches) hidden.
+// stage, paused or (for touches) hidden, and no touch that starts where an ancestor clips the
+// node away (outside a scroll view's visible rectangle).
 class EventListener : public Ref {
 public:
     enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };

@@ -175,6 +175,13 @@ public:
     virtual void draw(Renderer* renderer, const AffineTransform& transform);
     // Position of this node in the last drawn frame; later draws are in front.
     uint32_t getDrawOrder() const { return _drawOrder; }
+    // Whether this node lets its descendants show at a world point: false where it clips them
+    // away. A touch there does not reach the descendants' listeners, as nothing of them is
+    // drawn there.
+    virtual bool showsChildrenAt(const Vec2& worldPoint) const {
+        (void)worldPoint;
+        return true;
+    }
     uint32_t getOrderOfArrival() const { return _orderOfArrival; }
 
 protected:

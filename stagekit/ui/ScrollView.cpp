@@ -391,6 +391,10 @@ bool ScrollView::isNodeVisible(const Node* node) const {
     return overlap.size.width > 0.0f && overlap.size.height > 0.0f;
 }
 
+bool ScrollView::showsChildrenAt(const Vec2& worldPoint) const {
+    return !_clipping || getViewRect().containsPoint(worldPoint);
+}
+
 void ScrollView::visit(Renderer* renderer, const AffineTransform& parentTransform) {
     if (!_visible)
         return;

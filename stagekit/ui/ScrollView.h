@@ -88,6 +88,8 @@ public:
     Rect getViewRect() const;
     // Whether any part of `node`, a descendant of the container, lies inside the view.
     bool isNodeVisible(const Node* node) const;
+    // While clipping, only inside the view rectangle.
+    bool showsChildrenAt(const Vec2& worldPoint) const override;
 
     // Touch handling; subclasses extend it.
     virtual bool onTouchBegan(Touch* touch, Event* event);

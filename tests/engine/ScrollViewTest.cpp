@@ -23,6 +23,30 @@ public:
     int zooms = 0;
 };
 
+// A 100x50 node that takes the touches starting on it, as a button does.
+struct TapTarget {
+    Node* node = nullptr;
+    int taps = 0;
+};
+void makeTapTarget(TapTarget& target, const Vec2& position) {
+    target.node = Node::create();
+    target.node->setContentSize(Size(100, 50));
+    target.node->setPosition(position);
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    Node* node = target.node;
+    int* taps = &target.taps;
+    listener->onTouchBegan = [node, taps](Touch* touch, Event*) {
+        Size size = node->getContentSize();
+        if (!Rect(0, 0, size.width, size.height)
+                 .containsPoint(node->convertTouchToNodeSpace(touch)))
+            return false;
+        ++*taps;
+        return true;
+    };
+    node->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+}
+
 // A vertical view of 300x400 at (100, 200) on a 300x1200 container, scrolled to the middle.
 class ScrollViewTest : public ::testing::Test {
 protected:
@@ -233,4 +257,34 @@ TEST_F(ScrollViewTest, NodeVisibilityFollowsTheOffset) {
     EXPECT_FALSE(view->isNodeVisible(item)); // the view shows container y 400..800
     view->setContentOffset(Vec2(0, -800));
     EXPECT_TRUE(view->isNodeVisible(item));
+}
+
+TEST_F(ScrollViewTest, ContentScrolledOutOfTheClipTakesNoTap) {
+    // The view shows container y 400..800, world y 200..600.
+    TapTarget inside, above;
+    makeTapTarget(inside, Vec2(50, 500)); // world (150..250, 300..350)
+    makeTapTarget(above, Vec2(50, 850));  // world (150..250, 650..700): clipped away
+    view->addChild(inside.node);
+    view->addChild(above.node);
+    stage.frame();
+
+    stage.tap(Vec2(200, 325));
+    stage.tap(Vec2(200, 675));
+    EXPECT_EQ(inside.taps, 1);
+    EXPECT_EQ(above.taps, 0);
+
+    // Scrolled up by 300, the two trade places: world y = container y - 500.
+    view->setContentOffset(Vec2(0, -700));
+    stage.frame();
+    stage.tap(Vec2(200, 375)); // container y 875
+    stage.tap(Vec2(200, 25));  // container y 525, below the view
+    EXPECT_EQ(above.taps, 1);
+    EXPECT_EQ(inside.taps, 1);
+
+    // Without clipping everything is drawn, so everything takes taps.
+    view->setContentOffset(Vec2(0, -400));
+    view->setClippingToBounds(false);
+    stage.frame();
+    stage.tap(Vec2(200, 675));
+    EXPECT_EQ(above.taps, 2);
 }

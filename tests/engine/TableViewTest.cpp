@@ -123,6 +123,29 @@ TEST_F(TableViewTest, ATapOnACellTouchesIt) {
     EXPECT_EQ(rows.log, (std::vector<std::string>{"on 1", "off 1", "touch 1"}));
 }
 
+TEST_F(TableViewTest, AButtonOnARowTakesTapsOnlyOnTheRowsShownPart) {
+    table->setContentOffset(Vec2(0, -1550)); // row 4 covers world y 150..250, the view 200..600
+    int taps = 0;
+    Node* button = Node::create();
+    button->setContentSize(Size(300, 100));
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [&](Touch* touch, Event*) {
+        if (!Rect(0, 0, 300, 100).containsPoint(button->convertTouchToNodeSpace(touch)))
+            return false;
+        ++taps;
+        return true;
+    };
+    scene->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, button);
+    table->cellAtIndex(4)->addChild(button);
+    stage.frame();
+
+    stage.tap(Vec2(250, 175)); // the hidden half
+    EXPECT_EQ(taps, 0);
+    stage.tap(Vec2(250, 225)); // the shown half
+    EXPECT_EQ(taps, 1);
+}
+
 TEST_F(TableViewTest, ADragIsNotATouch) {
     stage.touchDown(0, Vec2(250, 450));
     stage.touchMove(0, Vec2(250, 480));
