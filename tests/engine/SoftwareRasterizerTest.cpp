@@ -1,7 +1,9 @@
 #include "tests/support/Stage.h"
 
 #include "stagekit/nodes/LayerColor.h"
+#include "stagekit/nodes/Scale9Sprite.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/render/SoftwareRasterizer.h"
 #include "stagekit/render/Texture2D.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 using namespace stagekit;
 
@@ -287,6 +290,54 @@ TEST(SoftwareRasterizerTest, HeadlessRendererReadsPixelsOfTheLastFrame) {
     EXPECT_EQ(pixelAt(rgba, width, 20, 40), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(rgba, width, 5, 19), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(rgba, width, 5, 60), (Pixel{0, 0, 0, 255}));
+}
+
+// Three quarters of a pixel per design unit puts most slice edges of a nine-patch between
+// pixels; the slices must still meet without a row or column of background between them.
+TEST(SoftwareRasterizerTest, NinePatchSlicesMeetWithoutSeamsAtAFractionalScale) {
+    StageOptions options;
+    options.frameSize = Size(540, 960);
+    Stage stage(options);
+    const Pixel panelColour{240, 230, 200, 255};
+    std::vector<unsigned char> rgba(30 * 30 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4)
+        for (int c = 0; c < 4; ++c)
+            rgba[i + c] = static_cast<unsigned char>(panelColour[c]);
+    auto* texture = new Texture2D();
+    texture->initWithData(rgba.data(), 30, 30);
+    texture->autorelease();
+
+    Scene* scene = Scene::create();
+    std::vector<Scale9Sprite*> panels;
+    for (int i = 0; i < 8; ++i) {
+        Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 30)), Rect(11, 9, 7, 12));
+        panel->setAnchorPoint(Vec2::ZERO);
+        panel->setContentSize(Size(300.0f + 37.3f * i, 101.7f + 3.9f * i));
+        panel->setPosition(Vec2(10.0f + 7.7f * i, 20.0f + 157.1f * i));
+        scene->addChild(panel);
+        panels.push_back(panel);
+    }
+    stage.run(scene);
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    ASSERT_TRUE(stage.renderer().readPixels(pixels, width, height));
+    ASSERT_EQ(width, 540);
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        // The panel in pixels from the top left, less the outer rows and columns that may be
+        // partly covered.
+        Rect box = panels[i]->getBoundingBox();
+        const int x0 = static_cast<int>(std::ceil(box.getMinX() * 0.75f)) + 1;
+        const int x1 = static_cast<int>(std::floor(box.getMaxX() * 0.75f)) - 1;
+        const int y0 = static_cast<int>(std::ceil((1280.0f - box.getMaxY()) * 0.75f)) + 1;
+        const int y1 = static_cast<int>(std::floor((1280.0f - box.getMinY()) * 0.75f)) - 1;
+        int different = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                different += pixelAt(pixels, width, x, y) != panelColour;
+        EXPECT_EQ(different, 0);
+    }
 }
 
 } // namespace

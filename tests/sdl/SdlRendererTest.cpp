@@ -5,8 +5,10 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/LayerColor.h"
+#include "stagekit/nodes/Scale9Sprite.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/Sprite.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/render/Image.h"
 #include "stagekit/render/Texture2D.h"
 
@@ -143,6 +145,50 @@ TEST_P(SdlRendererTest, DrawsLayersSpritesAndTextWhereTheyBelong) {
         EXPECT_GT(ink, area / 20);
         // Nothing drawn outside the box, just above it.
         EXPECT_EQ(frame.countDifferent(box[0], box[1] - 6, box[2], box[1] - 1, kBackground, 8), 0);
+    }
+}
+
+// Three quarters of a pixel per design unit puts most slice edges of a nine-patch between
+// pixels; the slices must still meet without a row or column of background between them.
+TEST_P(SdlRendererTest, NinePatchSlicesMeetWithoutSeamsAtAFractionalScale) {
+    SdlStageOptions options;
+    options.softwareRenderer = GetParam();
+    options.frameSize = Size(540, 960);
+    SdlStage stage(options);
+
+    const Color4B panelColour(240, 230, 200, 255);
+    std::vector<unsigned char> rgba(30 * 30 * 4);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        rgba[i] = panelColour.r;
+        rgba[i + 1] = panelColour.g;
+        rgba[i + 2] = panelColour.b;
+        rgba[i + 3] = 255;
+    }
+    auto* texture = new Texture2D();
+    texture->initWithData(rgba.data(), 30, 30);
+    texture->autorelease();
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground));
+    std::vector<Scale9Sprite*> panels;
+    for (int i = 0; i < 8; ++i) {
+        Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 30)), Rect(11, 9, 7, 12));
+        panel->setAnchorPoint(Vec2::ZERO);
+        panel->setContentSize(Size(300.0f + 37.3f * i, 101.7f + 3.9f * i));
+        panel->setPosition(Vec2(10.0f + 7.7f * i, 20.0f + 157.1f * i));
+        scene->addChild(panel);
+        panels.push_back(panel);
+    }
+    stage.run(scene);
+    Pixels frame = stage.capture();
+    for (std::size_t i = 0; i < panels.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::vector<int> box = stage.pixelBox(panels[i]);
+        // The outer rows and columns may be partly covered; everything inside is the panel.
+        EXPECT_EQ(frame.countDifferent(box[0] + 1, box[1] + 1, box[2] - 1, box[3] - 1, panelColour,
+                                       kTolerance),
+                  0);
     }
 }
 

@@ -171,6 +171,14 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
         SDL_Vertex& out = _vertices[i];
         out.position.x = _originX + v.position.x * _scaleX;
         out.position.y = _originY - v.position.y * _scaleY;
+        if (_software) {
+            // SDL's software renderer draws a quad that is an upright rectangle as a copy to a
+            // whole-pixel rectangle, truncating its position and size separately, so two
+            // quads sharing a fractional edge can leave a row of pixels between them. On whole
+            // pixels, shared edges stay shared.
+            out.position.x = std::round(out.position.x);
+            out.position.y = std::round(out.position.y);
+        }
         out.color = SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a};
         out.tex_coord.x = v.texCoord.x;
         out.tex_coord.y = v.texCoord.y;
