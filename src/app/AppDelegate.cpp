@@ -6,6 +6,7 @@
 #include "language/CStrinCfg.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
 #include "stagekit/nodes/Scene.h"
@@ -36,6 +37,7 @@ int32_t AppDelegate::getAssetKey() {
 
 AppDelegate::AppDelegate() {
     srand48(static_cast<long>(std::time(nullptr)));
+    stagekit::RandomEngine::seedFromClock();
 }
 
 AppDelegate::~AppDelegate() {

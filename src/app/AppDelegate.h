@@ -25,7 +25,8 @@ public:
     // The key the package's pictures are scrambled with; a build setting.
     static int32_t getAssetKey();
 
-    // Seeds the C library's 48-bit random generator with the time in seconds.
+    // Seeds the C library's 48-bit random generator with the time in seconds, and the engine's
+    // random engine from the clock, so every start lays out its own rows.
     AppDelegate();
     // Releases the string table and ends the simple audio engine.
     ~AppDelegate() override;

@@ -1,5 +1,7 @@
 #include "stagekit/base/Random.h"
 
+#include <chrono>
+
 namespace stagekit {
 
 namespace {
@@ -24,6 +26,19 @@ void RandomEngine::seed(uint32_t value) {
     uint64_t x = value;
     _state[0] = splitmix(x);
     _state[1] = splitmix(x);
+}
+
+uint32_t RandomEngine::seedFromClock() {
+    static uint32_t last = 0;
+    uint64_t now =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count() ^
+                              std::chrono::steady_clock::now().time_since_epoch().count());
+    uint32_t value = static_cast<uint32_t>(splitmix(now));
+    if (value == last)
+        ++value;
+    last = value;
+    getInstance()->seed(value);
+    return value;
 }
 
 int32_t RandomEngine::next() {

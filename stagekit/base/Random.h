@@ -5,10 +5,15 @@
 namespace stagekit {
 
 // The engine's random engine: uniform integers 0..2147483647 from one seedable generator.
+// It starts from a fixed seed, so tests and tools repeat; the application seeds it from the
+// clock at start-up.
 class RandomEngine {
 public:
     static RandomEngine* getInstance();
     void seed(uint32_t value);
+    // Seeds the shared engine from the clock, never with the seed of the call before, and
+    // returns the seed, which `seed` takes to play the same numbers again.
+    static uint32_t seedFromClock();
     int32_t next(); // 0 .. 2147483647
     // Uniform in [0, 1).
     float nextFloat();

@@ -89,6 +89,17 @@ TEST(RandomTest, SeededSequenceRepeatsAndStaysInRange) {
     }
 }
 
+TEST(RandomTest, ClockSeedIsNewEachTimeAndReplays) {
+    const uint32_t seed = RandomEngine::seedFromClock();
+    int32_t first[5];
+    for (auto& v : first)
+        v = randomInt();
+    EXPECT_NE(RandomEngine::seedFromClock(), seed);
+    RandomEngine::getInstance()->seed(seed);
+    for (auto v : first)
+        EXPECT_EQ(randomInt(), v);
+}
+
 TEST(RandomTest, FractionsStayBelowOne) {
     const struct {
         int32_t value;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
@@ -153,6 +154,15 @@ TEST(AppDelegateTest, ContextAttributesAskForFullColourDepthAndStencil) {
     EXPECT_EQ(attrs.alpha, 8);
     EXPECT_EQ(attrs.depth, 24);
     EXPECT_EQ(attrs.stencil, 8);
+}
+
+TEST(AppDelegateTest, EachStartSeedsTheRandomEngineAfresh) {
+    stagekit::RandomEngine* random = stagekit::RandomEngine::getInstance();
+    random->seed(7);
+    const int32_t fixedStart = random->next();
+    random->seed(7);
+    AppDelegate app;
+    EXPECT_NE(random->next(), fixedStart);
 }
 
 TEST(AppDelegateTest, BackgroundStopsTheLoopAndMusicForegroundResumesThem) {
