@@ -74,6 +74,10 @@ Vec2 ScrollView::minContainerOffset() const {
                 std::min(_viewSize.height - size.height * _container->getScaleY(), 0.0f));
 }
 
+Vec2 ScrollView::offsetShowingTop() const {
+    return Vec2(maxContainerOffset().x, minContainerOffset().y);
+}
+
 Vec2 ScrollView::clampOffset(const Vec2& offset) const {
     Vec2 low = minContainerOffset(), high = maxContainerOffset();
     return Vec2(std::clamp(offset.x, low.x, high.x), std::clamp(offset.y, low.y, high.y));

@@ -11,7 +11,9 @@ class Touch;
 
 // A clipped window of `viewSize` onto a larger container node that the finger drags. The
 // content offset is the container's position inside the view: (0, 0) shows the container's
-// bottom left corner at the view's bottom left; minContainerOffset() shows its top right.
+// bottom left corner at the view's bottom left; minContainerOffset() shows its top right,
+// offsetShowingTop() its top left. While clipping, what lies outside the view is neither drawn
+// nor touched: a touch starting there reaches no listener in the container.
 // Children added to the scroll view go into the container.
 //
 // The node's own content size is the view size; setContentSize and the ScrollView's
@@ -45,6 +47,10 @@ public:
     Vec2 getContentOffset() const;
     Vec2 minContainerOffset() const;
     Vec2 maxContainerOffset() const;
+    // The offset within the limits that puts the container's top left corner at the view's
+    // top left: where a vertical list opens. A container lower than the view rests at the
+    // bottom as ever.
+    Vec2 offsetShowingTop() const;
     // Moves the container back inside the limits.
     void relocateContainer(bool animated);
     bool isAnimatingOffset() const { return _animating; }

@@ -90,8 +90,13 @@ TEST_F(ScrollViewTest, OffsetLimitsFollowTheContainer) {
     EXPECT_EQ(view->maxContainerOffset(), Vec2(0, 0));
     EXPECT_EQ(view->getContentSize(), Size(300, 1200));
     EXPECT_EQ(static_cast<Node*>(view)->getContentSize(), Size(300, 400)); // the node is the view
+    // (0, 0) shows the container's bottom, a list opens at its top.
+    EXPECT_EQ(view->offsetShowingTop(), Vec2(0, -800));
+    view->setContentSize(Size(600, 1200));
+    EXPECT_EQ(view->offsetShowingTop(), Vec2(0, -800)); // the left edge, not the right
     view->setContentSize(Size(200, 100)); // smaller than the view: it rests at the bottom left
     EXPECT_EQ(view->minContainerOffset(), Vec2(0, 0));
+    EXPECT_EQ(view->offsetShowingTop(), Vec2(0, 0));
 }
 
 TEST_F(ScrollViewTest, OffsetIsClampedWithoutBounce) {
