@@ -1,6 +1,7 @@
 #include "host/desktop/DesktopHost.h"
 
-#include "host/BridgeMethods.h"
+#include "app/BridgeCallbacks.h"
+#include "app/BridgeMethods.h"
 #include "host/desktop/MessageBoard.h"
 #include "host/desktop/RewardedVideo.h"
 
@@ -8,21 +9,7 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/platform/PlatformCall.h"
 
-#include <jni.h>
-
 #include <cstdio>
-
-// The game's exported callbacks, as the Java side calls them; each hands its work to the
-// main thread.
-extern "C" {
-JNIEXPORT void JNICALL Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(JNIEnv*,
-                                                                                      jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(JNIEnv*,
-                                                                                       jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(JNIEnv*,
-                                                                                        jclass);
-}
 
 using stagekit::PlatformCall;
 using stagekit::Value;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "host/BridgeMethods.h"
+#include "app/BridgeMethods.h"
+
 #include "stagekit/base/Value.h"
 
 #include <string>

@@ -1,10 +1,7 @@
 #include "app/CAdsDelegate.h"
 
+#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
-#include "app/JavaClassNames.h"
-
-#include "stagekit/director/Director.h"
-#include "stagekit/scheduler/Scheduler.h"
 
 CAdsDelegate* CAdsDelegate::getInstance() {
     static CAdsDelegate* instance = new CAdsDelegate();
@@ -12,17 +9,16 @@ CAdsDelegate* CAdsDelegate::getInstance() {
 }
 
 void CAdsDelegate::startLoadAds() {
-    CJavaHelper::callStaticVoidMethod(kRewardedAdsLibraryClass, "startLoadAds", "()V");
+    CJavaHelper::callStaticVoidMethod(bridge::kStartLoadRewardedAd);
 }
 
 bool CAdsDelegate::isRewardedAdLoaded() {
-    return CJavaHelper::callStaticBooleanMethod(kRewardedAdsLibraryClass, "isRewardedAdLoaded",
-                                                "()Z");
+    return CJavaHelper::callStaticBooleanMethod(bridge::kIsRewardedAdLoaded);
 }
 
 void CAdsDelegate::showReardedAd() {
     setIsCurrentSceneActive(true);
-    CJavaHelper::callStaticVoidMethod(kRewardedAdsLibraryClass, "showReardedAd", "()V");
+    CJavaHelper::callStaticVoidMethod(bridge::kShowRewardedAd);
 }
 
 void CAdsDelegate::run(const Callback& callback) {
@@ -42,31 +38,4 @@ void CAdsDelegate::onRewardedAdClicked() {
 
 void CAdsDelegate::onRewardedAdCanceled() {
     run(_canceled);
-}
-
-namespace {
-
-void inMainThread(void (CAdsDelegate::*outcome)()) {
-    stagekit::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [outcome] { (CAdsDelegate::getInstance()->*outcome)(); });
-}
-
-} // namespace
-
-extern "C" {
-
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(JNIEnv*,
-                                                                                      jclass) {
-    inMainThread(&CAdsDelegate::onRewardedAdViewed);
-}
-
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(JNIEnv*,
-                                                                                       jclass) {
-    inMainThread(&CAdsDelegate::onRewardedAdClicked);
-}
-
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(JNIEnv*,
-                                                                                        jclass) {
-    inMainThread(&CAdsDelegate::onRewardedAdCanceled);
-}
 }

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <jni.h>
-
 #include <functional>
 
 // Rewarded videos of the Java side. The screen that asks for a video stores what to do when it
 // was viewed, clicked or cancelled; the Java side reports the outcome through the exported
-// callbacks below, which hand it to the main thread.
+// callbacks ("app/BridgeCallbacks.h"), which hand it to the main thread.
 class CAdsDelegate {
 public:
     using Callback = std::function<void()>;
@@ -44,13 +42,3 @@ private:
     Callback _canceled;
     bool _isCurrentSceneActive = false;
 };
-
-// Called by the Java side on any of its threads.
-extern "C" {
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdViewed(JNIEnv*,
-                                                                                      jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdClicked(JNIEnv*,
-                                                                                       jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_RewardedAdsLibrary_onRewardedAdCanceled(JNIEnv*,
-                                                                                        jclass);
-}

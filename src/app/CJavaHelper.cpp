@@ -1,6 +1,6 @@
 #include "app/CJavaHelper.h"
 
-#include "app/JavaClassNames.h"
+#include "app/BridgeMethods.h"
 
 using stagekit::PlatformCall;
 using stagekit::Value;
@@ -26,11 +26,26 @@ std::string CJavaHelper::callStaticStringMethod(const std::string& classPath,
     return PlatformCall::getInstance()->callStaticStringMethod(classPath, method, signature, args);
 }
 
+bool CJavaHelper::isMethodExist(const BridgeMethod& m) {
+    return isMethodExist(m.classPath, m.method, m.signature);
+}
+
+bool CJavaHelper::callStaticVoidMethod(const BridgeMethod& m, const Args& args) {
+    return callStaticVoidMethod(m.classPath, m.method, m.signature, args);
+}
+
+bool CJavaHelper::callStaticBooleanMethod(const BridgeMethod& m, const Args& args) {
+    return callStaticBooleanMethod(m.classPath, m.method, m.signature, args);
+}
+
+std::string CJavaHelper::callStaticStringMethod(const BridgeMethod& m, const Args& args) {
+    return callStaticStringMethod(m.classPath, m.method, m.signature, args);
+}
+
 std::string CJavaHelper::getCurrentCountry() {
-    return callStaticStringMethod(kEngineHelperClass, "getCurrentCountry", "()Ljava/lang/String;");
+    return callStaticStringMethod(bridge::kGetCurrentCountry);
 }
 
 void CJavaHelper::showMessageBox(const std::string& title, const std::string& message) {
-    callStaticVoidMethod(kEngineHelperClass, "showDialog",
-                         "(Ljava/lang/String;Ljava/lang/String;)V", {Value(title), Value(message)});
+    callStaticVoidMethod(bridge::kShowDialog, {Value(title), Value(message)});
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct BridgeMethod;
+
 // Static Java calls by class path, method name and JNI signature. A class or method the Java
 // side does not have makes a call do nothing and a query answer false or "".
 class CJavaHelper {
@@ -20,6 +22,12 @@ public:
     static std::string callStaticStringMethod(const std::string& classPath,
                                               const std::string& method,
                                               const std::string& signature, const Args& args = {});
+
+    // The same for a method of the Java side's list ("app/BridgeMethods.h").
+    static bool isMethodExist(const BridgeMethod& method);
+    static bool callStaticVoidMethod(const BridgeMethod& method, const Args& args = {});
+    static bool callStaticBooleanMethod(const BridgeMethod& method, const Args& args = {});
+    static std::string callStaticStringMethod(const BridgeMethod& method, const Args& args = {});
 
     // The device's country code from the engine's Java helper, "" when it cannot tell.
     static std::string getCurrentCountry();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <jni.h>
-
 #include <string>
 
 // The game's way to the phone's own services: alerts, the store's rating page, analytics
@@ -26,11 +24,3 @@ public:
 protected:
     CPlatformDelegate() = default;
 };
-
-// Exported to the Java side's FunctionLibrary; the game has no use for them.
-extern "C" {
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_FunctionLibrary_onBannerShow(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_FunctionLibrary_onVedioAdEnd(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_cn_tunefold_toolkit_FunctionLibrary_onInterstitialClosed(JNIEnv*,
-                                                                                     jclass);
-}

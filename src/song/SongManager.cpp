@@ -1,18 +1,16 @@
 #include "song/SongManager.h"
 
+#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
 #include "app/DataCodec.h"
-#include "app/JavaClassNames.h"
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
 
 #include "common/PianoKeyNames.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
-#include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/scheduler/Scheduler.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -176,7 +174,7 @@ SongManager::~SongManager() {
 }
 
 void SongManager::init() {
-    _notePlayerClass = kSoundNotePlayerClass;
+    _notePlayerClass = bridge::kSoundNotePlayer;
     for (size_t i = 0; i < piano::kNoteIndexNames.size(); ++i)
         _noteIndex.emplace(std::string(piano::kNoteIndexNames[i]), static_cast<int32_t>(i));
 
@@ -416,7 +414,8 @@ SongNoteModel* SongManager::nextTile(std::vector<SongNoteModel*>& secondNotes,
 }
 
 void SongManager::startPreloadingNotes() {
-    CJavaHelper::callStaticVoidMethod(_notePlayerClass, "startPreload", "()V");
+    CJavaHelper::callStaticVoidMethod(_notePlayerClass, bridge::kStartPreload.method,
+                                      bridge::kStartPreload.signature);
 }
 
 void SongManager::onPreloadCompleted() {
@@ -434,7 +433,8 @@ void SongManager::playNote(SongNoteModel* note, bool flag) {
 void SongManager::playOneNote(const char* name, float /*volume*/, bool /*flag*/) {
     if (!name || !GameData::getInstance()->getIsVoiceEnable() || !_isNotesPreloaded)
         return;
-    CJavaHelper::callStaticVoidMethod(_notePlayerClass, "playSound", "(Ljava/lang/String;)V",
+    CJavaHelper::callStaticVoidMethod(_notePlayerClass, bridge::kPlaySound.method,
+                                      bridge::kPlaySound.signature,
                                       {stagekit::Value(piano::samplePath(name))});
 }
 
@@ -542,12 +542,4 @@ bool SongManager::calculateTilesSpeed() {
         return false;
     logMessage("Song info print into song_info_print.json successfully!");
     return true;
-}
-
-extern "C" {
-
-JNIEXPORT void JNICALL Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(JNIEnv*, jclass) {
-    stagekit::Director::getInstance()->getScheduler()->performFunctionInMainThread(
-        [] { SongManager::getInstance()->onPreloadCompleted(); });
-}
 }

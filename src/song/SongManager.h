@@ -5,8 +5,6 @@
 
 #include "stagekit/base/Vector.h"
 
-#include <jni.h>
-
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -94,8 +92,3 @@ private:
     bool _isNotesPreloaded = false;
     int32_t _clickCounter = 0;
 };
-
-// Called by the Java note player on any of its threads when every note sound is ready.
-extern "C" {
-JNIEXPORT void JNICALL Java_org_stagekit_cpp_SoundNotePlayer_onPreloadCompleted(JNIEnv*, jclass);
-}

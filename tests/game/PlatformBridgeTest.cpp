@@ -1,5 +1,6 @@
 #include "SongTest.h"
 
+#include "app/BridgeCallbacks.h"
 #include "app/CAdsDelegate.h"
 #include "app/CJavaHelper.h"
 #include "app/CPlatformDelegate.h"

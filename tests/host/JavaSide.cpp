@@ -1,6 +1,6 @@
 #include "JavaSide.h"
 
-#include <jni.h>
+#include "app/BridgeCallbacks.h"
 
 JavaSideCalls& javaSideCalls() {
     static JavaSideCalls calls;

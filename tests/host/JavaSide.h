@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-// Stand-ins for the game's exported JNI callbacks: the host test links no game, so these
-// count what the host reports.
+// Stand-ins for the game's exported JNI callbacks ("app/BridgeCallbacks.h"): the host test
+// links no game, so these count what the host reports.
 struct JavaSideCalls {
     std::atomic<int> preloadCompleted{0};
     std::atomic<int> viewed{0};

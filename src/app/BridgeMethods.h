@@ -3,8 +3,10 @@
 #include "stagekit/platform/PlatformCall.h"
 
 // The static methods the phone's Java side offers the game through the platform call
-// facility: class path, method name and JNI signature, spelled exactly as the game calls them
-// ("doEventVaule" and "showReardedAd" included). Every host answers all of them.
+// facility: class path, method name and JNI signature, spelled exactly as the Java side has
+// them ("doEventVaule" and "showReardedAd" included). The game calls them by these names and
+// every host answers all of them; hosts include this header and nothing else of the game but
+// the exported callbacks ("app/BridgeCallbacks.h").
 struct BridgeMethod {
     const char* classPath;
     const char* method;
