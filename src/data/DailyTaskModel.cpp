@@ -1,15 +1,6 @@
 #include "data/DailyTaskModel.h"
 
-#include <new>
-
 #include "language/MultiLanguageName.h"
-
-DailyTaskModel* DailyTaskModel::create() {
-    auto* task = new (std::nothrow) DailyTaskModel();
-    if (task)
-        task->autorelease();
-    return task;
-}
 
 DailyTaskModel::~DailyTaskModel() {
     stagekit::safeRelease(_languageName);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Ref.h"
 
 class MultiLanguageName;
@@ -10,7 +11,9 @@ class MultiLanguageName;
 // One daily task: play a number of different songs today for diamonds and experience.
 class DailyTaskModel : public stagekit::Ref {
 public:
-    static DailyTaskModel* create();
+    STAGEKIT_CREATE_FUNC(DailyTaskModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
     ~DailyTaskModel() override;
 
     // The task's text in the current language, "" without one.

@@ -1,7 +1,6 @@
 #include "data/SongRecordModel.h"
 
 #include <algorithm>
-#include <new>
 
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
@@ -17,13 +16,6 @@ double tilesForStars(int32_t fullTiles, int stars) {
 }
 
 } // namespace
-
-SongRecordModel* SongRecordModel::create() {
-    auto* record = new (std::nothrow) SongRecordModel();
-    if (record)
-        record->autorelease();
-    return record;
-}
 
 SongRecordModel::~SongRecordModel() {
     stagekit::safeRelease(_songLanguage);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "song/SongModel.h"
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Ref.h"
 
 class MultiLanguageName;
@@ -16,7 +17,9 @@ public:
     // Tiles needed for each star count, as a share of the song's tiles.
     static const float tilesStarFactor[kMaxStars + 1];
 
-    static SongRecordModel* create();
+    STAGEKIT_CREATE_FUNC(SongRecordModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
     ~SongRecordModel() override;
 
     // Whether the player may start the song now.

@@ -1,7 +1,6 @@
 #include "data/ThemeModel.h"
 
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -22,11 +21,4 @@ THEME_TYPE parseThemeType(const char* text) {
 
 const char* themeTypeText(int type) {
     return type >= 0 && type < THEME_COUNT ? kThemeTexts[type] : nullptr;
-}
-
-ThemeModel* ThemeModel::create() {
-    auto* model = new (std::nothrow) ThemeModel();
-    if (model)
-        model->autorelease();
-    return model;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stagekit/base/Color.h"
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Ref.h"
 
 // Colour themes; the chosen value is stored under "theme".
@@ -27,7 +28,9 @@ const char* themeTypeText(int type);
 // and of the score.
 class ThemeModel : public stagekit::Ref {
 public:
-    static ThemeModel* create();
+    STAGEKIT_CREATE_FUNC(ThemeModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
 
     virtual THEME_TYPE getType() const { return _type; }
     virtual void setType(THEME_TYPE v) { _type = v; }

@@ -1,16 +1,7 @@
 #include "data/TopicModel.h"
 
-#include <new>
-
 #include "data/SongRecordModel.h"
 #include "language/MultiLanguageName.h"
-
-TopicModel* TopicModel::create() {
-    auto* topic = new (std::nothrow) TopicModel();
-    if (topic)
-        topic->autorelease();
-    return topic;
-}
 
 TopicModel::~TopicModel() {
     stagekit::safeRelease(_language);

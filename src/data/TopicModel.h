@@ -4,6 +4,7 @@
 #include <string>
 
 #include "stagekit/base/Color.h"
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Vector.h"
 
 class MultiLanguageName;
@@ -12,7 +13,9 @@ class MultiLanguageName;
 // A named collection of songs shown on the home screen.
 class TopicModel : public stagekit::Ref {
 public:
-    static TopicModel* create();
+    STAGEKIT_CREATE_FUNC(TopicModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
     ~TopicModel() override;
 
     // The songs of the topic that exist, in file order.

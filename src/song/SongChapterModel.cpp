@@ -1,14 +1,6 @@
 #include "song/SongChapterModel.h"
 
 #include <algorithm>
-#include <new>
-
-SongChapterModel* SongChapterModel::create() {
-    auto* chapter = new (std::nothrow) SongChapterModel();
-    if (chapter)
-        chapter->autorelease();
-    return chapter;
-}
 
 bool SongChapterModel::addPeriod(SongPeriodModel* period) {
     if (!period || static_cast<int32_t>(_periods.size()) >= kMaxPeriods)

@@ -2,6 +2,7 @@
 
 #include "song/SongPeriodModel.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Vector.h"
 
 #include <cstdint>
@@ -13,7 +14,9 @@ class SongChapterModel : public stagekit::Ref {
 public:
     static constexpr int32_t kMaxPeriods = 100;
 
-    static SongChapterModel* create();
+    STAGEKIT_CREATE_FUNC(SongChapterModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
 
     // Appends a period; a full chapter ignores it and answers false.
     bool addPeriod(SongPeriodModel* period);

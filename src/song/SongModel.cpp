@@ -3,14 +3,6 @@
 #include "language/MultiLanguageName.h"
 
 #include <algorithm>
-#include <new>
-
-SongModel* SongModel::create() {
-    auto* song = new (std::nothrow) SongModel();
-    if (song)
-        song->autorelease();
-    return song;
-}
 
 SongModel::~SongModel() {
     stagekit::safeRelease(_songLanguage);

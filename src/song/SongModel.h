@@ -2,6 +2,7 @@
 
 #include "song/SongChapterModel.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Vector.h"
 
 #include <cstdint>
@@ -22,7 +23,9 @@ class SongModel : public stagekit::Ref {
 public:
     static constexpr int32_t kMaxChapters = 5;
 
-    static SongModel* create();
+    STAGEKIT_CREATE_FUNC(SongModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
     ~SongModel() override;
 
     // Appends a chapter; a full song ignores it and answers false.

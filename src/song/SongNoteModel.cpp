@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <new>
 
 namespace {
 
@@ -34,13 +33,6 @@ int32_t letterValue(char c) {
 const char kLetters[] = "GHIJKLMNO"; // 256 down to 1
 
 } // namespace
-
-SongNoteModel* SongNoteModel::create() {
-    auto* note = new (std::nothrow) SongNoteModel();
-    if (note)
-        note->autorelease();
-    return note;
-}
 
 SongNoteModel* SongNoteModel::create(const std::string& text) {
     SongNoteModel* note = create();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Ref.h"
 
 #include <cstdint>
@@ -16,7 +17,9 @@ class SongPeriodModel;
 class SongNoteModel : public stagekit::Ref {
 public:
     // An empty note.
-    static SongNoteModel* create();
+    STAGEKIT_CREATE_FUNC(SongNoteModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
     // The note of one piece of a track string.
     static SongNoteModel* create(const std::string& text);
     // A copy of every field and pitch name of `other`.

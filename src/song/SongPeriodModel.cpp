@@ -1,7 +1,6 @@
 #include "song/SongPeriodModel.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -20,13 +19,6 @@ SongNoteModel* noteAt(const stagekit::Vector<SongNoteModel*>& track, int32_t ind
 }
 
 } // namespace
-
-SongPeriodModel* SongPeriodModel::create() {
-    auto* period = new (std::nothrow) SongPeriodModel();
-    if (period)
-        period->autorelease();
-    return period;
-}
 
 bool SongPeriodModel::addMainNote(SongNoteModel* note) {
     return addNote(_mainNotes, _mainLength, note);

@@ -2,6 +2,7 @@
 
 #include "song/SongNoteModel.h"
 
+#include "stagekit/base/Macros.h"
 #include "stagekit/base/Vector.h"
 
 #include <cstdint>
@@ -14,7 +15,9 @@ class SongPeriodModel : public stagekit::Ref {
 public:
     static constexpr int32_t kMaxNotes = 200; // per track
 
-    static SongPeriodModel* create();
+    STAGEKIT_CREATE_FUNC(SongPeriodModel)
+    // A record starts from its field defaults; nothing can fail.
+    bool init() { return true; }
 
     // Appends a note to a track; a full track ignores it and answers false.
     bool addMainNote(SongNoteModel* note);
