@@ -3,7 +3,7 @@
 #include <ctime>
 #include <optional>
 
-#include "data/GameData.h"
+#include "data/TextHelpers.h"
 
 namespace {
 
@@ -86,14 +86,14 @@ std::string dayStateText(const DayStamp& day, const std::vector<std::string>& en
 std::vector<std::vector<std::string>> todayStateEntries(const std::string& text) {
     std::vector<std::vector<std::string>> entries;
     bool dayRead = false;
-    for (const std::string& piece : GameData::split(text, ";")) {
+    for (const std::string& piece : splitText(text, ";")) {
         if (piece.empty())
             continue;
-        std::vector<std::string> fields = GameData::split(piece, ",");
+        std::vector<std::string> fields = splitText(piece, ",");
         if (!dayRead) {
             // State of another day, or of no readable day, is dropped as a whole.
-            if (fields.size() < 2 || !DayStamp::today().isSameDay(GameData::toInt(fields[0]),
-                                                                  GameData::toInt(fields[1])))
+            if (fields.size() < 2 ||
+                !DayStamp::today().isSameDay(textToInt(fields[0]), textToInt(fields[1])))
                 return {};
             dayRead = true;
             continue;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/DayStamp.h"
+#include "data/TextHelpers.h"
 #include "stagekit/base/Value.h"
 
 namespace stagekit {
@@ -24,12 +25,11 @@ public:
     // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
     static void destroyInstance();
 
-    // Cuts `text` at every `delimiter`, keeping empty pieces; a text ending with the
-    // delimiter gives a last empty piece. An empty delimiter gives the text as one piece.
-    static std::vector<std::string> split(const std::string& text, const std::string& delimiter);
-    // The decimal integer at the start of `text` (optional sign), clamped to the int range;
-    // 0 when the text does not start with a number.
-    static int toInt(const std::string& text);
+    // See splitText and textToInt ("data/TextHelpers.h").
+    static std::vector<std::string> split(const std::string& text, const std::string& delimiter) {
+        return splitText(text, delimiter);
+    }
+    static int toInt(const std::string& text) { return textToInt(text); }
 
     // Reloads the persistent state from the store; resets the board speed to 0.
     void initData();
