@@ -3,11 +3,6 @@
 #include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
 
-CAdsDelegate* CAdsDelegate::getInstance() {
-    static CAdsDelegate* instance = new CAdsDelegate();
-    return instance;
-}
-
 void CAdsDelegate::startLoadAds() {
     CJavaHelper::callStaticVoidMethod(bridge::kStartLoadRewardedAd);
 }

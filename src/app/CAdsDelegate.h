@@ -2,14 +2,14 @@
 
 #include <functional>
 
+#include "language/CSingleton.h"
+
 // Rewarded videos of the Java side. The screen that asks for a video stores what to do when it
 // was viewed, clicked or cancelled; the Java side reports the outcome through the exported
 // callbacks ("app/BridgeCallbacks.h"), which hand it to the main thread.
-class CAdsDelegate {
+class CAdsDelegate : public CSingletonAccess<CAdsDelegate> {
 public:
     using Callback = std::function<void()>;
-
-    static CAdsDelegate* getInstance();
 
     void startLoadAds();
     bool isRewardedAdLoaded();
@@ -33,6 +33,7 @@ public:
     void onRewardedAdCanceled();
 
 private:
+    friend CSingleton<CAdsDelegate>;
     CAdsDelegate() = default;
     // A copy runs, so the function may clear or replace itself.
     static void run(const Callback& callback);

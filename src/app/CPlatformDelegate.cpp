@@ -1,8 +1,8 @@
 #include "app/CPlatformDelegate.h"
 
 #include "app/CAndroidIosDelegate.h"
+#include "language/CSingleton.h"
 
 CPlatformDelegate* CPlatformDelegate::getInstance() {
-    static CAndroidIosDelegate* instance = new CAndroidIosDelegate();
-    return instance;
+    return &CSingleton<CPlatformDelegate, CAndroidIosDelegate>::getInstance();
 }

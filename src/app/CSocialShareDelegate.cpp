@@ -3,11 +3,6 @@
 #include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
 
-CSocialShareDelegate* CSocialShareDelegate::getInstance() {
-    static CSocialShareDelegate* instance = new CSocialShareDelegate();
-    return instance;
-}
-
 void CSocialShareDelegate::doFeedback() {
     CJavaHelper::callStaticVoidMethod(bridge::kFeedback);
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-// The feedback form of the Java side.
-class CSocialShareDelegate {
-public:
-    static CSocialShareDelegate* getInstance();
+#include "language/CSingleton.h"
 
+// The feedback form of the Java side.
+class CSocialShareDelegate : public CSingletonAccess<CSocialShareDelegate> {
+public:
     void doFeedback();
 
 private:
+    friend CSingleton<CSocialShareDelegate>;
     CSocialShareDelegate() = default;
 };

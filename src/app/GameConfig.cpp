@@ -9,15 +9,6 @@ using stagekit::Size;
 
 Size GameConfig::s_designDeviceSize;
 
-GameConfig* GameConfig::getInstance() {
-    static GameConfig* instance = nullptr;
-    if (!instance) {
-        instance = new GameConfig();
-        instance->initData();
-    }
-    return instance;
-}
-
 void GameConfig::setDesignDeviceSize(const Size& size) {
     s_designDeviceSize = size;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "language/CSingleton.h"
 #include "stagekit/base/Geometry.h"
 
 // Screen adaptation: turns the device's frame size into a design resolution based on the
 // 720 × 1280 portrait layout the artwork was drawn for, and into the scale that every
 // full-screen background applies to cover the design area. One instance, never freed.
-class GameConfig {
+class GameConfig : public CSingletonAccess<GameConfig> {
 public:
-    // Creates the instance on first call and computes its values from the current view.
-    // `setDesignDeviceSize` must have been called before.
-    static GameConfig* getInstance();
+    // getInstance() creates the instance on first call and computes its values from the
+    // current view; `setDesignDeviceSize` must have been called before.
 
     static void setDesignDeviceSize(const stagekit::Size& size);
     static const stagekit::Size& getDesignDeviceSize();
@@ -35,7 +35,9 @@ public:
     void adpativeScreen();
 
 protected:
-    GameConfig() = default;
+    friend CSingleton<GameConfig>;
+    // Starts with every scale 1.0 and a zero design resolution, then runs initData.
+    GameConfig() { initData(); }
 
 private:
     static stagekit::Size s_designDeviceSize;

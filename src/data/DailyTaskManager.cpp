@@ -14,8 +14,6 @@
 
 namespace {
 
-DailyTaskManager* s_instance = nullptr;
-
 int intMember(const rapidjson::Value& object, const char* key) {
     auto it = object.FindMember(key);
     return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
@@ -29,16 +27,6 @@ std::string stringMember(const rapidjson::Value& object, const char* key) {
 }
 
 } // namespace
-
-DailyTaskManager* DailyTaskManager::getInstance() {
-    if (!s_instance)
-        s_instance = new DailyTaskManager();
-    return s_instance;
-}
-
-void DailyTaskManager::destroyInstance() {
-    stagekit::safeRelease(s_instance);
-}
 
 DailyTaskManager::DailyTaskManager() {
     _stateDay = DayStamp::today();

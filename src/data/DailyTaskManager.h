@@ -4,19 +4,19 @@
 
 #include "data/DailyTaskModel.h"
 #include "data/DayStamp.h"
+#include "language/CSingleton.h"
 #include "stagekit/base/Vector.h"
 
 // The daily tasks of the package ("data/task_list.data") and today's progress on them,
 // stored as "tasks". A new day starts every task afresh.
-class DailyTaskManager : public stagekit::Ref {
+class DailyTaskManager : public stagekit::Ref, public CSingletonAccess<DailyTaskManager> {
 public:
     static constexpr const char* kListFile = "data/task_list.data";
     static constexpr const char* kStoreKey = "tasks";
     static constexpr const char* kTaskNotification = "task";
 
-    static DailyTaskManager* getInstance();
-    // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
-    static void destroyInstance();
+    // getInstance() creates and loads it on first use; destroyInstance() drops it so that the
+    // next getInstance() loads afresh (a restart in tests).
 
     // By ID, or by position (null outside 0 .. count - 1); null when there is none.
     DailyTaskModel* getTask(int id) const;
@@ -42,6 +42,7 @@ public:
     void rollOverDay() const;
 
 private:
+    friend CSingleton<DailyTaskManager>;
     DailyTaskManager();
     void loadTasks();
     void loadState();

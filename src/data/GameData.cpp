@@ -11,8 +11,6 @@
 
 namespace {
 
-GameData* s_instance = nullptr;
-
 const char* const kDiamondKey = "diamonds_sec";
 const char* const kXPKey = "level_xp";
 const char* const kRankKey = "rank_level";
@@ -31,21 +29,6 @@ stagekit::UserDefault* store() {
 }
 
 } // namespace
-
-GameData* GameData::getInstance() {
-    if (!s_instance) {
-        s_instance = new GameData();
-        s_instance->initData();
-    }
-    return s_instance;
-}
-
-void GameData::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
-}
-
-GameData::GameData() = default;
 
 GameData::~GameData() {
     stagekit::safeRelease(_particleFrame);

@@ -6,6 +6,7 @@
 
 #include "data/DayStamp.h"
 #include "data/TextHelpers.h"
+#include "language/CSingleton.h"
 #include "stagekit/base/Value.h"
 
 namespace stagekit {
@@ -16,14 +17,13 @@ class SpriteFrame;
 // song list tab, the game-over counter, the day of the last free revive) plus a few
 // values the tile screens share at run time. Persistent values are written to the
 // key-value store the moment they change.
-class GameData {
+class GameData : public CSingletonAccess<GameData> {
 public:
     static constexpr int kReliveDiamondCost = 5;
     static constexpr int kMaxLevel = 100;
 
-    static GameData* getInstance();
-    // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
-    static void destroyInstance();
+    // getInstance() creates and loads it on first use; destroyInstance() drops it so that the
+    // next getInstance() loads afresh (a restart in tests).
 
     // See splitText and textToInt ("data/TextHelpers.h").
     static std::vector<std::string> split(const std::string& text, const std::string& delimiter) {
@@ -96,7 +96,8 @@ public:
     void showLeaderBoard(const std::string&) {}
 
 protected:
-    GameData();
+    friend CSingleton<GameData>;
+    GameData() { initData(); }
     virtual ~GameData();
 
 private:

@@ -10,22 +10,10 @@
 
 namespace {
 
-RateDataMgr* s_instance = nullptr;
-
 const char* const kTimesKey = "rate_times";
 const char* const kDateKey = "rate_date";
 
 } // namespace
-
-RateDataMgr* RateDataMgr::getIntance() {
-    if (!s_instance)
-        s_instance = new RateDataMgr();
-    return s_instance;
-}
-
-void RateDataMgr::destroyInstance() {
-    stagekit::safeRelease(s_instance);
-}
 
 RateDataMgr::RateDataMgr() {
     auto* store = stagekit::UserDefault::getInstance();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/CSingleton.h"
 #include "stagekit/base/Ref.h"
 
 // Paces the rating dialog: at most three showings in all, at most one a day, none after
@@ -8,9 +9,10 @@ class RateDataMgr : public stagekit::Ref {
 public:
     static constexpr int kMaxShowTimes = 3;
 
-    static RateDataMgr* getIntance();
+    // Held by CSingleton like every manager, but reached under the name the game spells.
+    static RateDataMgr* getIntance() { return &CSingleton<RateDataMgr>::getInstance(); }
     // Drops the instance so that the next getIntance() loads afresh (a restart in tests).
-    static void destroyInstance();
+    static void destroyInstance() { CSingleton<RateDataMgr>::releaseInstance(); }
 
     // True when the dialog may be offered now.
     bool shouldShow() const;
@@ -25,6 +27,7 @@ public:
     int getShowDayOfYear() const { return _showDayOfYear; }
 
 private:
+    friend CSingleton<RateDataMgr>;
     RateDataMgr();
 
     int _showTimes = 0;

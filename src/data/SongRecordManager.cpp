@@ -14,8 +14,6 @@
 
 namespace {
 
-SongRecordManager* s_instance = nullptr;
-
 stagekit::UserDefault* store() {
     return stagekit::UserDefault::getInstance();
 }
@@ -28,16 +26,6 @@ void reportSongEvent(const char* format, int id) {
 }
 
 } // namespace
-
-SongRecordManager* SongRecordManager::getInstance() {
-    if (!s_instance)
-        s_instance = new SongRecordManager();
-    return s_instance;
-}
-
-void SongRecordManager::destroyInstance() {
-    stagekit::safeRelease(s_instance);
-}
 
 std::string SongRecordManager::recordKey(int id) {
     return kRecordKeyPrefix + std::to_string(id);

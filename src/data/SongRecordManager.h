@@ -5,22 +5,21 @@
 
 #include "data/DayStamp.h"
 #include "data/SongRecordModel.h"
+#include "language/CSingleton.h"
 #include "stagekit/base/Vector.h"
 
 // The player's records of every catalogue song, kept in the key-value store as
 // "song_record_<ID>" plus today's play counts in "song_plays". Also answers which songs
 // are playable, recommended or next in the list.
-class SongRecordManager : public stagekit::Ref {
+class SongRecordManager : public stagekit::Ref, public CSingletonAccess<SongRecordManager> {
 public:
     static constexpr int kMaxRecords = 300;
     static constexpr const char* kRecordKeyPrefix = "song_record_";
     static constexpr const char* kPlaysKey = "song_plays";
     static constexpr const char* kTaskNotification = "task";
 
-    // Created on first use from the song catalogue, with the stored records.
-    static SongRecordManager* getInstance();
-    // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
-    static void destroyInstance();
+    // getInstance() creates it on first use from the song catalogue, with the stored records;
+    // destroyInstance() drops it so that the next getInstance() loads afresh (a restart in tests).
 
     // The store key of a song's record.
     static std::string recordKey(int id);
@@ -60,6 +59,7 @@ public:
     stagekit::Vector<SongRecordModel*> getUnlockSongs(int level) const;
 
 private:
+    friend CSingleton<SongRecordManager>;
     SongRecordManager();
     void loadRecords();
     void loadPlays();

@@ -7,8 +7,6 @@
 
 namespace {
 
-ThemeManager* s_instance = nullptr;
-
 const stagekit::Color3B kWhite{255, 255, 255};
 
 uint8_t channel(const rapidjson::Value& v) {
@@ -33,16 +31,6 @@ stagekit::Color3B readColor(const rapidjson::Value& object, const char* key) {
 }
 
 } // namespace
-
-ThemeManager* ThemeManager::getInstance() {
-    if (!s_instance)
-        s_instance = new ThemeManager();
-    return s_instance;
-}
-
-void ThemeManager::destroyInstance() {
-    stagekit::safeRelease(s_instance);
-}
 
 ThemeManager::ThemeManager() {
     loadThemes();

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "data/ThemeModel.h"
+#include "language/CSingleton.h"
 
 // The colour themes of the package and the one the player chose ("theme" in the store).
-class ThemeManager : public stagekit::Ref {
+class ThemeManager : public stagekit::Ref, public CSingletonAccess<ThemeManager> {
 public:
     static constexpr int kMaxThemes = 10;
     static constexpr const char* kListFile = "data/theme_list.json";
     static constexpr const char* kStoreKey = "theme";
 
-    static ThemeManager* getInstance();
-    // Drops the instance so that the next getInstance() loads afresh (a restart in tests).
-    static void destroyInstance();
+    // getInstance() creates and loads it on first use; destroyInstance() drops it so that the
+    // next getInstance() loads afresh (a restart in tests).
 
     const std::vector<ThemeModel*>& getThemeList() const { return _themes; }
     // The first theme of that type, or null.
@@ -37,6 +37,7 @@ public:
     int getThemeBgIndex() const;
 
 private:
+    friend CSingleton<ThemeManager>;
     ThemeManager();
     ~ThemeManager() override;
     void loadThemes();

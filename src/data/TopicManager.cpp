@@ -9,24 +9,12 @@
 
 namespace {
 
-TopicManager* s_instance = nullptr;
-
 uint8_t channel(const rapidjson::Value& v) {
     int c = v.IsInt() ? v.GetInt() : 255;
     return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
 }
 
 } // namespace
-
-TopicManager* TopicManager::getInstance() {
-    if (!s_instance)
-        s_instance = new TopicManager();
-    return s_instance;
-}
-
-void TopicManager::destroyInstance() {
-    stagekit::safeRelease(s_instance);
-}
 
 TopicManager::TopicManager() {
     loadTopics();

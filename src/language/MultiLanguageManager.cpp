@@ -14,8 +14,6 @@
 
 namespace {
 
-MultiLanguageManager* s_instance = nullptr;
-
 // Folder keys of the values 0..16; Thai (17) has no folder of its own.
 const char* const kFolderKeys[] = {
     "english",    "chinese", "chinese_tradition", "french", "italian",   "german",
@@ -35,19 +33,6 @@ std::string folderFile(const std::string& folder, const char* file) {
 }
 
 } // namespace
-
-MultiLanguageManager* MultiLanguageManager::getInstance() {
-    if (!s_instance)
-        s_instance = new MultiLanguageManager();
-    return s_instance;
-}
-
-void MultiLanguageManager::destroyInstance() {
-    if (s_instance) {
-        s_instance->release();
-        s_instance = nullptr;
-    }
-}
 
 MultiLanguageManager::MultiLanguageManager() {
     _fonts.fill(kFont);

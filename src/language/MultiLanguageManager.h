@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "language/CSingleton.h"
 #include "language/LanguageType.h"
 #include "stagekit/base/Ref.h"
 
@@ -15,16 +16,15 @@ struct LanguageEntry {
 
 // Decides the interface language, loads its texts and pictures, and tells every
 // language-dependent node about a change through "notify_language".
-class MultiLanguageManager : public stagekit::Ref {
+class MultiLanguageManager : public stagekit::Ref, public CSingletonAccess<MultiLanguageManager> {
 public:
     static constexpr int kMaxEntries = LANGUAGE_COUNT;
     static constexpr const char* kStoreKey = "game_lang";
     static constexpr const char* kChangeNotification = "notify_language";
     static constexpr const char* kFont = "fonts/HelveticaNeueLTPro-Md.otf";
 
-    static MultiLanguageManager* getInstance();
-    // Drops the instance so that the next getInstance() starts empty (a restart in tests).
-    static void destroyInstance();
+    // getInstance() creates it empty on first use; destroyInstance() drops it so that the next
+    // getInstance() starts empty (a restart in tests).
 
     // Reads the language list and loads the starting language (stored or device).
     void init(const std::string& path);
@@ -58,6 +58,7 @@ public:
     std::string getLanguageTitleFont() const;
 
 private:
+    friend CSingleton<MultiLanguageManager>;
     MultiLanguageManager();
     void readLanguageList(const std::string& path);
     // Removes, or adds, the sprite frames of a folder's "multilanguage.plist".

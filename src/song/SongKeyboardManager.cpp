@@ -13,8 +13,6 @@ const char* const kKeyCodeKey = "key_code";
 const int32_t kDefaultKeyCodes[SongKeyboardManager::kColumnCount] = {121, 139, 124, 126};
 const char* const kTipsSheet = "img/keyboar_tips.plist";
 
-SongKeyboardManager* s_instance = nullptr;
-
 std::string defaultKeyCodeText() {
     std::string text;
     for (int i = 0; i < SongKeyboardManager::kColumnCount; ++i) {
@@ -26,20 +24,6 @@ std::string defaultKeyCodeText() {
 }
 
 } // namespace
-
-SongKeyboardManager* SongKeyboardManager::getInstance() {
-    if (!s_instance) {
-        s_instance = new SongKeyboardManager();
-        s_instance->init();
-    }
-    return s_instance;
-}
-
-void SongKeyboardManager::destroyInstance() {
-    if (s_instance)
-        s_instance->release();
-    s_instance = nullptr;
-}
 
 void SongKeyboardManager::init() {
     std::string text =

@@ -35,8 +35,6 @@ const char* const kErrorEffect = "audio/error_piano.mp3";
 const char* const kClickMelody[SongManager::kClickMelodyLength] = {
     "c2", "c2", "g2", "g2", "a2", "a2", "g2", "f2", "f2", "e2", "e2", "d2", "d2", "c2"};
 
-SongManager* s_instance = nullptr;
-
 // The messages of the maintenance operations go to the log; never used as a format.
 void logMessage(const std::string& message) {
     std::fputs(message.c_str(), stderr);
@@ -152,22 +150,6 @@ void setIntMember(rapidjson::Value& object, const char* name, int32_t value,
 }
 
 } // namespace
-
-SongManager* SongManager::getInstance() {
-    if (!s_instance) {
-        s_instance = new SongManager();
-        s_instance->init();
-    }
-    return s_instance;
-}
-
-void SongManager::destroyInstance() {
-    if (s_instance)
-        s_instance->release();
-    s_instance = nullptr;
-}
-
-SongManager::SongManager() = default;
 
 SongManager::~SongManager() {
     stagekit::safeRelease(_song);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "language/CSingleton.h"
 #include "song/SongModel.h"
 #include "song/SongNoteModel.h"
 
@@ -12,15 +13,13 @@
 
 // The song catalogue ("data/song_list.data"), the chart of the current song with its cursor,
 // and the playing of notes and sound effects.
-class SongManager : public stagekit::Ref {
+class SongManager : public stagekit::Ref, public CSingletonAccess<SongManager> {
 public:
     static constexpr int32_t kMaxSongs = 300;
     static constexpr int32_t kClickMelodyLength = 14;
 
-    // Created on first use, which reads the song list.
-    static SongManager* getInstance();
-    // Drops the catalogue so that the next getInstance() reads it afresh (tests and tools).
-    static void destroyInstance();
+    // getInstance() creates it on first use, which reads the song list; destroyInstance() drops
+    // the catalogue so that the next getInstance() reads it afresh (tests and tools).
 
     // Catalogue.
     int32_t getSongCount() const { return _songCount; }
@@ -75,7 +74,8 @@ public:
     bool calculateTilesSpeed();
 
 private:
-    SongManager();
+    friend CSingleton<SongManager>;
+    SongManager() { init(); }
     ~SongManager() override;
     void init();
     void loadCatalogue();

@@ -6,22 +6,15 @@
 
 namespace stagekit {
 
-namespace {
-SimpleAudioEngine* s_instance = nullptr;
-}
-
 SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-    if (!s_instance)
-        s_instance = new SimpleAudioEngine();
-    return s_instance;
+    return &Singleton<SimpleAudioEngine>::getInstance();
 }
 
 void SimpleAudioEngine::end() {
-    if (!s_instance)
+    if (!Singleton<SimpleAudioEngine>::hasInstance())
         return;
-    s_instance->_backend->end();
-    delete s_instance;
-    s_instance = nullptr;
+    getInstance()->_backend->end();
+    Singleton<SimpleAudioEngine>::releaseInstance();
 }
 
 SimpleAudioEngine::SimpleAudioEngine() : _backend(&_recording) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stagekit/audio/RecordingAudioBackend.h"
+#include "stagekit/base/Singleton.h"
 
 #include <string>
 
@@ -40,6 +41,7 @@ public:
 private:
     enum class MusicState { STOPPED, PLAYING, PAUSED };
 
+    friend class Singleton<SimpleAudioEngine>;
     SimpleAudioEngine();
     // The full path when the file exists, else the name as given.
     static std::string resolve(const char* path);

@@ -7,8 +7,7 @@
 namespace stagekit {
 
 AutoreleasePool* AutoreleasePool::getInstance() {
-    static AutoreleasePool* pool = new AutoreleasePool();
-    return pool;
+    return &Singleton<AutoreleasePool>::getInstance();
 }
 
 AutoreleasePool::AutoreleasePool() {

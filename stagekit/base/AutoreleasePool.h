@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
+
 #include <cstddef>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
     std::size_t size() const { return _objects.size(); }
 
 private:
+    friend class Singleton<AutoreleasePool>;
     AutoreleasePool();
     std::vector<Ref*> _objects;
     std::vector<Ref*> _draining;

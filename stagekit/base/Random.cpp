@@ -14,8 +14,7 @@ uint64_t splitmix(uint64_t& x) {
 } // namespace
 
 RandomEngine* RandomEngine::getInstance() {
-    static RandomEngine* engine = new RandomEngine();
-    return engine;
+    return &Singleton<RandomEngine>::getInstance();
 }
 
 RandomEngine::RandomEngine() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
+
 #include <cstdint>
 
 namespace stagekit {
@@ -19,6 +21,7 @@ public:
     float nextFloat();
 
 private:
+    friend class Singleton<RandomEngine>;
     RandomEngine();
     uint64_t _state[2];
 };

@@ -5,8 +5,7 @@
 namespace stagekit {
 
 NotificationCenter* NotificationCenter::getInstance() {
-    static NotificationCenter instance;
-    return &instance;
+    return &Singleton<NotificationCenter>::getInstance();
 }
 
 void NotificationCenter::addObserver(const void* target, Callback callback, const std::string& name,

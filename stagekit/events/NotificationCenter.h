@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,7 @@ public:
     bool hasObserver(const void* target, const std::string& name) const;
 
 private:
+    friend class Singleton<NotificationCenter>;
     NotificationCenter() = default;
     // Drops the observers flagged as removed, unless a post is still walking the list.
     void purgeRemoved();

@@ -11,8 +11,6 @@ namespace stagekit {
 
 namespace {
 
-SpriteFrameCache* s_instance = nullptr;
-
 // Reads the numbers of "{{x,y},{w,h}}" or "{x,y}" in order; missing ones stay 0.
 void parseNumbers(const std::string& text, float* out, int count) {
     for (int i = 0; i < count; ++i)
@@ -78,14 +76,11 @@ Texture2D* loadSheetTexture(const std::string& plist, const std::string& texture
 } // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!s_instance)
-        s_instance = new SpriteFrameCache();
-    return s_instance;
+    return &Singleton<SpriteFrameCache>::getInstance();
 }
 
 void SpriteFrameCache::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<SpriteFrameCache>::releaseInstance();
 }
 
 SpriteFrameCache::~SpriteFrameCache() {

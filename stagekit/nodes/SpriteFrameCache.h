@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
 #include "stagekit/base/Value.h"
 
 #include <string>
@@ -42,6 +43,7 @@ public:
     void removeUnusedSpriteFrames();
 
 private:
+    friend class Singleton<SpriteFrameCache>;
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     // The key a sheet is remembered under: its full path when it exists, else the name.

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FileUtils* s_instance = nullptr;
 std::mutex s_instanceMutex;
 
 std::string withTrailingSlash(std::string dir) {
@@ -221,15 +220,12 @@ Value parsePlist(const char* data, size_t size) {
 
 FileUtils* FileUtils::getInstance() {
     std::lock_guard<std::mutex> lock(s_instanceMutex);
-    if (!s_instance)
-        s_instance = new FileUtils();
-    return s_instance;
+    return &Singleton<FileUtils>::getInstance();
 }
 
 void FileUtils::destroyInstance() {
     std::lock_guard<std::mutex> lock(s_instanceMutex);
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<FileUtils>::releaseInstance();
 }
 
 FileUtils::FileUtils()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
 #include "stagekit/base/Value.h"
 
 #include <cstdint>
@@ -59,6 +60,7 @@ public:
     void setDisableDataCrypto(const std::string& extension);
 
 private:
+    friend class Singleton<FileUtils>;
     FileUtils();
     // Full path of `filename`; `inPackage` tells whether a relative name was found inside
     // the package root (absolute names never count as package reads).

@@ -3,8 +3,7 @@
 namespace stagekit {
 
 PlatformCall* PlatformCall::getInstance() {
-    static PlatformCall instance;
-    return &instance;
+    return &Singleton<PlatformCall>::getInstance();
 }
 
 void PlatformCall::registerMethod(const std::string& classPath, const std::string& method,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
 #include "stagekit/base/Value.h"
 
 #include <functional>
@@ -45,6 +46,7 @@ public:
                                        const std::string& signature, const Args& args = {});
 
 private:
+    friend class Singleton<PlatformCall>;
     PlatformCall() = default;
     const Handler* find(const std::string& classPath, const std::string& method,
                         const std::string& signature) const;

@@ -12,8 +12,6 @@ namespace stagekit {
 
 namespace {
 
-UserDefault* s_instance = nullptr;
-
 // Suffixes of the files SQLite keeps beside a store.
 const char* const kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
@@ -58,14 +56,11 @@ template <typename T> std::string formatNumber(T value) {
 } // namespace
 
 UserDefault* UserDefault::getInstance() {
-    if (!s_instance)
-        s_instance = new UserDefault();
-    return s_instance;
+    return &Singleton<UserDefault>::getInstance();
 }
 
 void UserDefault::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<UserDefault>::releaseInstance();
 }
 
 std::string UserDefault::getStorePath() {

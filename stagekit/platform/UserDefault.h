@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
+
 #include <string>
 
 struct sqlite3;
@@ -35,6 +37,7 @@ public:
     void flush() {}
 
 private:
+    friend class Singleton<UserDefault>;
     UserDefault();
     ~UserDefault();
     bool open(const std::string& path);

@@ -10,19 +10,14 @@
 
 namespace stagekit {
 
-namespace {
-TextureCache* s_instance = nullptr;
-}
+namespace {}
 
 TextureCache* TextureCache::getInstance() {
-    if (!s_instance)
-        s_instance = new TextureCache();
-    return s_instance;
+    return &Singleton<TextureCache>::getInstance();
 }
 
 void TextureCache::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    Singleton<TextureCache>::releaseInstance();
 }
 
 TextureCache::~TextureCache() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/Singleton.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -48,6 +50,7 @@ private:
         Callback callback;
     };
 
+    friend class Singleton<TextureCache>;
     TextureCache() = default;
     ~TextureCache();
     // The key an existing entry has for `key`, or "".
