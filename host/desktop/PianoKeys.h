@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/PianoKeyNames.h"
+#include "app/PianoKeyNames.h"
 
 #include <string>
 #include <vector>

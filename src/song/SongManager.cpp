@@ -6,7 +6,7 @@
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
 
-#include "common/PianoKeyNames.h"
+#include "app/PianoKeyNames.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/events/NotificationCenter.h"

@@ -4,7 +4,7 @@
 // game's sources name is there.
 
 #include "SourceScan.h"
-#include "common/PianoKeyNames.h"
+#include "app/PianoKeyNames.h"
 #include "tests/support/Stage.h"
 
 #include "app/AppDelegate.h"
