@@ -78,8 +78,12 @@ int runLatencyProbe(DesktopApp& app, GalleryScene* scene, std::unique_ptr<Latenc
 } // namespace
 
 int main(int argc, char** argv) {
-    DesktopApp app({"melodybloom", "gallery", "MelodyBloom gallery",
-                    "Without a display the gallery draws offscreen and writes a screenshot.\n"});
+    DesktopAppInfo info;
+    info.name = "melodybloom";
+    info.program = "gallery";
+    info.windowTitle = "MelodyBloom gallery";
+    info.usageNote = "Without a display the gallery draws offscreen and writes a screenshot.\n";
+    DesktopApp app(info);
     bool latencyProbe = false;
     app.options().addSwitch("--latency-probe", "measure touch-to-sound latency with simulated taps",
                             latencyProbe);
