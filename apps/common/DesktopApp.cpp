@@ -14,7 +14,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -52,10 +51,6 @@ std::string absolute(const std::string& path) {
     std::error_code ec;
     std::filesystem::path full = std::filesystem::absolute(path, ec);
     return ec ? path : full.lexically_normal().string();
-}
-
-uint32_t clockSeed() {
-    return static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 } // namespace
@@ -158,9 +153,11 @@ bool DesktopApp::start(const AppDelegate::SceneFactory& firstScene) {
                                                       : _options.packageDir);
     if (!_options.dataDir.empty())
         files->setWritablePath(_options.dataDir);
-    RandomEngine::getInstance()->seed(_options.seed ? *_options.seed : clockSeed());
 
     _delegate = std::make_unique<AppDelegate>();
+    // The delegate seeds the random engine from the clock; a seed given replays a run.
+    if (_options.seed)
+        RandomEngine::getInstance()->seed(*_options.seed);
     _delegate->initGLContextAttrs();
     openSound();
     if (!makeRunner())
