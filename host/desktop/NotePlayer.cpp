@@ -33,6 +33,7 @@ NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
       _chunks(PianoKeys::KEY_COUNT, nullptr) {}
 
 NotePlayer::~NotePlayer() {
+    cancelPreload();
     if (_worker.joinable())
         _worker.join();
     for (uint64_t voice : _voices)
@@ -58,10 +59,21 @@ void NotePlayer::startPreload() {
     _worker = std::thread([this, rate] { preload(rate); });
 }
 
+void NotePlayer::cancelPreload() {
+    _cancelled = true;
+    {
+        std::lock_guard<std::mutex> lock(_doneMutex);
+        _ended = true;
+    }
+    _done.notify_all();
+}
+
 void NotePlayer::preload(int sampleRate) {
     stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
     // Without a device there is nothing to convert the samples for: the notes stay silent.
     for (int key = 0; key < PianoKeys::KEY_COUNT && sampleRate > 0; ++key) {
+        if (_cancelled)
+            return;
         const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
         Mix_Chunk* chunk = nullptr;
         if (files->isFileExist(path)) {
@@ -79,6 +91,8 @@ void NotePlayer::preload(int sampleRate) {
         }
         _chunks[static_cast<std::size_t>(key)] = chunk;
     }
+    if (_cancelled)
+        return;
     // Playable before the report goes out: the game may play as soon as it hears of it.
     _preloaded = true;
     if (_onPreloaded)
@@ -86,14 +100,16 @@ void NotePlayer::preload(int sampleRate) {
     {
         std::lock_guard<std::mutex> lock(_doneMutex);
         _reported = true;
+        _ended = true;
     }
     _done.notify_all();
 }
 
 bool NotePlayer::waitUntilPreloaded(double seconds) const {
     std::unique_lock<std::mutex> lock(_doneMutex);
-    return _done.wait_for(lock, std::chrono::duration<double>(seconds),
-                          [this] { return _reported; });
+    return _done.wait_for(lock, std::chrono::duration<double>(seconds), [this] {
+        return _ended;
+    }) && _reported;
 }
 
 bool NotePlayer::playSound(const std::string& path) {

@@ -26,7 +26,7 @@ public:
     using PreloadCallback = std::function<void(const NotePlayer& player)>;
 
     explicit NotePlayer(PreloadCallback onPreloaded, int voices = DEFAULT_VOICES);
-    // Waits for the preloading thread; stops the voices and frees the samples.
+    // Cancels the preload and waits for its thread; stops the voices and frees the samples.
     ~NotePlayer();
     NotePlayer(const NotePlayer&) = delete;
     NotePlayer& operator=(const NotePlayer&) = delete;
@@ -34,8 +34,13 @@ public:
     // Loads every key's sample on a worker thread, then reports. Once preloaded, reports again
     // at once; while preloading, does nothing more.
     void startPreload();
+    // Asks the preloading thread to stop after the sample it is on: a preload cancelled before
+    // its last sample never reports and leaves the player silent. Returns at once; any thread,
+    // the preloading one too, may ask.
+    void cancelPreload();
     bool isPreloaded() const { return _preloaded; }
-    // Waits, at most `seconds`, for the preload to finish and be reported.
+    // Waits, at most `seconds`, for the preload to finish and be reported. False at once when
+    // it was cancelled.
     bool waitUntilPreloaded(double seconds) const;
     // Keys read from files and keys synthesised, once preloaded.
     int getLoadedFileCount() const { return _loadedFiles; }
@@ -60,10 +65,12 @@ private:
     std::thread _worker;
     std::atomic<bool> _preloaded{false};
     std::atomic<bool> _preloading{false};
+    std::atomic<bool> _cancelled{false};
     std::atomic<int> _loadedFiles{0};
     std::atomic<int> _synthesised{0};
     int _stolen = 0;
     mutable std::mutex _doneMutex;
     mutable std::condition_variable _done;
     bool _reported = false; // guarded by _doneMutex
+    bool _ended = false;    // reported or cancelled; guarded by _doneMutex
 };

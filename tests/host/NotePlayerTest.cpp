@@ -6,6 +6,7 @@
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/PlatformCall.h"
 #include "tests/support/Stage.h"
 
@@ -94,4 +95,36 @@ TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
         EXPECT_LE(host->getNotePlayer().getSoundingVoices(), voices);
     }
     EXPECT_GE(host->getNotePlayer().getSoundingVoices(), 1);
+}
+
+namespace {
+
+NotePlayer* gCancelledOnRead = nullptr;
+
+// Reading a sample file cancels the preload it is part of.
+void cancelOnRead(const std::string&, unsigned char*, int32_t*, int32_t) {
+    if (gCancelledOnRead)
+        gCancelledOnRead->cancelPreload();
+}
+
+} // namespace
+
+TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
+    // The lowest key comes first: cancelled while it loads, nothing after it is read.
+    stage->writeFile(PianoKeys::samplePath(PianoKeys::names()[0]), "not a sound");
+    FileUtils::getInstance()->setDataDecodeFun(cancelOnRead);
+    FileUtils::getInstance()->setEnableDataCrypto("mp3", 0);
+    int reports = 0;
+    {
+        NotePlayer player([&reports](const NotePlayer&) { ++reports; });
+        gCancelledOnRead = &player;
+        player.startPreload();
+        EXPECT_FALSE(player.waitUntilPreloaded(kPreloadBound));
+        gCancelledOnRead = nullptr;
+        EXPECT_FALSE(player.isPreloaded());
+        EXPECT_FALSE(player.playSound(PianoKeys::samplePath("c1")));
+        EXPECT_LE(player.getSynthesisedCount(), 1);
+    }
+    EXPECT_EQ(reports, 0);
+    FileUtils::getInstance()->setDataDecodeFun(nullptr);
 }

@@ -27,8 +27,6 @@ double now() {
 
 } // namespace
 
-SdlRunner::SdlRunner() : SdlRunner(Options()) {}
-
 SdlRunner::SdlRunner(const Options& options) : _options(options) {
     _text = std::make_unique<SdlTextBackend>();
     TextBackend::setCurrent(_text.get());

@@ -21,7 +21,8 @@ class SdlView;
 class SdlRunner {
 public:
     struct Options {
-        std::string title = "MelodyBloom";
+        // The window's title: the application's own, given by the app.
+        std::string title;
         Size frameSize{360.0f, 640.0f};
         bool resizable = true;
         // Off, the runner paces the frames itself and handles every event the moment it
@@ -46,7 +47,6 @@ public:
         virtual void onFrame(double seconds) { (void)seconds; }
     };
 
-    SdlRunner();
     explicit SdlRunner(const Options& options);
     // Takes its renderer, text and audio backends back from whoever they were installed in.
     ~SdlRunner();

@@ -304,11 +304,39 @@ bool SdlTextBackend::hasFonts() {
     return false;
 }
 
-SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
-                                              const std::string& fontFile, float fontSize,
-                                              float maxWidth) {
-    // Fonts draw control characters as boxes: a tab becomes a space, the others (the '\r' of
-    // "\r\n" line ends among them) go. UTF-8 never uses these bytes inside a character.
+// One layout's working state: the text as code points, the faces of its font chain, and the
+// widths of the runs measured so far.
+struct SdlTextBackend::LayoutPass {
+    LayoutPass(std::string text, const FontLocator::Chain& chain, std::vector<Face*> faces);
+
+    // Splits at the line breaks, then wraps each paragraph to `maxWidth` (none when <= 0).
+    void breakParagraphs(float maxWidth);
+    // The line height and baseline: tall enough for every font the text uses.
+    void setLineMetrics();
+
+    bool provides(int font, uint32_t cp) const;
+    void wrapParagraph(std::size_t begin, std::size_t end, float maxWidth);
+    // Where a word wider than the line is cut, between clusters, before `firstBreak`.
+    std::size_t cutWord(std::size_t start, std::size_t firstBreak, float maxWidth);
+    void addLine(std::size_t begin, std::size_t end);
+    std::string segmentText(const Segment& s) const;
+    int measureSegment(const Segment& s);
+    float widthOf(std::size_t begin, std::size_t end);
+    std::size_t trimmedEnd(std::size_t begin, std::size_t end) const;
+
+    const std::string text;
+    const FontLocator::Chain& chain;
+    const std::vector<Face*> faces;
+    std::vector<Item> items;
+    std::unordered_map<std::string, int> widths;
+    Layout result;
+};
+
+namespace {
+
+// Fonts draw control characters as boxes: a tab becomes a space, the others (the '\r' of
+// "\r\n" line ends among them) go. UTF-8 never uses these bytes inside a character.
+std::string withoutControls(const std::string& source) {
     std::string text;
     text.reserve(source.size());
     for (char c : source) {
@@ -317,20 +345,10 @@ SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
         else if (c == '\n' || static_cast<unsigned char>(c) >= 0x20)
             text += c;
     }
-    Layout result;
-    if (!_ttfReady)
-        return result;
-    const FontLocator::Chain& chain = chainFor(fontFile);
-    const int pixelSize = pixelSizeOf(fontSize);
-    std::vector<Face*> faces;
-    for (const std::string& path : chain.paths)
-        faces.push_back(face(path, pixelSize));
-    if (std::none_of(faces.begin(), faces.end(), [](Face* f) { return f->font != nullptr; }))
-        return result;
-    auto provides = [&](int f, uint32_t cp) {
-        return f >= 0 && faces[f]->font && TTF_GlyphIsProvided32(faces[f]->font, cp);
-    };
+    return text;
+}
 
+std::vector<Item> itemsOf(const std::string& text) {
     std::vector<Item> items;
     for (const DecodedCodePoint& d : decodeUtf8(text)) {
         TextScript script = scriptOf(d.codePoint);
@@ -338,116 +356,138 @@ SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
             script = items.back().script;
         items.push_back({d.codePoint, d.byteStart, d.byteStart + d.byteLength, script});
     }
+    return items;
+}
 
-    // Widths of shaped runs, measured once per layout.
-    std::unordered_map<std::string, int> widths;
-    auto segmentText = [&](const Segment& s) {
-        return text.substr(items[s.begin].byteStart,
-                           items[s.end - 1].byteEnd - items[s.begin].byteStart);
-    };
-    auto measureSegment = [&](const Segment& s) {
-        std::string runText = segmentText(s);
-        std::string key = runText;
-        key += '\0';
-        key += static_cast<char>(s.font);
-        key += static_cast<char>(s.level & 1);
-        key += static_cast<char>(s.script);
-        auto it = widths.find(key);
-        if (it != widths.end())
-            return it->second;
-        int w = 0, h = 0;
-        TTF_Font* font = faces[s.font]->font;
-        if (font) {
-            applyShaping(font, s.script, s.level & 1);
-            if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
-                w = 0;
-        }
-        widths.emplace(std::move(key), w);
-        return w;
-    };
-    auto widthOf = [&](std::size_t begin, std::size_t end) {
-        float w = 0.0f;
-        for (const Segment& s : segmentsOf(items, begin, end))
-            w += static_cast<float>(measureSegment(s));
-        return w;
-    };
-    auto trimmedEnd = [&](std::size_t begin, std::size_t end) {
-        while (end > begin && isBreakingSpace(items[end - 1].codePoint))
-            --end;
-        return end;
-    };
-    auto addLine = [&](std::size_t begin, std::size_t end) {
-        Line line;
-        end = trimmedEnd(begin, end);
-        if (end > begin) {
-            line.text = text.substr(items[begin].byteStart,
-                                    items[end - 1].byteEnd - items[begin].byteStart);
-            std::vector<Segment> segments = segmentsOf(items, begin, end);
-            reorderVisually(segments);
-            float x = 0.0f;
-            for (const Segment& s : segments) {
-                Run run;
-                run.text = segmentText(s);
-                run.fontPath = chain.paths[s.font];
-                run.script = s.script;
-                run.rightToLeft = s.level & 1;
-                run.x = x;
-                run.width = static_cast<float>(measureSegment(s));
-                x += run.width;
-                line.runs.push_back(std::move(run));
-            }
-            line.width = x;
-        }
-        result.lines.push_back(std::move(line));
-    };
+} // namespace
 
+SdlTextBackend::LayoutPass::LayoutPass(std::string text, const FontLocator::Chain& chain,
+                                       std::vector<Face*> faces)
+    : text(std::move(text)), chain(chain), faces(std::move(faces)), items(itemsOf(this->text)) {}
+
+bool SdlTextBackend::LayoutPass::provides(int f, uint32_t cp) const {
+    return f >= 0 && faces[f]->font && TTF_GlyphIsProvided32(faces[f]->font, cp);
+}
+
+std::string SdlTextBackend::LayoutPass::segmentText(const Segment& s) const {
+    return text.substr(items[s.begin].byteStart,
+                       items[s.end - 1].byteEnd - items[s.begin].byteStart);
+}
+
+int SdlTextBackend::LayoutPass::measureSegment(const Segment& s) {
+    std::string runText = segmentText(s);
+    std::string key = runText;
+    key += '\0';
+    key += static_cast<char>(s.font);
+    key += static_cast<char>(s.level & 1);
+    key += static_cast<char>(s.script);
+    auto it = widths.find(key);
+    if (it != widths.end())
+        return it->second;
+    int w = 0, h = 0;
+    TTF_Font* font = faces[s.font]->font;
+    if (font) {
+        applyShaping(font, s.script, s.level & 1);
+        if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
+            w = 0;
+    }
+    widths.emplace(std::move(key), w);
+    return w;
+}
+
+float SdlTextBackend::LayoutPass::widthOf(std::size_t begin, std::size_t end) {
+    float w = 0.0f;
+    for (const Segment& s : segmentsOf(items, begin, end))
+        w += static_cast<float>(measureSegment(s));
+    return w;
+}
+
+std::size_t SdlTextBackend::LayoutPass::trimmedEnd(std::size_t begin, std::size_t end) const {
+    while (end > begin && isBreakingSpace(items[end - 1].codePoint))
+        --end;
+    return end;
+}
+
+void SdlTextBackend::LayoutPass::addLine(std::size_t begin, std::size_t end) {
+    Line line;
+    end = trimmedEnd(begin, end);
+    if (end > begin) {
+        line.text =
+            text.substr(items[begin].byteStart, items[end - 1].byteEnd - items[begin].byteStart);
+        std::vector<Segment> segments = segmentsOf(items, begin, end);
+        reorderVisually(segments);
+        float x = 0.0f;
+        for (const Segment& s : segments) {
+            Run run;
+            run.text = segmentText(s);
+            run.fontPath = chain.paths[s.font];
+            run.script = s.script;
+            run.rightToLeft = s.level & 1;
+            run.x = x;
+            run.width = static_cast<float>(measureSegment(s));
+            x += run.width;
+            line.runs.push_back(std::move(run));
+        }
+        line.width = x;
+    }
+    result.lines.push_back(std::move(line));
+}
+
+void SdlTextBackend::LayoutPass::breakParagraphs(float maxWidth) {
+    auto fontProvides = [this](int f, uint32_t cp) { return provides(f, cp); };
     std::size_t paragraphStart = 0;
     while (paragraphStart <= items.size()) {
         std::size_t paragraphEnd = paragraphStart;
         while (paragraphEnd < items.size() && items[paragraphEnd].codePoint != '\n')
             ++paragraphEnd;
-        assignFonts(items, paragraphStart, paragraphEnd, chain, provides);
+        assignFonts(items, paragraphStart, paragraphEnd, chain, fontProvides);
         resolveLevels(items, paragraphStart, paragraphEnd);
-
-        std::size_t start = paragraphStart;
-        if (maxWidth <= 0.0f || start == paragraphEnd) {
-            addLine(start, paragraphEnd);
-        } else {
-            while (start < paragraphEnd) {
-                std::size_t lastFit = start, firstBreak = paragraphEnd;
-                for (std::size_t b = start + 1; b <= paragraphEnd; ++b) {
-                    if (b < paragraphEnd && !canBreakBefore(items, b))
-                        continue;
-                    if (firstBreak == paragraphEnd)
-                        firstBreak = b;
-                    if (widthOf(start, trimmedEnd(start, b)) > maxWidth + kEpsilon)
-                        break;
-                    lastFit = b;
-                }
-                if (lastFit == start) {
-                    // A single word wider than the line: cut it between clusters.
-                    std::size_t cut = start + 1;
-                    while (cut < firstBreak && !isClusterStart(items, cut))
-                        ++cut;
-                    for (std::size_t c = cut + 1; c < firstBreak; ++c) {
-                        if (!isClusterStart(items, c))
-                            continue;
-                        if (widthOf(start, c) > maxWidth + kEpsilon)
-                            break;
-                        cut = c;
-                    }
-                    lastFit = cut;
-                }
-                addLine(start, lastFit);
-                start = lastFit;
-                while (start < paragraphEnd && isBreakingSpace(items[start].codePoint))
-                    ++start;
-            }
-        }
+        if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
+            addLine(paragraphStart, paragraphEnd);
+        else
+            wrapParagraph(paragraphStart, paragraphEnd, maxWidth);
         paragraphStart = paragraphEnd + 1;
     }
+}
 
-    // Lines are tall enough for every font the text uses.
+void SdlTextBackend::LayoutPass::wrapParagraph(std::size_t begin, std::size_t end, float maxWidth) {
+    std::size_t start = begin;
+    while (start < end) {
+        std::size_t lastFit = start, firstBreak = end;
+        for (std::size_t b = start + 1; b <= end; ++b) {
+            if (b < end && !canBreakBefore(items, b))
+                continue;
+            if (firstBreak == end)
+                firstBreak = b;
+            if (widthOf(start, trimmedEnd(start, b)) > maxWidth + kEpsilon)
+                break;
+            lastFit = b;
+        }
+        if (lastFit == start)
+            lastFit = cutWord(start, firstBreak, maxWidth);
+        addLine(start, lastFit);
+        start = lastFit;
+        while (start < end && isBreakingSpace(items[start].codePoint))
+            ++start;
+    }
+}
+
+std::size_t SdlTextBackend::LayoutPass::cutWord(std::size_t start, std::size_t firstBreak,
+                                                float maxWidth) {
+    std::size_t cut = start + 1;
+    while (cut < firstBreak && !isClusterStart(items, cut))
+        ++cut;
+    for (std::size_t c = cut + 1; c < firstBreak; ++c) {
+        if (!isClusterStart(items, c))
+            continue;
+        if (widthOf(start, c) > maxWidth + kEpsilon)
+            break;
+        cut = c;
+    }
+    return cut;
+}
+
+void SdlTextBackend::LayoutPass::setLineMetrics() {
     int ascent = 0, descent = 0, lineSkip = 0;
     bool anyFont = false;
     for (const Item& item : items) {
@@ -470,7 +510,30 @@ SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
     const int height = std::max(lineSkip, ascent + descent);
     result.lineHeight = static_cast<float>(height);
     result.baseline = static_cast<float>(ascent + (height - ascent - descent) / 2);
-    return result;
+}
+
+std::vector<SdlTextBackend::Face*> SdlTextBackend::facesOf(const FontLocator::Chain& chain,
+                                                           int pixelSize) {
+    std::vector<Face*> faces;
+    for (const std::string& path : chain.paths)
+        faces.push_back(face(path, pixelSize));
+    return faces;
+}
+
+SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
+                                              const std::string& fontFile, float fontSize,
+                                              float maxWidth) {
+    std::string text = withoutControls(source);
+    if (!_ttfReady)
+        return Layout();
+    const FontLocator::Chain& chain = chainFor(fontFile);
+    std::vector<Face*> faces = facesOf(chain, pixelSizeOf(fontSize));
+    if (std::none_of(faces.begin(), faces.end(), [](Face* f) { return f->font != nullptr; }))
+        return Layout();
+    LayoutPass pass(std::move(text), chain, std::move(faces));
+    pass.breakParagraphs(maxWidth);
+    pass.setLineMetrics();
+    return std::move(pass.result);
 }
 
 TextMetrics SdlTextBackend::measure(const std::string& text, const std::string& fontFile,

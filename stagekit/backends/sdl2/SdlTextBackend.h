@@ -75,9 +75,14 @@ private:
         int lineSkip = 0;
     };
 
+    // The steps of one layout.
+    struct LayoutPass;
+
     const FontLocator::Chain& chainFor(const std::string& fontFile);
     // Null font inside when the file does not open; it is not tried again.
     Face* face(const std::string& path, int pixelSize);
+    // One face per font of the chain, in its order.
+    std::vector<Face*> facesOf(const FontLocator::Chain& chain, int pixelSize);
 
     FontLocator _locator;
     bool _ttfReady = false;

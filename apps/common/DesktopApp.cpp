@@ -1,0 +1,222 @@
+#include "apps/common/DesktopApp.h"
+
+#include "host/desktop/DesktopHost.h"
+
+#include "stagekit/backends/headless/HeadlessRunner.h"
+#include "stagekit/backends/sdl2/SdlAudio.h"
+#include "stagekit/backends/sdl2/SdlRunner.h"
+#include "stagekit/backends/sdl2/SdlTextBackend.h"
+#include "stagekit/backends/sdl2/SdlView.h"
+#include "stagekit/base/Random.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/render/ScreenCapture.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+using namespace stagekit;
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr long kOffscreenFrames = 120;
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+// Whether a sound server or card is there to try; asking ALSA without one only fills stderr.
+bool hasSoundDevice() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec) || std::getenv("PULSE_SERVER"))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return false;
+    const std::string dir = runtime;
+    return std::filesystem::exists(dir + "/pulse/native", ec) ||
+           std::filesystem::exists(dir + "/pipewire-0", ec);
+}
+
+std::string absolute(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.lexically_normal().string();
+}
+
+} // namespace
+
+DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {}
+
+DesktopApp::~DesktopApp() {
+    // The host reports to the director; both go before the window and the sound.
+    _host.reset();
+    if (_delegate)
+        Director::destroyInstance();
+    if (_headless)
+        TextBackend::setCurrent(nullptr);
+    _window.reset();
+    _headless.reset();
+    _headlessText.reset();
+    if (_delegate)
+        SdlAudio::close();
+    _delegate.reset();
+}
+
+void DesktopApp::say(const std::string& text) const {
+    std::printf("%s: %s\n", _info.program.c_str(), text.c_str());
+    std::fflush(stdout);
+}
+
+void DesktopApp::complain(const std::string& text) const {
+    std::fprintf(stderr, "%s: %s\n", _info.program.c_str(), text.c_str());
+}
+
+int DesktopApp::parseCommandLine(int argc, char** argv) {
+    std::string error;
+    if (!_options.parse(argc, argv, error)) {
+        complain(error);
+        std::fprintf(stderr, "%s", _options.usage(_info.program, _info.usageNote).c_str());
+        return 2;
+    }
+    if (_options.help) {
+        std::printf("%s", _options.usage(_info.program, _info.usageNote).c_str());
+        return 0;
+    }
+    return -1;
+}
+
+void DesktopApp::pickDrivers() {
+    _offscreen = !_options.headless && !hasDisplay();
+    if (_offscreen) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Offscreen frames stay in memory: no GL context to present them through.
+        setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+        say("no display, drawing offscreen");
+    }
+    if ((_options.headless || _offscreen) && _offscreenDefaults) {
+        if (_options.frames == 0)
+            _options.frames = kOffscreenFrames;
+        if (_options.screenshot.empty())
+            _options.screenshot = _info.program + ".png";
+    }
+    if (!std::getenv("SDL_AUDIODRIVER") && (_options.headless || !hasSoundDevice())) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        say("no sound device, mixing with the dummy audio driver");
+    }
+}
+
+void DesktopApp::openSound() {
+    // Opened before the runner's sound backend would: without a usable sound device the dummy
+    // driver still mixes, so the notes are silent rather than lost.
+    if (!SdlAudio::open()) {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (SdlAudio::open())
+            say("no sound device, mixing with the dummy audio driver");
+    }
+}
+
+bool DesktopApp::makeRunner() {
+    const Size frameSize(static_cast<float>(_options.width), static_cast<float>(_options.height));
+    if (_options.headless) {
+        _headless = std::make_unique<HeadlessRunner>(frameSize);
+        // Headless frames still lay text out with the real fonts.
+        _headlessText = std::make_unique<SdlTextBackend>();
+        TextBackend::setCurrent(_headlessText.get());
+        return true;
+    }
+    SdlRunner::Options runOptions;
+    runOptions.title = _info.windowTitle;
+    runOptions.frameSize = frameSize;
+    runOptions.softwareRenderer = _offscreen;
+    _window = std::make_unique<SdlRunner>(runOptions);
+    if (_window->isReady())
+        return true;
+    complain(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    return false;
+}
+
+bool DesktopApp::start(const AppDelegate::SceneFactory& firstScene) {
+    pickDrivers();
+
+    FileUtils* files = FileUtils::getInstance();
+    files->setPackageRoot(_options.packageDir.empty() ? MELODYBLOOM_PACKAGE_DIR
+                                                      : _options.packageDir);
+    if (!_options.dataDir.empty())
+        files->setWritablePath(_options.dataDir);
+
+    _delegate = std::make_unique<AppDelegate>();
+    // The delegate seeds the random engine from the clock; a seed given replays a run.
+    if (_options.seed)
+        RandomEngine::getInstance()->seed(*_options.seed);
+    _delegate->initGLContextAttrs();
+    openSound();
+    if (!makeRunner())
+        return false;
+
+    DesktopHostOptions hostOptions;
+    hostOptions.adsAvailable = _options.ads;
+    hostOptions.locale = _options.lang;
+    _host = std::make_unique<DesktopHost>(hostOptions);
+
+    bool made = false;
+    _delegate->setFirstSceneFactory([&firstScene, &made] {
+        Scene* scene = firstScene ? firstScene() : nullptr;
+        made = scene != nullptr;
+        return scene;
+    });
+    _delegate->applicationDidFinishLaunching();
+    _delegate->setFirstSceneFactory(nullptr); // it held references to this call's locals
+    if (!made)
+        complain("the scene could not be built");
+    return made;
+}
+
+GLView* DesktopApp::view() const {
+    if (_window)
+        return _window->view();
+    if (_headless)
+        return _headless->view();
+    return nullptr;
+}
+
+void DesktopApp::step() {
+    if (_headless)
+        _headless->step();
+    else if (_window)
+        _window->step(kStep);
+}
+
+int DesktopApp::run() {
+    if (_headless)
+        _headless->run(static_cast<uint64_t>(_options.frames));
+    else if (_window)
+        _window->run(static_cast<uint64_t>(_options.frames));
+    return saveScreenshot() ? 0 : 1;
+}
+
+bool DesktopApp::saveScreenshot() {
+    if (_options.screenshot.empty() || Director::getInstance()->isEnded())
+        return true;
+    bool ok = false;
+    captureScreen(
+        [this, &ok](bool written, const std::string& file) {
+            ok = written;
+            if (written)
+                say("screenshot written to " + file);
+            else
+                complain("cannot write the screenshot " + file);
+        },
+        absolute(_options.screenshot));
+    step();
+    return ok;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "apps/common/DesktopOptions.h"
+
+#include "app/AppDelegate.h"
+
+#include <memory>
+#include <string>
+
+class DesktopHost;
+namespace stagekit {
+class GLView;
+class HeadlessRunner;
+class SdlRunner;
+class SdlTextBackend;
+} // namespace stagekit
+
+// What an app tells the start-up about itself.
+struct DesktopAppInfo {
+    // The application's name: its writable folder in the user's data home ("melodybloom").
+    std::string name;
+    // What its messages and its usage text start with ("gallery").
+    std::string program;
+    std::string windowTitle;
+    // The lines after the flags in the usage text.
+    std::string usageNote;
+};
+
+// The start-up every desktop app shares. It reads the shared flags (and the app's own, added to
+// options() before parsing), picks the display and audio drivers (offscreen and dummy when
+// there is no display or sound device), the package and data folders and the random seed,
+// makes a window or a headless runner and the desktop host, launches the game's application
+// delegate with the app's first scene, runs the frames, saves the screenshot, and takes it all
+// down again in the order the parts depend on each other. Messages go to stdout and errors to
+// stderr, each starting with the program's name.
+class DesktopApp {
+public:
+    explicit DesktopApp(DesktopAppInfo info);
+    // The host before the director, both before the window and the sound device.
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    DesktopOptions& options() { return _options; }
+    // Reads the command line. -1 to go on; otherwise the status to exit with: 0 once the usage
+    // is printed for --help, 2 when an argument is wrong.
+    int parseCommandLine(int argc, char** argv);
+    // Without a window to look at, a run that sets neither runs 120 frames and saves
+    // "<program>.png". On by default; off for an app that drives the loop itself.
+    void setOffscreenDefaults(bool on) { _offscreenDefaults = on; }
+
+    // Everything up to the first scene on stage. False, with the reason printed, when the
+    // window or the scene cannot be made.
+    bool start(const AppDelegate::SceneFactory& firstScene);
+    // The frames the options ask for, then the screenshot. Returns the status to exit with.
+    int run();
+    // Saves the screenshot the options ask for, if any, with one more frame step. False when
+    // it cannot be written.
+    bool saveScreenshot();
+    // One frame step of 1/60 s on whichever runner there is.
+    void step();
+
+    bool isHeadless() const { return _options.headless; }
+    // Drawing into a window nobody sees: SDL's offscreen driver.
+    bool isOffscreen() const { return _offscreen; }
+    // Null when headless.
+    stagekit::SdlRunner* window() const { return _window.get(); }
+    // Null unless headless.
+    stagekit::HeadlessRunner* headless() const { return _headless.get(); }
+    stagekit::GLView* view() const;
+    // Null before start.
+    DesktopHost* host() const { return _host.get(); }
+
+    void say(const std::string& text) const;
+    void complain(const std::string& text) const;
+
+private:
+    void pickDrivers();
+    void openSound();
+    bool makeRunner();
+
+    DesktopAppInfo _info;
+    DesktopOptions _options;
+    bool _offscreenDefaults = true;
+    bool _offscreen = false;
+    std::unique_ptr<AppDelegate> _delegate;
+    std::unique_ptr<stagekit::HeadlessRunner> _headless;
+    std::unique_ptr<stagekit::SdlTextBackend> _headlessText;
+    std::unique_ptr<stagekit::SdlRunner> _window;
+    std::unique_ptr<DesktopHost> _host;
+};
