@@ -14,9 +14,9 @@
 #include "stagekit/backends/sdl2/SdlTextBackend.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/render/ScreenCapture.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,6 @@
 #include "song/SongKeyboardManager.h"
 #include "song/SongManager.h"
 
-#include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"
 
@@ -31,7 +30,6 @@ void SongTest::dropSingletons() {
     MultiLanguageManager::destroyInstance();
     stagekit::UserDefault::destroyInstance();
     stagekit::SpriteFrameCache::destroyInstance();
-    stagekit::SimpleAudioEngine::end();
 }
 
 std::string SongTest::readFixture(const std::string& relativePath) {

@@ -28,9 +28,10 @@ std::string makeTempDir(const char* prefix) {
 Stage::Stage() : Stage(StageOptions()) {}
 
 Stage::Stage(const StageOptions& options) : _options(options) {
-    // A fresh director and an empty pool, even when tests share a process.
+    // A fresh director, audio engine and an empty pool, even when tests share a process.
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
+    SimpleAudioEngine::end();
 
     _runner = std::make_unique<HeadlessRunner>(_options.frameSize, _options.dt);
     _runner->view()->setDesignResolutionSize(_options.designSize.width, _options.designSize.height,
@@ -47,6 +48,7 @@ Stage::~Stage() {
     _runner.reset();
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
+    SimpleAudioEngine::end();
     // The store lives in the writable folder that is about to be removed.
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
@@ -56,7 +58,7 @@ Stage::~Stage() {
 }
 
 RecordingAudioBackend& Stage::audio() {
-    return SimpleAudioEngine::getInstance()->getRecordingBackend();
+    return _runner->audio();
 }
 
 GLView* Stage::view() const {

@@ -6,10 +6,10 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/Node.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/render/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
