@@ -1,4 +1,5 @@
 #include "tests/support/Stage.h"
+#include "tests/support/Singletons.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/base/AutoreleasePool.h"
@@ -46,12 +47,8 @@ Stage::Stage(const StageOptions& options) : _options(options) {
 
 Stage::~Stage() {
     _runner.reset();
-    Director::destroyInstance();
-    AutoreleasePool::getInstance()->clear();
-    SimpleAudioEngine::end();
     // The store lives in the writable folder that is about to be removed.
-    UserDefault::destroyInstance();
-    FileUtils::destroyInstance();
+    dropEngineSingletons();
     std::error_code ec;
     std::filesystem::remove_all(_packagePath, ec);
     std::filesystem::remove_all(_writablePath, ec);
