@@ -10,7 +10,7 @@
 #include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/render/ScreenCapture.h"
+#include "stagekit/director/ScreenCapture.h"
 
 #include <SDL.h>
 

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     files->setPackageRoot(withSlash(package));
+    files->setApplicationName("melodybloom");
     if (!data.empty())
         files->setWritablePath(withSlash(data));
 

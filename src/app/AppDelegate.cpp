@@ -26,6 +26,7 @@ using stagekit::SimpleAudioEngine;
 using stagekit::Size;
 
 namespace {
+const char* const kApplicationName = "melodybloom";
 const char* const kViewTitle = "My Game";
 const Size kDesktopFrameSize(360.0f, 640.0f);
 const Size kDesignDeviceSize(720.0f, 1280.0f);
@@ -36,6 +37,8 @@ int32_t AppDelegate::getAssetKey() {
 }
 
 AppDelegate::AppDelegate() {
+    // The game's own folder in the user's data home, unless a writable path was chosen.
+    FileUtils::getInstance()->setApplicationName(kApplicationName);
     srand48(static_cast<long>(std::time(nullptr)));
     stagekit::RandomEngine::seedFromClock();
 }

@@ -13,15 +13,16 @@ SimpleAudioEngine* SimpleAudioEngine::getInstance() {
 void SimpleAudioEngine::end() {
     if (!Singleton<SimpleAudioEngine>::hasInstance())
         return;
-    getInstance()->_backend->end();
+    SimpleAudioEngine* engine = getInstance();
+    if (engine->_backend)
+        engine->_backend->end();
     Singleton<SimpleAudioEngine>::releaseInstance();
 }
 
-SimpleAudioEngine::SimpleAudioEngine() : _backend(&_recording) {}
-
 void SimpleAudioEngine::setBackend(AudioBackend* backend) {
-    _backend = backend ? backend : &_recording;
-    _backend->setEffectsVolume(_effectsVolume);
+    _backend = backend;
+    if (_backend)
+        _backend->setEffectsVolume(_effectsVolume);
 }
 
 std::string SimpleAudioEngine::resolve(const char* path) {
@@ -31,45 +32,53 @@ std::string SimpleAudioEngine::resolve(const char* path) {
 }
 
 void SimpleAudioEngine::preloadEffect(const char* path) {
-    _backend->preloadEffect(resolve(path));
+    if (_backend)
+        _backend->preloadEffect(resolve(path));
 }
 
 unsigned SimpleAudioEngine::playEffect(const char* path, bool loop, float pitch, float pan,
                                        float gain) {
-    return _backend->playEffect(resolve(path), loop, pitch, pan, gain);
+    return _backend ? _backend->playEffect(resolve(path), loop, pitch, pan, gain) : 0;
 }
 
 void SimpleAudioEngine::stopEffect(unsigned id) {
-    _backend->stopEffect(id);
+    if (_backend)
+        _backend->stopEffect(id);
 }
 
 void SimpleAudioEngine::stopAllEffects() {
-    _backend->stopAllEffects();
+    if (_backend)
+        _backend->stopAllEffects();
 }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
     _effectsVolume = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f; // NaN too
-    _backend->setEffectsVolume(_effectsVolume);
+    if (_backend)
+        _backend->setEffectsVolume(_effectsVolume);
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const char* path, bool loop) {
-    _backend->playBackgroundMusic(resolve(path), loop);
+    if (_backend)
+        _backend->playBackgroundMusic(resolve(path), loop);
     _music = MusicState::PLAYING;
 }
 
 void SimpleAudioEngine::stopBackgroundMusic() {
-    _backend->stopBackgroundMusic();
+    if (_backend)
+        _backend->stopBackgroundMusic();
     _music = MusicState::STOPPED;
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-    _backend->pauseBackgroundMusic();
+    if (_backend)
+        _backend->pauseBackgroundMusic();
     if (_music == MusicState::PLAYING)
         _music = MusicState::PAUSED;
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
-    _backend->resumeBackgroundMusic();
+    if (_backend)
+        _backend->resumeBackgroundMusic();
     if (_music == MusicState::PAUSED)
         _music = MusicState::PLAYING;
 }

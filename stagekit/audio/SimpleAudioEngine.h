@@ -1,25 +1,25 @@
 #pragma once
 
-#include "stagekit/audio/RecordingAudioBackend.h"
+#include "stagekit/audio/AudioBackend.h"
 #include "stagekit/base/Singleton.h"
 
 #include <string>
 
 namespace stagekit {
 
-// Sound effects and background music, handed to the installed backend (the silent recording
-// one until a backend is set). File names are resolved through FileUtils first.
+// Sound effects and background music, handed to the installed backend. Until one is set the
+// engine stays silent: nothing is played, but the volume and the music state are kept. File
+// names are resolved through FileUtils first.
 class SimpleAudioEngine {
 public:
     static SimpleAudioEngine* getInstance();
     // Ends the backend and frees the engine; the backend installed stays owned by its maker.
     static void end();
 
-    // Not owned; null goes back to the built-in recording backend.
+    // Not owned; null leaves the engine silent. The backend is told the effects volume.
     void setBackend(AudioBackend* backend);
+    // Null when none is installed.
     AudioBackend* getBackend() const { return _backend; }
-    // The built-in backend, whether installed or not.
-    RecordingAudioBackend& getRecordingBackend() { return _recording; }
 
     void preloadEffect(const char* path);
     // Returns the effect's id, 0 when nothing plays.
@@ -42,12 +42,11 @@ private:
     enum class MusicState { STOPPED, PLAYING, PAUSED };
 
     friend class Singleton<SimpleAudioEngine>;
-    SimpleAudioEngine();
+    SimpleAudioEngine() = default;
     // The full path when the file exists, else the name as given.
     static std::string resolve(const char* path);
 
-    RecordingAudioBackend _recording;
-    AudioBackend* _backend;
+    AudioBackend* _backend = nullptr;
     float _effectsVolume = 1.0f;
     MusicState _music = MusicState::STOPPED;
 };

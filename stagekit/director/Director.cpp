@@ -41,6 +41,8 @@ Director::Director() {
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
                                Scheduler::PRIORITY_SYSTEM, false);
+    // Asynchronous texture loads complete on the main thread through this scheduler.
+    TextureCache::getInstance()->setScheduler(_scheduler);
     _afterDraw.reserve(8);
     _afterDrawRunning.reserve(8);
 }

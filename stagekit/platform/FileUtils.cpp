@@ -36,14 +36,25 @@ std::string absoluteDir(const std::string& dir) {
     return withTrailingSlash(path.lexically_normal().string());
 }
 
-std::string defaultWritablePath() {
+// The name a program has before it names itself: how it was started, without the folder.
+std::string programName() {
+#ifdef __GLIBC__
+    if (program_invocation_short_name && program_invocation_short_name[0] != '\0')
+        return program_invocation_short_name;
+#endif
+    return "stagekit";
+}
+
+// The application's own folder under the user's data home.
+std::string defaultWritablePath(const std::string& applicationName) {
+    const std::string folder = withTrailingSlash(applicationName);
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
-        return withTrailingSlash(dataHome) + "melodybloom/";
+        return withTrailingSlash(dataHome) + folder;
     const char* home = std::getenv("HOME");
     if (home && home[0] != '\0')
-        return withTrailingSlash(home) + ".local/share/melodybloom/";
-    return absoluteDir("") + "melodybloom/";
+        return withTrailingSlash(home) + ".local/share/" + folder;
+    return absoluteDir("") + folder;
 }
 
 bool pathExists(const std::string& path) {
@@ -229,7 +240,22 @@ void FileUtils::destroyInstance() {
 }
 
 FileUtils::FileUtils()
-    : _packageRoot(absoluteDir("")), _writablePath(defaultWritablePath()), _searchPaths{""} {}
+    : _packageRoot(absoluteDir("")), _applicationName(programName()),
+      _writablePath(defaultWritablePath(_applicationName)), _searchPaths{""} {}
+
+void FileUtils::setApplicationName(const std::string& name) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _applicationName = name.empty() ? programName() : name;
+    if (!_writablePathSet) {
+        _writablePath = defaultWritablePath(_applicationName);
+        _writableCreated = false;
+    }
+}
+
+std::string FileUtils::getApplicationName() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _applicationName;
+}
 
 void FileUtils::setPackageRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -239,6 +265,7 @@ void FileUtils::setPackageRoot(const std::string& dir) {
 void FileUtils::setWritablePath(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
     _writablePath = absoluteDir(dir);
+    _writablePathSet = true;
     _writableCreated = false;
 }
 

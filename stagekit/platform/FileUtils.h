@@ -27,6 +27,11 @@ public:
 
     void setPackageRoot(const std::string& dir);
     const std::string& getPackageRoot() const { return _packageRoot; }
+    // Names the application's own folder in the user's data home ($XDG_DATA_HOME, else
+    // ~/.local/share), the default writable path; until set (or when set empty) the program's
+    // name. A writable path set explicitly stays.
+    void setApplicationName(const std::string& name);
+    std::string getApplicationName() const;
     void setWritablePath(const std::string& dir);
     // Always ends with '/'. Created on first use when missing.
     std::string getWritablePath() const;
@@ -69,7 +74,9 @@ private:
     void decodeIfRegistered(const std::string& filename, Data& data) const;
 
     std::string _packageRoot;
+    std::string _applicationName;
     std::string _writablePath;
+    bool _writablePathSet = false; // by setWritablePath, not the default
     mutable bool _writableCreated = false;
     std::vector<std::string> _searchPaths;
     DataDecodeFun _decodeFun = nullptr;

@@ -1,12 +1,9 @@
 #include "stagekit/render/SoftwareRasterizer.h"
 
-#include "stagekit/director/Director.h"
-#include "stagekit/director/GLView.h"
 #include "stagekit/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 namespace stagekit {
@@ -239,51 +236,6 @@ void SoftwareRasterizer::fillTriangle(const Texture2D* texture, const V2F_C4B_T2
             blendInto(&_pixels[(static_cast<std::size_t>(y) * _width + x) * 4], color, blend);
         }
     }
-}
-
-void SoftwareRasterizer::render(const RecordedFrame& frame, int width, int height,
-                                const Rect& viewport) {
-    begin(width, height, frame.designSize, viewport, frame.clearColor);
-    for (const DrawCommand& command : frame.commands) {
-        if (command.type != DrawCommand::Type::TRIANGLES)
-            continue;
-        // Each draw carries the clip in effect when it was recorded.
-        _clipStack.clear();
-        if (command.clipped)
-            pushScissor(command.clip);
-        RecordedSpan<V2F_C4B_T2F> vertices = frame.vertices(command);
-        RecordedSpan<uint16_t> indices = frame.indices(command);
-        drawTriangles(command.texture, vertices.data, vertices.size, indices.data, indices.size,
-                      command.blend);
-    }
-    _clipStack.clear();
-}
-
-RecordingRenderer::PixelReader SoftwareRasterizer::makePixelReader() {
-    auto rasterizer = std::make_shared<SoftwareRasterizer>();
-    return [rasterizer](const RecordedFrame& frame, std::vector<uint8_t>& rgba, int& width,
-                        int& height) {
-        GLView* view = Director::hasInstance() ? Director::getInstance()->getOpenGLView() : nullptr;
-        int w, h;
-        Rect viewport;
-        if (view) {
-            Size frameSize = view->getFrameSize();
-            w = static_cast<int>(std::lround(frameSize.width));
-            h = static_cast<int>(std::lround(frameSize.height));
-            viewport = view->getViewPortRect();
-        } else {
-            w = static_cast<int>(std::lround(frame.designSize.width));
-            h = static_cast<int>(std::lround(frame.designSize.height));
-            viewport = Rect(0.0f, 0.0f, float(w), float(h));
-        }
-        if (w <= 0 || h <= 0)
-            return false;
-        rasterizer->render(frame, w, h, viewport);
-        rgba = rasterizer->getPixels();
-        width = w;
-        height = h;
-        return true;
-    };
 }
 
 } // namespace stagekit

@@ -2,7 +2,6 @@
 
 #include "stagekit/base/Color.h"
 #include "stagekit/base/Geometry.h"
-#include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/render/Renderer.h"
 
 #include <cstddef>
@@ -33,16 +32,9 @@ public:
     void pushScissor(const Rect& rect);
     void popScissor();
 
-    // A whole recorded frame: begin, every command, done.
-    void render(const RecordedFrame& frame, int width, int height, const Rect& viewport);
-
     const std::vector<uint8_t>& getPixels() const { return _pixels; }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
-
-    // A pixel reader for RecordingRenderer: the last frame at the size of the director's view
-    // (its frame size and viewport), or at the design size when there is no view.
-    static RecordingRenderer::PixelReader makePixelReader();
 
 private:
     struct PixelBox {

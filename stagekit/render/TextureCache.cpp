@@ -1,6 +1,5 @@
 #include "stagekit/render/TextureCache.h"
 
-#include "stagekit/director/Director.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/Image.h"
 #include "stagekit/render/Texture2D.h"
@@ -70,7 +69,12 @@ Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, Callback callback) {
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Scheduler* scheduler = _scheduler;
+    if (!scheduler) {
+        if (callback)
+            callback(nullptr);
+        return;
+    }
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     auto it = full.empty() ? _textures.end() : _textures.find(full);
     if (it != _textures.end() || full.empty()) {

@@ -19,7 +19,7 @@ class Texture2D;
 
 // Textures by the full path of their file. The cache holds one reference to each; callers
 // retain what they keep. Asynchronous loads decode on a worker thread and complete on the
-// main thread, through the director's scheduler.
+// main thread, through the scheduler handed to the cache (the director hands its own).
 class TextureCache {
 public:
     using Callback = std::function<void(Texture2D* texture)>;
@@ -32,7 +32,12 @@ public:
     Texture2D* addImage(const std::string& path);
     // Caches a texture made from `image` under `key`; an existing key wins.
     Texture2D* addImage(const Image* image, const std::string& key);
-    // The callback runs on the main thread at a later frame, with null on failure.
+    // Where asynchronous loads complete; not owned. Loads already queued keep the scheduler
+    // they were asked with.
+    void setScheduler(Scheduler* scheduler) { _scheduler = scheduler; }
+    Scheduler* getScheduler() const { return _scheduler; }
+    // The callback runs on the main thread at a later frame, with null on failure. Without a
+    // scheduler nothing can complete later: the callback gets null at once.
     void addImageAsync(const std::string& path, Callback callback);
 
     // By file name (resolved like addImage) or by the key given to addImage(image, key).
@@ -61,6 +66,7 @@ private:
     void complete(const std::string& fullPath, Image* image, const Callback& callback);
 
     std::unordered_map<std::string, Texture2D*> _textures;
+    Scheduler* _scheduler = nullptr;
 
     std::thread _worker;
     std::mutex _queueMutex;

@@ -1,12 +1,29 @@
 #include "stagekit/text/TextBackend.h"
 
 #include "stagekit/render/Texture2D.h"
-#include "stagekit/text/HeadlessTextBackend.h"
 
 namespace stagekit {
 
 namespace {
+
+// What text is before a runner installs a backend: it takes no room and draws nothing.
+class NoTextBackend : public TextBackend {
+public:
+    TextMetrics measure(const std::string&, const std::string&, float, float) override {
+        return TextMetrics();
+    }
+    bool rasterizeAlpha(const std::string&, const std::string&, float, float, TextHAlignment,
+                        TextVAlignment, int width, int height,
+                        std::vector<uint8_t>& alpha) override {
+        if (width <= 0 || height <= 0)
+            return false;
+        alpha.assign(static_cast<std::size_t>(width) * height, 0);
+        return true;
+    }
+};
+
 TextBackend* s_current = nullptr;
+
 } // namespace
 
 bool TextBackend::rasterizeRGBA(const std::string& text, const std::string& fontFile,
@@ -45,8 +62,8 @@ Texture2D* TextBackend::createTexture(const std::string& text, const std::string
 TextBackend* TextBackend::getCurrent() {
     if (s_current)
         return s_current;
-    static HeadlessTextBackend headless;
-    return &headless;
+    static NoTextBackend none;
+    return &none;
 }
 
 void TextBackend::setCurrent(TextBackend* backend) {

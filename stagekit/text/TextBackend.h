@@ -30,7 +30,8 @@ struct TextMetrics {
 
 // Measures and rasterises text in a font file at a size in points (one pixel per point).
 // A backend that cannot open the font uses a fallback; text never fails for a missing font.
-// The current backend is global: the headless one unless a window backend installs its own.
+// The current backend is global and installed by the runner (headless or window); until one
+// is, text takes no room and draws nothing.
 class TextBackend {
 public:
     virtual ~TextBackend() = default;
@@ -59,7 +60,7 @@ public:
 
     // Never null.
     static TextBackend* getCurrent();
-    // The backend stays owned by the caller; null restores the headless one.
+    // The backend stays owned by the caller; null goes back to no text.
     static void setCurrent(TextBackend* backend);
 };
 

@@ -1,6 +1,7 @@
 #include "tests/support/TempDir.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/backends/headless/RecordingAudioBackend.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ protected:
         package.write("english/audio/click.mp3", "mp3");
         FileUtils::getInstance()->addSearchPath("english");
         audio = SimpleAudioEngine::getInstance();
-        recording = &audio->getRecordingBackend();
+        audio->setBackend(&recorded);
     }
     void TearDown() override {
         SimpleAudioEngine::end();
@@ -28,11 +29,31 @@ protected:
 
     TempDir package;
     SimpleAudioEngine* audio = nullptr;
-    RecordingAudioBackend* recording = nullptr;
+    RecordingAudioBackend recorded;
+    RecordingAudioBackend* recording = &recorded;
 };
 
-TEST_F(AudioTest, RecordingBackendIsTheDefault) {
+TEST_F(AudioTest, WithoutABackendNothingPlaysButTheStateIsKept) {
+    SimpleAudioEngine::end();
+    audio = SimpleAudioEngine::getInstance();
+    EXPECT_EQ(audio->getBackend(), nullptr);
+    audio->preloadEffect("audio/use_coin.mp3");
+    EXPECT_EQ(audio->playEffect("audio/use_coin.mp3"), 0u);
+    audio->stopAllEffects();
+    audio->setEffectsVolume(0.25f);
+    EXPECT_EQ(audio->getEffectsVolume(), 0.25f);
+    audio->playBackgroundMusic("audio/use_coin.mp3");
+    EXPECT_TRUE(audio->isBackgroundMusicPlaying());
+    audio->pauseBackgroundMusic();
+    EXPECT_FALSE(audio->isBackgroundMusicPlaying());
+
+    // The backend installed later is told the volume kept meanwhile.
+    recording->clearCalls();
+    audio->setBackend(recording);
     EXPECT_EQ(audio->getBackend(), recording);
+    ASSERT_EQ(recording->getCalls().size(), 1u);
+    EXPECT_EQ(recording->getCalls()[0].method, "setEffectsVolume");
+    EXPECT_EQ(recording->getCalls()[0].volume, 0.25f);
 }
 
 TEST_F(AudioTest, EffectPathsAreResolvedThroughTheSearchPaths) {
@@ -129,7 +150,7 @@ TEST_F(AudioTest, InstalledBackendGetsTheCallsAndTheVolume) {
     EXPECT_TRUE(recording->getCalls("playEffect").empty());
 
     audio->setBackend(nullptr);
-    EXPECT_EQ(audio->getBackend(), recording);
+    EXPECT_EQ(audio->getBackend(), nullptr);
     audio->setBackend(&mine);
     SimpleAudioEngine::end();
     EXPECT_EQ(mine.getCalls().back().method, "end");

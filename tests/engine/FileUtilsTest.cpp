@@ -354,14 +354,23 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
 
     ::setenv("XDG_DATA_HOME", (writable.path() + "xdg").c_str(), 1);
     FileUtils::destroyInstance();
+    // Until the application names itself, its folder is named after the program.
+    EXPECT_EQ(FileUtils::getInstance()->getApplicationName(), "engine_tests");
+    FileUtils::getInstance()->setApplicationName("melodybloom");
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable.path() + "xdg/melodybloom/");
     EXPECT_TRUE(std::filesystem::is_directory(writable.path() + "xdg/melodybloom"));
 
     ::unsetenv("XDG_DATA_HOME");
     ::setenv("HOME", (writable.path() + "home").c_str(), 1);
     FileUtils::destroyInstance();
+    FileUtils::getInstance()->setApplicationName("melodybloom");
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(),
               writable.path() + "home/.local/share/melodybloom/");
+
+    // A writable path the caller chose is not moved by the name.
+    FileUtils::getInstance()->setWritablePath(writable.path() + "chosen");
+    FileUtils::getInstance()->setApplicationName("other");
+    EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable.path() + "chosen/");
 
     if (oldXdg)
         ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

@@ -1,9 +1,9 @@
 #include "tests/support/PictureFixture.h"
 
+#include "stagekit/backends/headless/HeadlessTextBackend.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/render/TextureCache.h"
-#include "stagekit/text/HeadlessTextBackend.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "stagekit/render/RecordingRenderer.h"
+#include "stagekit/backends/headless/RecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,9 @@ TEST(RecordingRendererTest, KeepsTheLastFinishedFrameWithCopiedGeometry) {
 
     const RecordedFrame& frame = renderer.lastFrame();
     EXPECT_EQ(frame.designSize, Size(720, 1280));
+    // With no view, the frame is the design area.
+    EXPECT_EQ(frame.frameSize, Size(720, 1280));
+    EXPECT_EQ(frame.viewport, Rect(0, 0, 720, 1280));
     ASSERT_EQ(frame.drawCount(), 2u);
     EXPECT_EQ(frame.triangleCount(), 4u);
     const DrawCommand& second = frame.commands[1];

@@ -1,11 +1,11 @@
 #include "tests/support/Stage.h"
 
+#include "stagekit/backends/headless/RecordingRenderer.h"
+#include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/Image.h"
-#include "stagekit/render/RecordingRenderer.h"
-#include "stagekit/render/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "tests/support/Stage.h"
 
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
-#include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/ui/ScrollView.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,11 @@
 #include "tests/support/Stage.h"
 
+#include "stagekit/backends/headless/FrameRasterizer.h"
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scale9Sprite.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/SpriteFrame.h"
-#include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/render/SoftwareRasterizer.h"
 #include "stagekit/render/Texture2D.h"
 
@@ -264,7 +265,7 @@ TEST(SoftwareRasterizerTest, RendersARecordedFrameWithItsClips) {
     recorder.endFrame();
 
     SoftwareRasterizer r;
-    r.render(recorder.lastFrame(), 10, 10, Rect(0, 0, 10, 10));
+    rasterizeFrame(recorder.lastFrame(), 10, 10, Rect(0, 0, 10, 10), r);
     expectCoverage(
         r, [](int, int y) { return y < 5; }, Pixel{0, 0, 255, 255});
 }

@@ -62,6 +62,7 @@ protected:
     void SetUp() override {
         TextureCache::destroyInstance();
         cache = TextureCache::getInstance();
+        cache->setScheduler(stage.director()->getScheduler());
         stage.writeFile("img/a.png", pngBytes());
         stage.writeFile("img/photo.jpg", jpegBytes());
         stage.writeFile("img/broken.png", "definitely not a picture");
@@ -195,6 +196,25 @@ TEST_F(TextureCacheTest, SeveralAsyncLoadsOfOneFileShareTheTexture) {
     ASSERT_TRUE(both);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
+}
+
+TEST(TextureCacheSchedulerTest, TheDirectorHandsItsSchedulerWithoutOneAsyncLoadsFailAtOnce) {
+    Stage stage; // a fresh director, and with it a fresh cache
+    stage.writeFile("img/a.png", pngBytes());
+    TextureCache* cache = TextureCache::getInstance();
+    EXPECT_EQ(cache->getScheduler(), stage.director()->getScheduler());
+
+    cache->setScheduler(nullptr);
+    int calls = 0;
+    Texture2D* loaded = cache->addImage("img/a.png");
+    ASSERT_NE(loaded, nullptr);
+    cache->addImageAsync("img/a.png", [&](Texture2D* texture) {
+        ++calls;
+        loaded = texture;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(loaded, nullptr);
+    TextureCache::destroyInstance();
 }
 
 TEST_F(TextureCacheTest, RemovalReleasesTheCachesReference) {

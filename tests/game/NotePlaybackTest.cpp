@@ -4,7 +4,6 @@
 #include "data/GameData.h"
 #include "song/SongManager.h"
 
-#include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/events/NotificationCenter.h"
 
 #include <string>
@@ -33,8 +32,7 @@ protected:
     }
 
     std::vector<stagekit::RecordingAudioBackend::Call> effects() {
-        return stagekit::SimpleAudioEngine::getInstance()->getRecordingBackend().getCalls(
-            "playEffect");
+        return stage.audio().getCalls("playEffect");
     }
 };
 

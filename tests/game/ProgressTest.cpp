@@ -1,22 +1,14 @@
 #include "ProgressTest.h"
 
+#include "tests/support/game/GameSingletons.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/DataCodec.h"
-#include "data/DailyTaskManager.h"
 #include "data/DayStamp.h"
-#include "data/GameData.h"
-#include "data/RateDataMgr.h"
-#include "data/SongRecordManager.h"
-#include "data/ThemeManager.h"
-#include "data/TopicManager.h"
 #include "language/CStrinCfg.h"
-#include "language/MultiLanguageManager.h"
-#include "song/SongManager.h"
-#include "stagekit/nodes/SpriteFrameCache.h"
-#include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
 
 void ProgressTest::SetUp() {
@@ -32,20 +24,11 @@ void ProgressTest::resetAll() {
     DayStamp::clearTodayOverride();
     CSingleton<CStrinCfg>::releaseInstance();
     CStrinCfg::setStringFile("");
-    stagekit::SpriteFrameCache::destroyInstance();
     stagekit::TextureCache::destroyInstance();
 }
 
 void ProgressTest::restart() {
-    TopicManager::destroyInstance();
-    DailyTaskManager::destroyInstance();
-    SongRecordManager::destroyInstance();
-    SongManager::destroyInstance();
-    GameData::destroyInstance();
-    ThemeManager::destroyInstance();
-    RateDataMgr::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    stagekit::UserDefault::destroyInstance();
+    dropGameSingletons();
 }
 
 void ProgressTest::copyFixture(const std::string& name) {

@@ -1,14 +1,9 @@
 #include "SongTest.h"
 
-#include "app/DataCodec.h"
-#include "data/GameData.h"
-#include "language/MultiLanguageManager.h"
-#include "song/SongKeyboardManager.h"
-#include "song/SongManager.h"
+#include "tests/support/game/GameSingletons.h"
 
-#include "stagekit/audio/SimpleAudioEngine.h"
-#include "stagekit/nodes/SpriteFrameCache.h"
-#include "stagekit/platform/UserDefault.h"
+#include "app/DataCodec.h"
+#include "song/SongManager.h"
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -17,21 +12,11 @@
 #include <sstream>
 
 void SongTest::SetUp() {
-    dropSingletons();
+    dropGameSingletons();
 }
 
 void SongTest::TearDown() {
-    dropSingletons();
-}
-
-void SongTest::dropSingletons() {
-    SongManager::destroyInstance();
-    SongKeyboardManager::destroyInstance();
-    GameData::destroyInstance();
-    MultiLanguageManager::destroyInstance();
-    stagekit::UserDefault::destroyInstance();
-    stagekit::SpriteFrameCache::destroyInstance();
-    stagekit::SimpleAudioEngine::end();
+    dropGameSingletons();
 }
 
 std::string SongTest::readFixture(const std::string& relativePath) {

@@ -25,7 +25,6 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
-    static void dropSingletons();
 
     // The readable text of tests/fixtures/<relativePath>.
     static std::string readFixture(const std::string& relativePath);

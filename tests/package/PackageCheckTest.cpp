@@ -6,28 +6,24 @@
 #include "SourceScan.h"
 #include "app/PianoKeyNames.h"
 #include "tests/support/Stage.h"
+#include "tests/support/game/GameSingletons.h"
 
 #include "app/AppDelegate.h"
 #include "app/DataCodec.h"
 #include "app/DataDecode.h"
 #include "data/DailyTaskManager.h"
-#include "data/GameData.h"
-#include "data/SongRecordManager.h"
 #include "data/ThemeManager.h"
 #include "data/TopicManager.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
-#include "song/SongKeyboardManager.h"
 #include "song/SongManager.h"
 
-#include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/backends/sdl2/FontLocator.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/Image.h"
 
 #include <gtest/gtest.h>
@@ -92,17 +88,7 @@ protected:
     void TearDown() override { dropSingletons(); }
 
     static void dropSingletons() {
-        TopicManager::destroyInstance();
-        DailyTaskManager::destroyInstance();
-        SongRecordManager::destroyInstance();
-        ThemeManager::destroyInstance();
-        SongManager::destroyInstance();
-        SongKeyboardManager::destroyInstance();
-        GameData::destroyInstance();
-        MultiLanguageManager::destroyInstance();
-        stagekit::UserDefault::destroyInstance();
-        stagekit::SpriteFrameCache::destroyInstance();
-        stagekit::SimpleAudioEngine::end();
+        dropGameSingletons();
         stagekit::AutoreleasePool::getInstance()->clear();
     }
 

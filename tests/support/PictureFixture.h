@@ -6,8 +6,8 @@
 
 #include "tests/support/Stage.h"
 
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/base/Color.h"
-#include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/render/Texture2D.h"
 
 #include <gtest/gtest.h>

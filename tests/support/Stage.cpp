@@ -1,4 +1,5 @@
 #include "tests/support/Stage.h"
+#include "tests/support/Singletons.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/base/AutoreleasePool.h"
@@ -28,9 +29,10 @@ std::string makeTempDir(const char* prefix) {
 Stage::Stage() : Stage(StageOptions()) {}
 
 Stage::Stage(const StageOptions& options) : _options(options) {
-    // A fresh director and an empty pool, even when tests share a process.
+    // A fresh director, audio engine and an empty pool, even when tests share a process.
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
+    SimpleAudioEngine::end();
 
     _runner = std::make_unique<HeadlessRunner>(_options.frameSize, _options.dt);
     _runner->view()->setDesignResolutionSize(_options.designSize.width, _options.designSize.height,
@@ -45,18 +47,15 @@ Stage::Stage(const StageOptions& options) : _options(options) {
 
 Stage::~Stage() {
     _runner.reset();
-    Director::destroyInstance();
-    AutoreleasePool::getInstance()->clear();
     // The store lives in the writable folder that is about to be removed.
-    UserDefault::destroyInstance();
-    FileUtils::destroyInstance();
+    dropEngineSingletons();
     std::error_code ec;
     std::filesystem::remove_all(_packagePath, ec);
     std::filesystem::remove_all(_writablePath, ec);
 }
 
 RecordingAudioBackend& Stage::audio() {
-    return SimpleAudioEngine::getInstance()->getRecordingBackend();
+    return _runner->audio();
 }
 
 GLView* Stage::view() const {

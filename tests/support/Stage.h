@@ -1,11 +1,11 @@
 #pragma once
 
-#include "stagekit/audio/RecordingAudioBackend.h"
 #include "stagekit/backends/headless/HeadlessRunner.h"
+#include "stagekit/backends/headless/RecordingAudioBackend.h"
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
 #include "stagekit/events/EventKeyboard.h"
-#include "stagekit/render/RecordingRenderer.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,8 @@
 #include "stagekit/backends/headless/HeadlessRunner.h"
 
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/backends/headless/FrameRasterizer.h"
 #include "stagekit/director/Director.h"
-#include "stagekit/render/SoftwareRasterizer.h"
 
 namespace stagekit {
 
@@ -13,12 +14,20 @@ HeadlessRunner::HeadlessRunner(const Size& frameSize, float dt) : _dt(dt) {
     director->setRenderer(&_renderer);
     director->setAnimationInterval(dt);
     // Screenshots without a window: the last recorded frame is rasterised on the CPU.
-    _renderer.setPixelReader(SoftwareRasterizer::makePixelReader());
+    _renderer.setView(_view);
+    _renderer.setPixelReader(makeSoftwarePixelReader());
+    SimpleAudioEngine::getInstance()->setBackend(&_audio);
+    TextBackend::setCurrent(&_text);
 }
 
 HeadlessRunner::~HeadlessRunner() {
     if (Director::hasInstance() && Director::getInstance()->getRenderer() == &_renderer)
         Director::getInstance()->setRenderer(nullptr);
+    if (SimpleAudioEngine::getInstance()->getBackend() == &_audio)
+        SimpleAudioEngine::getInstance()->setBackend(nullptr);
+    if (TextBackend::getCurrent() == &_text)
+        TextBackend::setCurrent(nullptr);
+    _renderer.setView(nullptr);
     safeRelease(_view);
 }
 

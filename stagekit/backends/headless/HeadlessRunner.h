@@ -1,18 +1,21 @@
 #pragma once
 
+#include "stagekit/backends/headless/HeadlessTextBackend.h"
 #include "stagekit/backends/headless/HeadlessView.h"
-#include "stagekit/render/RecordingRenderer.h"
+#include "stagekit/backends/headless/RecordingAudioBackend.h"
+#include "stagekit/backends/headless/RecordingRenderer.h"
 
 #include <cstdint>
 
 namespace stagekit {
 
-// Drives the director with no window: installs a headless view and a recording renderer
-// and steps frames with a fixed delta time.
+// Drives the director with no window: installs a headless view, a recording renderer, the
+// recording audio backend and the headless text backend, and steps frames with a fixed delta
+// time.
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(const Size& frameSize = Size(720.0f, 1280.0f), float dt = 1.0f / 60.0f);
-    // Takes the renderer back from the director when it is still installed.
+    // Takes the renderer and the backends back from wherever they are still installed.
     ~HeadlessRunner();
     HeadlessRunner(const HeadlessRunner&) = delete;
     HeadlessRunner& operator=(const HeadlessRunner&) = delete;
@@ -23,11 +26,16 @@ public:
 
     HeadlessView* view() const { return _view; }
     RecordingRenderer& renderer() { return _renderer; }
+    // Every call the audio engine passed on while this runner's backend was installed.
+    RecordingAudioBackend& audio() { return _audio; }
+    HeadlessTextBackend& text() { return _text; }
     float dt() const { return _dt; }
 
 private:
     HeadlessView* _view = nullptr; // retained
     RecordingRenderer _renderer;
+    RecordingAudioBackend _audio;
+    HeadlessTextBackend _text;
     float _dt;
 };
 

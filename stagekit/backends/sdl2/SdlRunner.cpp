@@ -116,11 +116,19 @@ uint64_t SdlRunner::runFrames(uint64_t frames, float dt) {
 }
 
 void SdlRunner::waitUntil(double deadline, bool idle) {
-    for (double left = deadline - now(); left > 0.0; left = deadline - now()) {
+    for (;;) {
+        // Events already queued are handled even when the frame ran past the deadline, so
+        // that what arrived between two frames is still handled before the next one.
+        const double left = deadline - now();
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(left * 1000.0))))
+        const bool got =
+            left > 0.0 ? SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(left * 1000.0)))
+                       : SDL_PollEvent(&event);
+        if (got)
             handleEvent(event);
         if (_stopRequested || shouldStop() || (idle && !isIdle()))
+            return;
+        if (!got && left <= 0.0)
             return;
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "stagekit/backends/headless/HeadlessTextBackend.h"
 #include "stagekit/backends/sdl2/FontLocator.h"
-#include "stagekit/text/HeadlessTextBackend.h"
 #include "stagekit/text/TextBackend.h"
 
 #include <map>

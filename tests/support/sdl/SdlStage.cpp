@@ -1,15 +1,15 @@
 #include "tests/support/sdl/SdlStage.h"
+#include "tests/support/Singletons.h"
 
-#include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/backends/sdl2/SdlAudio.h"
 #include "stagekit/backends/sdl2/SdlRenderer.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/Node.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/render/ScreenCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,12 +70,9 @@ SdlStage::SdlStage(const SdlStageOptions& options) : _options(options) {
 }
 
 SdlStage::~SdlStage() {
-    Director::destroyInstance();
-    AutoreleasePool::getInstance()->clear();
-    SimpleAudioEngine::end();
+    dropEngineSingletons();
     _runner.reset();
     SdlAudio::close();
-    FileUtils::destroyInstance();
     std::error_code ec;
     std::filesystem::remove_all(_writablePath, ec);
 }

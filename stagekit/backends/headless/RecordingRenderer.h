@@ -9,6 +9,8 @@
 
 namespace stagekit {
 
+class GLView;
+
 // A read-only view of a run of recorded vertices or indices.
 template <typename T> struct RecordedSpan {
     const T* data = nullptr;
@@ -41,6 +43,10 @@ struct DrawCommand {
 class RecordedFrame {
 public:
     Size designSize;
+    // The view's frame in pixels and the part of it the design area maps onto (from the top
+    // left); the design size and all of it when the renderer has no view.
+    Size frameSize;
+    Rect viewport;
     Color4F clearColor;
     std::vector<DrawCommand> commands;
     std::vector<V2F_C4B_T2F> vertexPool;
@@ -78,6 +84,9 @@ public:
     bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
 
     void setPixelReader(PixelReader reader) { _pixelReader = std::move(reader); }
+    // The view whose frame size each frame records. Not owned: whoever sets it keeps it alive,
+    // or sets null first.
+    void setView(const GLView* view) { _view = view; }
 
     // The last finished frame (empty before the first one ends).
     const RecordedFrame& lastFrame() const { return _last; }
@@ -93,6 +102,7 @@ private:
     bool _inFrame = false;
     uint64_t _frameCount = 0;
     PixelReader _pixelReader;
+    const GLView* _view = nullptr;
 };
 
 } // namespace stagekit

@@ -1,4 +1,6 @@
-#include "stagekit/render/RecordingRenderer.h"
+#include "stagekit/backends/headless/RecordingRenderer.h"
+
+#include "stagekit/director/GLView.h"
 
 namespace stagekit {
 
@@ -20,6 +22,8 @@ std::size_t RecordedFrame::triangleCount() const {
 
 void RecordedFrame::clear() {
     designSize = Size::ZERO;
+    frameSize = Size::ZERO;
+    viewport = Rect::ZERO;
     clearColor = Color4F();
     commands.clear();
     vertexPool.clear();
@@ -38,6 +42,13 @@ RecordingRenderer::RecordingRenderer() {
 void RecordingRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) {
     _current.clear();
     _current.designSize = designSize;
+    if (_view) {
+        _current.frameSize = _view->getFrameSize();
+        _current.viewport = _view->getViewPortRect();
+    } else {
+        _current.frameSize = designSize;
+        _current.viewport = Rect(Vec2::ZERO, designSize);
+    }
     _current.clearColor = clearColor;
     _clipStack.clear();
     _inFrame = true;
@@ -86,6 +97,8 @@ void RecordingRenderer::endFrame() {
     _last.vertexPool.swap(_current.vertexPool);
     _last.indexPool.swap(_current.indexPool);
     _last.designSize = _current.designSize;
+    _last.frameSize = _current.frameSize;
+    _last.viewport = _current.viewport;
     _last.clearColor = _current.clearColor;
     _current.clear();
     _clipStack.clear();

@@ -1,4 +1,4 @@
-#include "stagekit/render/ScreenCapture.h"
+#include "stagekit/director/ScreenCapture.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/platform/FileUtils.h"

@@ -1,4 +1,4 @@
-#include "stagekit/audio/RecordingAudioBackend.h"
+#include "stagekit/backends/headless/RecordingAudioBackend.h"
 
 namespace stagekit {
 

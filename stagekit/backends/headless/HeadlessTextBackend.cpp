@@ -1,4 +1,4 @@
-#include "stagekit/text/HeadlessTextBackend.h"
+#include "stagekit/backends/headless/HeadlessTextBackend.h"
 
 #include <algorithm>
 #include <cmath>
