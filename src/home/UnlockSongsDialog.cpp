@@ -93,10 +93,6 @@ void UnlockSongsDialog::initView() {
 }
 
 void UnlockSongsDialog::onSongSelect(stagekit::Ref* sender, SongRecordModel* record) {
-    // A second row tapped while the first closes the dialog must not start another song.
-    if (_isSongSelected)
-        return;
-    _isSongSelected = true;
     if (_songSelectCallback)
         _songSelectCallback(sender, record);
     onCloseClicked(this);

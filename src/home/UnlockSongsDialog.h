@@ -49,7 +49,6 @@ private:
 
     int _unlockLevel;
     SongSelectCallback _songSelectCallback;
-    bool _isSongSelected = false;
     // Children.
     stagekit::Sprite* _header = nullptr;
     std::vector<SongListItem*> _songItems;
