@@ -91,8 +91,7 @@ SongListItem* SongListItem::create(SongRecordModel* record, const stagekit::Size
 bool SongListItem::init() {
     if (!stagekit::Sprite::init())
         return false;
-    if (!_isBuilt)
-        initView();
+    initView();
     return true;
 }
 
