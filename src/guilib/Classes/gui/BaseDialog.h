@@ -49,6 +49,7 @@ public:
 
     void setConfirmCallback(const Callback& callback) { _confirmCallback = callback; }
     void setDismissCallback(const Callback& callback) { _dismissCallback = callback; }
+    bool hasConfirmCallback() const { return static_cast<bool>(_confirmCallback); }
 
     // Built when the dialog first enters the stage; null before.
     stagekit::Sprite* getPanel() const { return _panel; }

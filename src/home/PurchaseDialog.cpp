@@ -1,0 +1,160 @@
+#include "home/PurchaseDialog.h"
+
+#include "app/CAdsDelegate.h"
+#include "app/CPlatformDelegate.h"
+#include "data/GameData.h"
+#include "guilib/Classes/gui/LumHelpers.h"
+#include "guilib/Classes/gui/MySprite.h"
+#include "home/DialogParts.h"
+#include "language/CStrinCfg.h"
+#include "language/MultiLangLabelTTF.h"
+#include "language/MultiLanguageManager.h"
+#include "song/SongManager.h"
+#include "stagekit/actions/ActionInterval.h"
+#include "stagekit/base/Integer.h"
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/nodes/Label.h"
+#include "stagekit/nodes/Sprite.h"
+
+#include <climits>
+#include <string>
+
+namespace {
+
+const char* const kPanel = "img/bg_purchase.png";
+const char* const kCounterBg = "img/home/top/item_bg.png";
+const char* const kCounterFrame = "img/home/top/item_layout.png";
+const char* const kDiamondIcon = "top/diamond.png";
+const char* const kDiamondDigits = "fonts/num_diamond.png";
+constexpr int kDigitWidth = 23;
+constexpr int kDigitHeight = 29;
+constexpr int kFirstDigit = 46; // '.', drawn as a plus sign
+const char* const kCoinEffect = "audio/use_coin.mp3";
+const char* const kDiamondNotification = "update_ani";
+constexpr float kCounterY = 415.0f;
+constexpr float kRowY = 292.0f;
+constexpr float kIconGap = 10.0f;
+constexpr float kButtonGap = 5.0f;
+// The counter rests a little smaller and pops to full size when it changes.
+constexpr float kCounterRestScale = 0.9f;
+constexpr float kCounterPopSeconds = 0.1f;
+
+} // namespace
+
+PurchaseDialog::PurchaseDialog() : _alive(std::make_shared<bool>(true)) {}
+
+PurchaseDialog::~PurchaseDialog() {
+    *_alive = false;
+}
+
+void PurchaseDialog::initView() {
+    stagekit::Sprite* container = addDialogContainer(this, kPanel);
+    const stagekit::Size size = container->getContentSize();
+
+    MySprite* closer = addDialogCloser(this, stagekit::Vec2(592, 432));
+    if (closer)
+        closer->setTouchAreaSizeScale(2.0f);
+
+    stagekit::Sprite* counter = lum_CreateSprite(kCounterBg);
+    counter->setPosition(size.width * 0.5f, kCounterY);
+    container->addChild(counter);
+    const stagekit::Size counterSize = counter->getContentSize();
+
+    stagekit::Sprite* icon = lum_CreateSprite(kDiamondIcon);
+    icon->setAnchorPoint(stagekit::Vec2(1.0f, 0.5f));
+    icon->setPosition(counter->getPositionX() - counterSize.width * 0.5f - kIconGap, kCounterY);
+    container->addChild(icon);
+
+    _diamondLabel =
+        stagekit::Label::createWithCharMap(kDiamondDigits, kDigitWidth, kDigitHeight, kFirstDigit);
+    if (_diamondLabel) {
+        _diamondLabel->setString(std::to_string(GameData::getInstance()->getDiamondNum()));
+        _diamondLabel->setScale(kCounterRestScale);
+        addCentred(counter, _diamondLabel);
+    }
+    addCentred(counter, lum_CreateSprite(kCounterFrame));
+
+    stagekit::Sprite* row = lum_CreateSprite("purchase/item_bg.png");
+    row->setPosition(size.width * 0.5f, kRowY);
+    container->addChild(row);
+    const stagekit::Size rowSize = row->getContentSize();
+
+    stagekit::Sprite* rowDiamond = lum_CreateSprite("purchase/diamond_1.png");
+    rowDiamond->setPosition(60, rowSize.height * 0.5f);
+    row->addChild(rowDiamond);
+
+    stagekit::Label* amount =
+        createDialogText("x " + std::to_string(kVideoReward),
+                         MultiLanguageManager::getInstance()->getLanguageFont(), 32);
+    amount->setAnchorPoint(stagekit::Vec2(0.0f, 0.5f));
+    amount->setPosition(120, rowSize.height * 0.5f);
+    row->addChild(amount);
+
+    _videoBtn = createDialogButton(
+        "purchase/btn_bg.png", [this](stagekit::Ref* sender) { onVideoAdsClicked(sender); },
+        CLICK_EFFECT_SHRINK);
+    if (!_videoBtn)
+        return;
+    const stagekit::Size buttonSize = _videoBtn->getContentSize();
+    _videoBtn->setPosition(rowSize.width - buttonSize.width * 0.5f, rowSize.height * 0.5f);
+    row->addChild(_videoBtn);
+
+    MultiLangLabelTTF* text =
+        MultiLangLabelTTF::create("purchase_free", 35, stagekit::Color3B::WHITE);
+    stagekit::Sprite* video = lum_CreateSprite("purchase/video.png");
+    const float textWidth = text ? text->getContentSize().width * text->getScaleX() : 0.0f;
+    const float iconWidth = video->getContentSize().width * video->getScaleX();
+    // The text's right edge and the icon's left edge, the pair centred with a gap between.
+    const float textX = (textWidth - iconWidth + buttonSize.width - kButtonGap) * 0.5f;
+    if (text) {
+        text->setAnchorPoint(stagekit::Vec2(1.0f, 0.5f));
+        text->setPosition(textX, buttonSize.height * 0.5f);
+        _videoBtn->addChild(text);
+    }
+    video->setAnchorPoint(stagekit::Vec2(0.0f, 0.5f));
+    video->setPosition(textX + kButtonGap, buttonSize.height * 0.5f);
+    _videoBtn->addChild(video);
+}
+
+void PurchaseDialog::onExit() {
+    DialogLayer::onExit();
+    CAdsDelegate::getInstance()->setIsCurrentSceneActive(false);
+}
+
+void PurchaseDialog::onVideoAdsClicked(stagekit::Ref*) {
+    SongManager::getInstance()->playClickEffect();
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    if (!ads->isRewardedAdLoaded()) {
+        CPlatformDelegate::getInstance()->doAlert(getLocalString("tips_no_ads"));
+        return;
+    }
+    std::shared_ptr<bool> alive = _alive;
+    ads->setViewedCallback([this, alive] { grantVideoReward(this, alive); });
+    ads->showReardedAd();
+}
+
+void PurchaseDialog::grantVideoReward(PurchaseDialog* dialog, const std::shared_ptr<bool>& alive) {
+    // What the player earned is stored whatever became of the dialog.
+    GameData* data = GameData::getInstance();
+    const int diamonds = data->getDiamondNum();
+    data->setDiamondNum(diamonds > INT_MAX - kVideoReward ? INT_MAX : diamonds + kVideoReward);
+    CAdsDelegate::getInstance()->setViewedCallback(nullptr);
+    if (*alive) {
+        dialog->_pendingAmount = kVideoReward;
+        dialog->scheduleOnce([dialog](float dt) { dialog->onDelayDiamondUpdate(dt); }, kRewardDelay,
+                             kDelayedUpdateKey);
+    }
+    CPlatformDelegate::getInstance()->doEventByName("video_ads_setting");
+}
+
+void PurchaseDialog::onDelayDiamondUpdate(float) {
+    SongManager::getInstance()->playEffect(kCoinEffect);
+    stagekit::NotificationCenter::getInstance()->postNotification(
+        kDiamondNotification, stagekit::Integer::create(_pendingAmount));
+    if (!CAdsDelegate::getInstance()->getIsCurrentSceneActive() || !_diamondLabel)
+        return;
+    _diamondLabel->setString(std::to_string(GameData::getInstance()->getDiamondNum()));
+    _diamondLabel->runAction(stagekit::Sequence::create(
+        stagekit::ScaleTo::create(kCounterPopSeconds, 1.0f),
+        stagekit::ScaleTo::create(kCounterPopSeconds, kCounterRestScale)));
+}
