@@ -14,6 +14,8 @@
 #include "data/DailyTaskManager.h"
 #include "data/ThemeManager.h"
 #include "data/TopicManager.h"
+#include "game/AutoPlayer.h"
+#include "game/BlocksLayer.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
@@ -21,6 +23,7 @@
 
 #include "stagekit/backends/sdl2/FontLocator.h"
 #include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
@@ -30,6 +33,8 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -217,6 +222,80 @@ TEST_F(PackageCheck, EveryChartPlaysToItsEnd) {
         EXPECT_FALSE(song->getTitle().empty()) << song->getFileName();
         stagekit::AutoreleasePool::getInstance()->clear();
     }
+}
+
+// Every song of the package played by the bot from its start tile: it reaches the endless mode
+// with the perfect score the song list gives it, and never asks for more than eight taps in any
+// second of the song.
+TEST_F(PackageCheck, TheBotPlaysEverySongToTheEndlessModeWithItsMaxScore) {
+    constexpr double kMostTapsPerSecond = 8.0;
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
+    ASSERT_NE(stagekit::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_black.png"),
+              nullptr);
+
+    SongManager* songs = SongManager::getInstance();
+    songs->setIsNotesPreloaded(true);
+    const stagekit::Size screen = stage.view()->getDesignResolutionSize();
+    const int framesPerSecond = static_cast<int>(std::lround(1.0 / stage.dt()));
+    double peakOfAll = 0.0;
+    for (int32_t i = 0; i < songs->getSongCount(); ++i) {
+        SongModel* song = songs->getSongByIndex(i);
+        const std::string name = song->getFileName();
+        songs->loadSong(song->getID());
+
+        stagekit::Scene* scene = stagekit::Scene::create();
+        BlocksLayer* board = BlocksLayer::create(static_cast<int>(screen.width),
+                                                 static_cast<int>(screen.height), 4, 4);
+        int frame = 0;
+        int playedRows = 0;
+        std::vector<int> rowFrames; // the frame in which each row was played, in song mode
+        bool endless = false;
+        int scoreAtEndless = -1;
+        board->setGameProgressCallback([&](BlocksLayer* sender) {
+            if (sender->getGameMode() == GAME_MODE_SONG &&
+                sender->getCurPlayedBlockRowIndex() > playedRows) {
+                playedRows = sender->getCurPlayedBlockRowIndex();
+                if (playedRows > 0) // the start row is no tap of the song
+                    rowFrames.push_back(frame);
+            }
+        });
+        board->setGameChangeCallback([&](BlocksLayer* sender, EGAME_MODE mode) {
+            endless = mode == GAME_MODE_ENDLESS;
+            scoreAtEndless = sender->getScore();
+        });
+        scene->addChild(board);
+        scene->addChild(AutoPlayer::create(board));
+        stage.director()->runWithScene(scene);
+
+        // Longer than any song plays, with the four screens before the endless rows.
+        const int limit = 900;
+        for (int second = 0; second < limit && !endless && !board->getIsGameOver(); ++second)
+            for (int f = 0; f < framesPerSecond && !endless; ++f, ++frame)
+                stage.frame();
+
+        EXPECT_TRUE(endless) << name << " never reached the endless mode";
+        EXPECT_FALSE(board->getIsGameOver()) << name;
+        EXPECT_EQ(scoreAtEndless, song->getFullScore()) << name;
+
+        size_t first = 0;
+        int peak = 0;
+        for (size_t last = 0; last < rowFrames.size(); ++last) {
+            while (rowFrames[last] - rowFrames[first] >= framesPerSecond)
+                ++first;
+            peak = std::max(peak, static_cast<int>(last - first + 1));
+        }
+        std::printf("%-36s %4d rows, peak %2d taps in a second\n", name.c_str(),
+                    static_cast<int>(rowFrames.size()), peak);
+        EXPECT_LE(peak, kMostTapsPerSecond) << name;
+        peakOfAll = std::max(peakOfAll, static_cast<double>(peak));
+        stagekit::AutoreleasePool::getInstance()->clear();
+    }
+    RecordProperty("peak_taps_per_second", std::to_string(peakOfAll));
+    stage.director()->replaceScene(stagekit::Scene::create());
+    stage.frames(2);
 }
 
 TEST_F(PackageCheck, SongListFiguresMatchAFreshStatisticsRun) {
