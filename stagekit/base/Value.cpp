@@ -1,5 +1,7 @@
 #include "stagekit/base/Value.h"
 
+#include "stagekit/base/NumberCast.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -140,13 +142,13 @@ int Value::asInt() const {
     case Type::INTEGER:
         return _u.i;
     case Type::FLOAT:
-        return static_cast<int>(_u.f);
+        return clampToInt(_u.f);
     case Type::DOUBLE:
-        return static_cast<int>(_u.d);
+        return clampToInt(_u.d);
     case Type::BOOLEAN:
         return _u.b ? 1 : 0;
     case Type::STRING:
-        return static_cast<int>(std::strtol(_u.s->c_str(), nullptr, 10));
+        return clampToInt(static_cast<double>(std::strtoll(_u.s->c_str(), nullptr, 10)));
     default:
         return 0;
     }

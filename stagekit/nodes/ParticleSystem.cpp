@@ -1,6 +1,7 @@
 #include "stagekit/nodes/ParticleSystem.h"
 
 #include "stagekit/base/Macros.h"
+#include "stagekit/base/NumberCast.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/FileUtils.h"
@@ -173,7 +174,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
     if (d.empty())
         return false;
-    int maxParticles = static_cast<int>(number(d, "maxParticles"));
+    int maxParticles = clampToInt(number(d, "maxParticles"));
     if (!initWithTotalParticles(maxParticles))
         return false;
 
@@ -194,7 +195,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     setPosition(Vec2(number(d, "sourcePositionx"), number(d, "sourcePositiony")));
     _posVar = Vec2(number(d, "sourcePositionVariancex"), number(d, "sourcePositionVariancey"));
 
-    _emitterMode = static_cast<int>(number(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    _emitterMode = clampToInt(number(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
 
     _gravity = Vec2(number(d, "gravityx"), number(d, "gravityy"));
     readWithVariance(d, "speed", _speed, _speedVar);

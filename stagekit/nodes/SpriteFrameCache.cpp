@@ -5,6 +5,7 @@
 #include "stagekit/render/Texture2D.h"
 #include "stagekit/render/TextureCache.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace stagekit {
@@ -166,8 +167,9 @@ void SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& dictionary,
             rect = Rect(lookup(f, "x").asFloat(), lookup(f, "y").asFloat(),
                         lookup(f, "width").asFloat(), lookup(f, "height").asFloat());
             offset = Vec2(lookup(f, "offsetX").asFloat(), lookup(f, "offsetY").asFloat());
-            original = Size(std::abs(lookup(f, "originalWidth").asInt()),
-                            std::abs(lookup(f, "originalHeight").asInt()));
+            // Whole points, sign dropped; the float keeps the smallest int's size defined.
+            original = Size(std::fabs(static_cast<float>(lookup(f, "originalWidth").asInt())),
+                            std::fabs(static_cast<float>(lookup(f, "originalHeight").asInt())));
         } else if (format == 1 || format == 2) {
             rect = rectFromString(lookup(f, "frame").asString());
             if (format == 2)

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <limits>
+
 using namespace stagekit;
 
 namespace {
@@ -56,6 +60,28 @@ TEST(ValueTest, ConversionsNeverFail) {
     Value copy = v;
     EXPECT_EQ(copy, v);
     EXPECT_EQ(copy.asValueMap().at("k").asValueVector().at(1).asString(), "x");
+}
+
+TEST(ValueTest, NumbersOutsideTheIntRangeStandAtItsEnds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        Value value;
+        int expected;
+    } cases[] = {
+        {Value(1e300), INT_MAX},
+        {Value(-1e300), INT_MIN},
+        {Value(static_cast<float>(inf)), INT_MAX},
+        {Value(-inf), INT_MIN},
+        {Value(std::nan("")), 0},
+        {Value(2147483648.0), INT_MAX},
+        {Value(-2.9), -2},
+        {Value("99999999999"), INT_MAX},
+        {Value("-99999999999"), INT_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.asString());
+        EXPECT_EQ(c.value.asInt(), c.expected);
+    }
 }
 
 TEST(GeometryTest, TransformInverseAndRectUnion) {

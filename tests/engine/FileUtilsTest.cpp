@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -305,6 +307,19 @@ TEST_F(FileUtilsTest, PropertyListRootTypesAndMalformedInput) {
         EXPECT_TRUE(files->getValueMapFromData(bad.data(), bad.size()).empty());
     }
     EXPECT_TRUE(files->getValueMapFromFile("missing.plist").empty());
+}
+
+TEST_F(FileUtilsTest, PropertyListNumbersBeyondIntKeepTheirSizeAndReadAsTheIntEnds) {
+    const std::string list = "<plist><array><integer>4294967296</integer>"
+                             "<integer>-99999999999999999999999</integer><real>inf</real>"
+                             "<real>-1e999</real><real>nan</real></array></plist>";
+    package.write("numbers.plist", list);
+    ValueVector values = files->getValueVectorFromFile("numbers.plist");
+    ASSERT_EQ(values.size(), 5u);
+    EXPECT_EQ(values[0].asDouble(), 4294967296.0);
+    const int asInts[] = {INT_MAX, INT_MIN, INT_MAX, INT_MIN, 0};
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values[i].asInt(), asInts[i]) << "value " << i;
 }
 
 TEST_F(FileUtilsTest, WritesReplaceTheWholeFile) {

@@ -330,6 +330,35 @@ TEST_F(ParticleSystemTest, EmbeddedTextureIsUnpacked) {
     EXPECT_EQ(picture::texel(texture, 2, 4), Color4B(200, 0, 0, 255));
 }
 
+TEST_F(ParticleSystemTest, CountsAndCodesOutsideTheIntRangeStandAtItsEnds) {
+    using Mode = ParticleSystem::Mode;
+    const struct {
+        const char* maxParticles;
+        const char* emitterType;
+        int total;
+        Mode mode;
+    } cases[] = {
+        {"1e300", "1e300", ParticleSystem::MAX_PARTICLES, Mode::GRAVITY},
+        {"inf", "-inf", ParticleSystem::MAX_PARTICLES, Mode::GRAVITY},
+        {"-1e300", "nan", 0, Mode::GRAVITY},
+        {"nan", "1.5", 0, Mode::RADIUS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.maxParticles);
+        Keys keys = stillEmitter();
+        keys["maxParticles"] = c.maxParticles;
+        keys["emitterType"] = c.emitterType;
+        keys["blendFuncSource"] = "1e300";
+        keys["blendFuncDestination"] = "-inf";
+        ParticleSystemQuad* system = emitter(keys);
+        ASSERT_NE(system, nullptr);
+        EXPECT_EQ(system->getTotalParticles(), c.total);
+        EXPECT_EQ(system->getEmitterMode(), c.mode);
+        EXPECT_EQ(system->getBlendFunc().src, 2147483647u);
+        EXPECT_EQ(system->getBlendFunc().dst, 2147483648u);
+    }
+}
+
 TEST_F(ParticleSystemTest, MissingFileGivesNullAndMissingTextureDrawsPlainQuads) {
     EXPECT_EQ(ParticleSystemQuad::create("particle/none.plist"), nullptr);
     Keys keys = stillEmitter();

@@ -129,6 +129,23 @@ TEST_F(SpriteFrameCacheTest, FormatThreeWithAliasesAndExplicitTexture) {
     EXPECT_EQ(frame->getTexture(), TextureCache::getInstance()->getTextureForKey("img/sheet.png"));
 }
 
+TEST_F(SpriteFrameCacheTest, SourceSizesOutsideTheIntRangeStandAtItsEnds) {
+    stage.writeFile("img/zero.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict><key>huge.png</key><dict>
+  <key>x</key><integer>0</integer><key>y</key><integer>0</integer>
+  <key>width</key><integer>4</integer><key>height</key><integer>4</integer>
+  <key>originalWidth</key><integer>-2147483648</integer>
+  <key>originalHeight</key><real>-1e300</real>
+</dict></dict>
+<key>metadata</key><dict><key>format</key><integer>0</integer></dict>
+</dict></plist>)");
+    cache()->addSpriteFramesWithFile("img/zero.plist", "img/sheet.png");
+    SpriteFrame* frame = cache()->getSpriteFrameByName("huge.png");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->getOriginalSize(), Size(2147483648.0f, 2147483648.0f));
+}
+
 TEST_F(SpriteFrameCacheTest, ANameAlreadyCachedKeepsItsFrame) {
     SpriteFrame* mine = SpriteFrame::create("img/sheet.png", Rect(0, 0, 1, 1));
     cache()->addSpriteFrame(mine, "plain.png");
