@@ -6,8 +6,22 @@
 #include <stb_image_write.h>
 
 #include <climits>
+#include <cstring>
 
 namespace stagekit {
+
+namespace {
+
+// The formats the package uses. The decoder knows more, and some of them take a few stray
+// bytes for a picture of any size.
+bool isPngOrJpeg(const unsigned char* data, std::size_t size) {
+    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static const unsigned char jpeg[] = {0xff, 0xd8, 0xff};
+    return (size >= sizeof(png) && std::memcmp(data, png, sizeof(png)) == 0) ||
+           (size >= sizeof(jpeg) && std::memcmp(data, jpeg, sizeof(jpeg)) == 0);
+}
+
+} // namespace
 
 bool Image::initWithImageFile(const std::string& path) {
     _filePath = path;
@@ -20,11 +34,21 @@ bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
     _width = _height = 0;
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
+    if (!isPngOrJpeg(data, size))
+        return false;
     int width = 0, height = 0, channels = 0;
+    // The size a file declares is refused before any pixel memory is taken for it.
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) ||
+        width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return false;
     unsigned char* decoded = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
                                                    &channels, STBI_rgb_alpha);
     if (!decoded)
         return false;
+    if (width > kMaxSide || height > kMaxSide) {
+        stbi_image_free(decoded);
+        return false;
+    }
     _pixels.assign(decoded, decoded + static_cast<std::size_t>(width) * height * 4);
     stbi_image_free(decoded);
     _width = width;

@@ -12,10 +12,14 @@ namespace stagekit {
 // Safe to use on a worker thread: it touches nothing shared but FileUtils' reads.
 class Image : public Ref {
 public:
+    // The widest and tallest picture decoded; larger ones are refused before decoding.
+    static constexpr int kMaxSide = 8192;
+
     Image() = default;
 
     // Reads through FileUtils, so package pictures pass the decode hook first.
     bool initWithImageFile(const std::string& path);
+    // False for anything but PNG and JPEG, and for pictures wider or taller than kMaxSide.
     bool initWithImageData(const unsigned char* data, std::size_t size);
     // Copies `width * height` RGBA pixels.
     bool initWithRawData(const unsigned char* rgba, int width, int height);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace stagekit;
 
@@ -280,6 +281,35 @@ TEST(ImageTest, SavesAndReloadsPng) {
     ASSERT_TRUE(loaded.initWithImageFile(path));
     EXPECT_EQ(loaded.getPixels(), image.getPixels());
     EXPECT_FALSE(Image().saveToPNG(path)); // nothing to save
+}
+
+TEST(ImageTest, OnlyPngAndJpegUpToTheLargestSideAreDecoded) {
+    auto png = [](int width, int height) {
+        std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 4, 0);
+        std::string out;
+        stbi_write_png_to_func(appendBytes, &out, width, height, 4, pixels.data(), width * 4);
+        return out;
+    };
+    std::string bmp;
+    stbi_write_bmp_to_func(appendBytes, &bmp, 2, 2, 4, kPixels);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool decoded;
+    } cases[] = {
+        {"a picture as wide as allowed", png(Image::kMaxSide, 1), true},
+        {"a picture one pixel too wide", png(Image::kMaxSide + 1, 1), false},
+        {"a picture one pixel too tall", png(1, Image::kMaxSide + 1), false},
+        {"a bitmap", bmp, false},
+        {"a 17-byte portable pixmap header", "P6\n8193 1\n255\n\n\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
+        EXPECT_EQ(image.initWithImageData(bytes, c.bytes.size()), c.decoded);
+        EXPECT_EQ(image.getWidth() > 0, c.decoded);
+    }
 }
 
 } // namespace
