@@ -1,5 +1,6 @@
 #include "data/DayStamp.h"
 
+#include <climits>
 #include <ctime>
 #include <optional>
 
@@ -65,6 +66,9 @@ DayStamp DayStamp::nextDay() const {
         return fromDate(year, m, dayOfMonth + 1);
     if (m < 12)
         return fromDate(year, m + 1, 1);
+    // The calendar of an int year ends with the largest one; its last day stays the last.
+    if (year == INT_MAX)
+        return fromDate(year, 12, 31);
     return fromDate(year + 1, 1, 1);
 }
 

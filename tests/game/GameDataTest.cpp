@@ -6,6 +6,8 @@
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/platform/UserDefault.h"
 
+#include <climits>
+
 namespace {
 
 class GameDataTest : public ProgressTest {
@@ -259,6 +261,13 @@ TEST(DayStampTest, CalendarArithmetic) {
     DayStamp leap = DayStamp::fromDate(2024, 2, 28).nextDay();
     EXPECT_EQ(leap.month, 2);
     EXPECT_EQ(leap.dayOfMonth, 29);
+}
+
+TEST(DayStampTest, TheLastDayOfTheLargestYearHasNoOverflowingNextDay) {
+    DayStamp last = DayStamp::fromDate(INT_MAX, 12, 31).nextDay();
+    EXPECT_EQ(last.year, INT_MAX);
+    EXPECT_EQ(last.month, 12);
+    EXPECT_EQ(last.dayOfMonth, 31);
 }
 
 TEST(DayStampTest, OverrideReplacesTheClock) {
