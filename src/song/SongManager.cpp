@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 using stagekit::FileUtils;
 
@@ -138,6 +139,31 @@ void deriveTiming(SongNoteModel* note, int32_t bpm, float baseBeats) {
 int32_t addSaturated(int32_t a, int32_t b) {
     int64_t sum = static_cast<int64_t>(a) + b;
     return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
+// Song lists are a few levels deep; the statistics write nothing deeper than this, since the
+// writer recurses once per level and indents every line by its level.
+constexpr int kMaxWrittenDepth = 64;
+
+// Whether `root` nests arrays and objects deeper than `limit` levels, found without recursion.
+bool isNestedDeeperThan(const rapidjson::Value& root, int limit) {
+    std::vector<std::pair<const rapidjson::Value*, int>> pending = {{&root, 1}};
+    while (!pending.empty()) {
+        auto [value, depth] = pending.back();
+        pending.pop_back();
+        if (!value->IsObject() && !value->IsArray())
+            continue;
+        if (depth > limit)
+            return true;
+        if (value->IsObject()) {
+            for (const auto& m : value->GetObject())
+                pending.emplace_back(&m.value, depth + 1);
+        } else {
+            for (const auto& item : value->GetArray())
+                pending.emplace_back(&item, depth + 1);
+        }
+    }
+    return false;
 }
 
 void setIntMember(rapidjson::Value& object, const char* name, int32_t value,
@@ -442,6 +468,10 @@ void SongManager::playEffect(const char* path, bool preloadOverride) {
 }
 
 bool SongManager::calculateTilesSpeed() {
+    if (_songCount == 0) {
+        logMessage(std::string(kSongListFile) + ": missing, unreadable or without songs");
+        return false;
+    }
     for (int32_t i = 0; i < _songCount; ++i) {
         for (int32_t j = i + 1; j < _songCount; ++j) {
             if (_songs[i]->getID() == _songs[j]->getID()) {
@@ -452,9 +482,18 @@ bool SongManager::calculateTilesSpeed() {
         }
     }
 
+    FileUtils* files = FileUtils::getInstance();
+    bool unreadable = false;
     for (int32_t i = 0; i < _songCount; ++i) {
         SongModel* song = _songs[static_cast<size_t>(i)];
         loadSong(song->getID());
+        // A chart still to be added counts no tiles; one that is there but damaged stops the
+        // statistics, which would otherwise write 0 tiles for a song that has some.
+        if (!song->getIsSongLoaded() && files->isFileExist(kChartFolder + song->getFileName())) {
+            logMessage(kChartFolder + song->getFileName() + " (id " +
+                       std::to_string(song->getID()) + "): unreadable");
+            unreadable = true;
+        }
         int32_t tiles = 0;
         int32_t score = 0;
         double playTime = 0.0;
@@ -490,6 +529,8 @@ bool SongManager::calculateTilesSpeed() {
         song->setFullScore(score);
         song->setPlayTime(static_cast<float>(playTime));
     }
+    if (unreadable)
+        return false;
 
     rapidjson::Document document;
     if (!readEncodedJson(kSongListFile, document) || !document.IsObject())
@@ -497,6 +538,11 @@ bool SongManager::calculateTilesSpeed() {
     auto it = document.FindMember("song_list");
     if (it == document.MemberEnd() || !it->value.IsArray())
         return false;
+    if (isNestedDeeperThan(document, kMaxWrittenDepth)) {
+        logMessage(std::string(kSongListFile) + ": nested deeper than " +
+                   std::to_string(kMaxWrittenDepth) + " levels");
+        return false;
+    }
     rapidjson::Value& list = it->value;
     auto& allocator = document.GetAllocator();
     for (rapidjson::SizeType i = 0; i < list.Size() && static_cast<int32_t>(i) < _songCount; ++i) {
@@ -514,14 +560,17 @@ bool SongManager::calculateTilesSpeed() {
     writer.SetIndent(' ', 2);
     document.Accept(writer);
 
-    FileUtils* files = FileUtils::getInstance();
     std::string folder = files->getWritablePath() + kStatisticsFolder;
-    if (!files->isDirectoryExist(folder) && !files->createDirectory(folder))
+    if (!files->isDirectoryExist(folder) && !files->createDirectory(folder)) {
+        logMessage(folder + ": cannot be created");
         return false;
+    }
     std::string json(buffer.GetString(), buffer.GetSize());
     json += '\n';
-    if (!files->writeStringToFile(json, folder + kStatisticsFile))
+    if (!files->writeStringToFile(json, folder + kStatisticsFile)) {
+        logMessage(folder + kStatisticsFile + ": cannot be written");
         return false;
+    }
     logMessage("Song info print into song_info_print.json successfully!");
     return true;
 }

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -159,4 +160,42 @@ TEST_F(SongtoolTest, ExitStatusTellsWhetherTheCatalogueIsSound) {
     }
     std::ifstream written(dataDir() + "/output/song_info_print.json");
     EXPECT_FALSE(written.good()) << "the stats of a list with a duplicated id were written";
+}
+
+TEST_F(SongtoolTest, StatsSaysWhyItWritesNothing) {
+    const std::string goodChart = vexaSaveData(chartJson({{100, 32, {{"c1[K]", ""}}}}));
+    const std::string oneSong = vexaSaveData(songListJson({{1, "b.json"}}));
+    // The game's loading takes such a list; the figures are not written for it.
+    const size_t depth = 100000;
+    const std::string deepList =
+        vexaSaveData(R"({"deep":)" + std::string(depth, '[') + std::string(depth, ']') + "," +
+                     songListJson({{1, "b.json"}}).substr(1));
+    const struct {
+        const char* what;
+        const char* songList; // nullptr: no song list at all
+        std::string storedList;
+        std::string chartFile;
+        const char* message;
+    } cases[] = {
+        {"no song list", nullptr, "", goodChart, "data/song_list.data: missing"},
+        {"an empty song list", "", "", goodChart, "data/song_list.data: missing"},
+        {"a damaged song list", "x", "{\"song_list\":[", goodChart,
+         "data/song_list.data: missing, unreadable or without songs"},
+        {"a chart that is not Base64", "x", oneSong, "{\"chapters\":[]}",
+         "song/b.json (id 1): unreadable"},
+        {"a list nested 100,000 deep", "x", deepList, goodChart,
+         "data/song_list.data: nested deeper than"},
+    };
+    const std::string listPath = stage.packagePath() + "data/song_list.data";
+    for (const auto& c : cases) {
+        std::remove(listPath.c_str());
+        if (c.songList)
+            stage.writeFile("data/song_list.data", c.storedList);
+        stage.writeFile("song/b.json", c.chartFile);
+        ToolRun run = runSongtool({"stats", "--package", stage.packagePath(), "--data", dataDir()});
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+    }
+    std::ifstream written(dataDir() + "/output/song_info_print.json");
+    EXPECT_FALSE(written.good()) << "figures were written for a list that could not be counted";
 }
