@@ -11,13 +11,17 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test bench play clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps bench play clean format
+
+# Only the fuzz targets need clang's libFuzzer.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 
 all: build
 
-deps:
+# Installs the Debian packages named in $(1) that are missing.
+define install_debs
 	@missing=""; \
-	for p in $(DEB_PACKAGES); do \
+	for p in $(1); do \
 		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q "install ok installed" || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -26,6 +30,13 @@ deps:
 		$$SUDO apt-get update -q && \
 		DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -q --no-install-recommends $$missing; \
 	fi
+endef
+
+deps:
+	$(call install_debs,$(DEB_PACKAGES))
+
+fuzz-deps:
+	$(call install_debs,$(FUZZ_PACKAGES))
 
 build: deps
 	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
@@ -33,6 +44,59 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
+
+# Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
+# build folder of its own; the first report stops the test. Only system libraries are
+# suppressed (tests/sanitizers/).
+SANITIZE_DIR ?= build-sanitize
+SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
+	-fno-omit-frame-pointer
+SANITIZE_ENV := \
+	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
+
+test-sanitize: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+		"-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+	$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure --timeout 300
+
+# Fuzz targets (fuzz/) built with clang's libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS from seeds made of the built package
+# and the test fixtures. Inputs that crash land in $(FUZZ_DIR)/findings/.
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
+	-fno-omit-frame-pointer -fsanitize-ignorelist=$(CURDIR)/tests/sanitizers/ignorelist.txt
+FUZZ_TARGETS := fuzz_base64 fuzz_picture fuzz_chart fuzz_note fuzz_string_table \
+	fuzz_song_list fuzz_task_list fuzz_topic_list fuzz_theme_list fuzz_language_list \
+	fuzz_sprite_sheet fuzz_particle fuzz_stored_values
+
+fuzz: build fuzz-deps
+	cmake -S . -B $(FUZZ_DIR) -DMELODYBLOOM_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
+		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)"
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	python3 fuzz/seeds.py --package $(BUILD_DIR)/package --fixtures tests/fixtures \
+		--out $(FUZZ_DIR)/seeds
+	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; failed=""; \
+	for t in $(FUZZ_TARGETS); do \
+		case $$t in \
+			fuzz_chart|*_list) dict=json;; fuzz_string_table) dict=xml;; \
+			fuzz_sprite_sheet|fuzz_particle) dict=plist;; fuzz_note) dict=note;; *) dict=;; \
+		esac; \
+		mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/seeds/$$t; \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		$(FUZZ_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+			$${dict:+-dict=fuzz/dict/$$dict.dict} -artifact_prefix=$(FUZZ_DIR)/findings/$$t- \
+			$(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/seeds/$$t > $(FUZZ_DIR)/logs/$$t.log 2>&1 \
+			|| failed="$$failed $$t"; \
+		echo "$$t: $$(grep -m1 '^stat::number_of_executed_units' $(FUZZ_DIR)/logs/$$t.log | \
+			awk '{print $$2}') executions"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (see $(FUZZ_DIR)/logs)"; exit 1; fi
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
