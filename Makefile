@@ -11,7 +11,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps bench play clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play clean format
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -52,16 +52,21 @@ SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
 SANITIZE_ENV := \
-	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1 \
+	ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:strict_string_checks=1:verify_asan_link_order=0 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
+# The libraries SDL's offscreen driver loads and unloads, kept loaded so that leak reports can
+# name them (tests/sanitizers/lsan.supp).
+SANITIZE_PRELOAD := $(foreach l,libEGL.so.1 libEGL_mesa.so.0 libGL.so.1 dri/swrast_dri.so \
+	libdbus-1.so.3,$(wildcard /usr/lib/x86_64-linux-gnu/$(l)))
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
 		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 		"-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
-	$(SANITIZE_ENV) ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure --timeout 300
+	$(SANITIZE_ENV) LD_PRELOAD="$(SANITIZE_PRELOAD)" \
+		ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Fuzz targets (fuzz/) built with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS from seeds made of the built package
@@ -97,6 +102,11 @@ fuzz: build fuzz-deps
 			awk '{print $$2}') executions"; \
 	done; \
 	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (see $(FUZZ_DIR)/logs)"; exit 1; fi
+
+# The key-value store under a progress writer killed with SIGKILL 1,000 times (ctest: 30).
+DURABILITY_KILLS ?= 1000
+durability: build
+	MELODYBLOOM_DURABILITY_KILLS=$(DURABILITY_KILLS) $(BUILD_DIR)/tests/durability_tests
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
