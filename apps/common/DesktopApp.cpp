@@ -149,8 +149,15 @@ bool DesktopApp::start(const AppDelegate::SceneFactory& firstScene) {
     pickDrivers();
 
     FileUtils* files = FileUtils::getInstance();
-    files->setPackageRoot(_options.packageDir.empty() ? MELODYBLOOM_PACKAGE_DIR
-                                                      : _options.packageDir);
+    const std::string package =
+        _options.packageDir.empty() ? MELODYBLOOM_PACKAGE_DIR : _options.packageDir;
+    // Without its package the app would run with nothing to show and say nothing.
+    if (!files->isDirectoryExist(package)) {
+        complain("no package folder at " + package +
+                 " (build it with make, or give --package DIR)");
+        return false;
+    }
+    files->setPackageRoot(package);
     if (!_options.dataDir.empty())
         files->setWritablePath(_options.dataDir);
 

@@ -136,3 +136,24 @@ TEST(DesktopApp, AHeadlessStartSeedsTheEngineRunsTheFramesAndSavesTheScreenshot)
     RandomEngine::getInstance()->seed(7);
     EXPECT_EQ(randomInt(), firstDraw);
 }
+
+TEST(DesktopApp, AMissingPackageFolderIsNamedAndTheStartFails) {
+    TempDir dir;
+    const std::string missing = dir.path() + "no-package";
+    std::vector<std::string> args = {"app",      "--headless", "--data",
+                                     dir.path(), "--package",  missing};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    DesktopApp app({"melodybloom", "app", "App", ""});
+    ASSERT_EQ(app.parseCommandLine(static_cast<int>(argv.size()), argv.data()), -1);
+    testing::internal::CaptureStderr();
+    bool built = false;
+    EXPECT_FALSE(app.start([&built] {
+        built = true;
+        return Scene::create();
+    }));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(built);
+    EXPECT_NE(said.find("app: no package folder at " + missing), std::string::npos) << said;
+}
