@@ -1,6 +1,8 @@
 // One frame step of a busy scene: 500 sprites, 50 of them running actions, 20 timers, drawn
 // into the recording renderer. Reports the heap allocations a steady frame makes, counted by
-// the replaced global allocation functions below.
+// the replaced global allocation functions of bench/support.
+
+#include "bench/support/AllocationCounter.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
@@ -20,76 +22,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 using namespace stagekit;
 
@@ -129,7 +61,7 @@ ActionInterval* makeAction(int i) {
 }
 
 void BM_FrameStep(benchmark::State& state) {
-    uint64_t start = g_allocations.load(std::memory_order_relaxed);
+    uint64_t start = allocationCount();
     {
         HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
         Texture2D* texture = makeTexture();
@@ -151,10 +83,10 @@ void BM_FrameStep(benchmark::State& state) {
         }
         runner.run(120); // warm up: pools, vectors and the renderer reach their sizes
 
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = allocationCount();
         for (auto _ : state)
             runner.step();
-        uint64_t after = g_allocations.load(std::memory_order_relaxed);
+        uint64_t after = allocationCount();
 
         state.counters["allocs_per_frame"] = benchmark::Counter(
             static_cast<double>(after - before) / static_cast<double>(state.iterations()));

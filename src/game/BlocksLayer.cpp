@@ -184,7 +184,8 @@ void BlocksLayer::addBlocks() {
 
 bool BlocksLayer::addNextBlock() {
     SongManager* songs = SongManager::getInstance();
-    std::vector<SongNoteModel*> second;
+    // Kept between steps, so that a rest under accompaniment makes no allocation.
+    std::vector<SongNoteModel*>& second = _secondNotes;
     SongNoteModel pair;
     SongNoteModel* main = songs->nextTile(second, pair);
     if (!main || main->getLength() <= 0.0f)

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class SongChapterModel;
+class SongNoteModel;
 
 namespace stagekit {
 class EventListenerTouchOneByOne;
@@ -138,6 +140,7 @@ private:
     int _rowCounter = 0;
     bool _usedColumns[BlockRow::kColumns] = {};
     float _nextRowY;
+    std::vector<SongNoteModel*> _secondNotes; // the accompaniment of the step being made
     int _total = 0;
     bool _viewBuilt = false;
     stagekit::EventListenerTouchOneByOne* _touchListener = nullptr; // retained

@@ -1,0 +1,146 @@
+// The board played by the bot through a whole song of the built package, headless: the CPU time
+// of each frame step (timers and actions, the board's scroll, visiting the scene and recording
+// the draw list) as median and 99th percentile, and the heap allocations of the frames in which
+// nothing happens (no row is made, no finger goes down or up, no note sounds, the score stays),
+// which should be none. Frames in which something happens are reported apart.
+
+#include "bench/support/AllocationCounter.h"
+
+#include "app/AppDelegate.h"
+#include "app/DataDecode.h"
+#include "game/AutoPlayer.h"
+#include "game/BlocksLayer.h"
+#include "song/SongManager.h"
+
+#include "stagekit/backends/headless/HeadlessRunner.h"
+#include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/nodes/Scene.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
+#include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/PlatformCall.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace stagekit;
+
+namespace {
+
+// A song with pairs, chords and long tiles, four chapters at rising tempo.
+const char* const kSong = "the_entertainer";
+
+SongModel* findSong(const std::string& name) {
+    SongManager* songs = SongManager::getInstance();
+    for (int32_t i = 0; i < songs->getSongCount(); ++i)
+        if (songs->getSongByIndex(i)->getFileName() == name)
+            return songs->getSongByIndex(i);
+    return nullptr;
+}
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t at = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
+void BM_BoardSong(benchmark::State& state) {
+    HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
+    FileUtils* files = FileUtils::getInstance();
+    files->setPackageRoot(std::string(MELODYBLOOM_PACKAGE_DIR) + "/");
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
+
+    SongManager* songs = SongManager::getInstance();
+    SongModel* song = findSong(kSong);
+    if (!song) {
+        state.SkipWithError("the package has no such song");
+        return;
+    }
+    songs->setIsNotesPreloaded(true);
+    // The note player, as the phone's Java side would answer it: here it only counts.
+    int notes = 0;
+    PlatformCall::getInstance()->registerMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
+                                                "(Ljava/lang/String;)V",
+                                                [&notes](const PlatformCall::Args&) {
+                                                    ++notes;
+                                                    return Value();
+                                                });
+
+    std::vector<double> frameMs;
+    uint64_t quietAllocations = 0;
+    uint64_t quietFrames = 0;
+    uint64_t busyAllocations = 0;
+    uint64_t busyFrames = 0;
+    size_t draws = 0;
+    // The first play warms the engine's lists and pools up; the second is measured.
+    auto play = [&](bool measure) {
+        songs->loadSong(song->getID());
+        Scene* scene = Scene::create();
+        BlocksLayer* board = BlocksLayer::create(720, 1280, 4, 4);
+        bool endless = false;
+        board->setGameChangeCallback([&](BlocksLayer*, EGAME_MODE) { endless = true; });
+        AutoPlayer* bot = AutoPlayer::create(board);
+        scene->addChild(board);
+        scene->addChild(bot);
+        Director::getInstance()->runWithScene(scene);
+        runner.step();
+
+        for (int frame = 0; frame < 60 * 900 && !endless && !board->getIsGameOver(); ++frame) {
+            const int rows = board->getRowCounter();
+            const int touches = bot->getTouchCount();
+            const int fingers = bot->getFingersDown();
+            const int sounded = notes;
+            const int score = board->getScore();
+            const uint64_t before = allocationCount();
+            auto start = std::chrono::steady_clock::now();
+            runner.step();
+            auto end = std::chrono::steady_clock::now();
+            const uint64_t made = allocationCount() - before;
+            if (!measure)
+                continue;
+            frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            bool quiet = board->getRowCounter() == rows && bot->getTouchCount() == touches &&
+                         bot->getFingersDown() == fingers && notes == sounded &&
+                         board->getScore() == score;
+            (quiet ? quietAllocations : busyAllocations) += made;
+            ++(quiet ? quietFrames : busyFrames);
+            draws = std::max(draws, runner.renderer().lastFrame().drawCount());
+        }
+        Director::getInstance()->replaceScene(Scene::create());
+        runner.step();
+        return endless;
+    };
+    for (auto _ : state) {
+        if (!play(false) || !play(true))
+            state.SkipWithError("the bot did not play the song to its end");
+    }
+    state.counters["most_draws"] = static_cast<double>(draws);
+    state.counters["frames"] = static_cast<double>(frameMs.size());
+    state.counters["median_ms"] = percentile(frameMs, 0.5);
+    state.counters["p99_ms"] = percentile(frameMs, 0.99);
+    state.counters["quiet_frames"] = static_cast<double>(quietFrames);
+    state.counters["allocs_quiet_frames"] = static_cast<double>(quietAllocations);
+    state.counters["busy_frames"] = static_cast<double>(busyFrames);
+    state.counters["allocs_per_busy_frame"] =
+        busyFrames ? static_cast<double>(busyAllocations) / static_cast<double>(busyFrames) : 0.0;
+    PlatformCall::getInstance()->unregisterMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
+                                                  "(Ljava/lang/String;)V");
+    SongManager::destroyInstance();
+    Director::destroyInstance();
+    AutoreleasePool::getInstance()->clear();
+}
+
+} // namespace
+
+BENCHMARK(BM_BoardSong)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
