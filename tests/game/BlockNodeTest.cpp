@@ -192,9 +192,11 @@ TEST_F(BlockNodeTest, TilesDrawOnlyTheirPictures) {
     stage.frame();
     const stagekit::RecordedFrame& drawn = stage.renderer().lastFrame();
     ASSERT_GT(drawn.drawCount(), 4u);
-    for (const stagekit::DrawCommand& command : drawn.commands)
-        if (command.type == stagekit::DrawCommand::Type::TRIANGLES)
+    for (const stagekit::DrawCommand& command : drawn.commands) {
+        if (command.type == stagekit::DrawCommand::Type::TRIANGLES) {
             EXPECT_NE(command.texture, nullptr);
+        }
+    }
 }
 
 } // namespace
