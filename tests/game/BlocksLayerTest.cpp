@@ -3,6 +3,8 @@
 #include "data/GameData.h"
 #include "song/SongManager.h"
 
+#include "stagekit/nodes/Scene.h"
+
 #include <cmath>
 #include <map>
 
@@ -343,6 +345,33 @@ TEST_F(BlocksLayerTest, TheSpeedFollowsTheTempoAndTheLaps) {
         board->updateMoveSpeed(first);
         EXPECT_FLOAT_EQ(data->getBlockMoveSpeed(), speedOf(120, laps)) << laps;
     }
+}
+
+TEST_F(BlocksLayerTest, APreviewBoardTakesAnyTileNeverFailsAndGoesOnAfterTheSong) {
+    installSingleSong({chapter(120, "c1[K],d1[K],e1[K],f1[J]")});
+    SongManager* songs = SongManager::getInstance();
+    songs->loadSong(1);
+    songs->setIsNotesPreloaded(true);
+    stagekit::Scene* scene = stagekit::Scene::create();
+    board = BlocksLayer::create(static_cast<int>(kWidth), static_cast<int>(kHeight), 4, 4);
+    board->setGameMode(GAME_MODE_PREVIEW);
+    board->setGameChangeCallback(
+        [this](BlocksLayer*, EGAME_MODE mode) { modeChanges.push_back(mode); });
+    scene->addChild(board);
+    stage.run(scene);
+    EXPECT_EQ(board->getBlockRows().front()->getBlockType(), BLOCK_NOTE); // no start row
+    EXPECT_FLOAT_EQ(board->getBlockRows().front()->getPositionY(), kCellHeight);
+    board->startGame(0.0f);
+    // Any tile, in any order.
+    tapTile(tileOf(2));
+    EXPECT_TRUE(tileOf(2)->getIsPlayed());
+    stage.advance(20.0f);
+    EXPECT_FALSE(board->getIsGameOver());
+    EXPECT_TRUE(board->getIsStarted());
+    EXPECT_GT(board->getRowCounter(), 40); // the song came round again and again
+    EXPECT_EQ(board->getBlockRows().size(), 6u);
+    EXPECT_TRUE(modeChanges.empty());
+    EXPECT_EQ(errorSounds(), 0);
 }
 
 TEST_F(BlocksLayerTest, KeysPlayTheLowestRowAndAKeyOnAnEmptyColumnIsAnError) {
