@@ -7,10 +7,13 @@
 #include "data/RateDataMgr.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/ItemBackground.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/LevelDialog.h"
 #include "home/TopLevelLayer.h"
+#include "home/UnlockSongsDialog.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLangLabelTTF.h"
 #include "language/MultiLanguageManager.h"
@@ -18,10 +21,10 @@
 
 #include "stagekit/base/Integer.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/ScreenCapture.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/ParticleSystem.h"
-#include "stagekit/render/ScreenCapture.h"
 
 #include <algorithm>
 #include <climits>
@@ -203,6 +206,7 @@ void GameOverScene::addVideoItem() {
         CLICK_EFFECT_SHRINK);
     _videoItem->setPosition(win.width * 0.5f, win.height * 0.328f);
     addChild(_videoItem);
+    create_9scale_item_bg(_videoItem);
     const Size item = _videoItem->getContentSize();
 
     stagekit::Sprite* icon = lum_CreateSprite("setting/video_icon.png");
@@ -254,7 +258,15 @@ void GameOverScene::addButtons() {
 
 void GameOverScene::grantRewards(bool leveledUp) {
     if (leveledUp) {
-        // The level dialog and the level-up event come with the dialog work below.
+        LevelDialog* dialog = LevelDialog::create(LEVEL_DIALOG_LEVEL_UP);
+        if (dialog)
+            dialog->setOnRewardRecievedCallback(
+                [this](Ref* sender) { onLevelRewardReceived(sender); });
+        addToRunningScene(dialog, LevelDialog::kName, LevelDialog::kZOrder);
+        char event[32];
+        std::snprintf(event, sizeof(event), "level_%02d_upgrade",
+                      GameData::getInstance()->getLevelNum());
+        CPlatformDelegate::getInstance()->doEventByName(event);
     } else if (GameData::getInstance()->getGameFailTimes() > 1 &&
                RateDataMgr::getIntance()->shouldShow()) {
         scheduleOnce([this](float) { showRateDialog(); }, kRateDialogDelay, kRateDialogKey);
@@ -272,6 +284,17 @@ void GameOverScene::onLevelRewardReceived(Ref*) {
     SongManager::getInstance()->playEffect("audio/unlock.mp3");
     const int level = GameData::getInstance()->getLevelNum();
     addDiamonds(level * 10 - 10);
+    if (SongRecordManager::getInstance()->getUnlockSongs(level).empty())
+        return;
+    UnlockSongsDialog* dialog = UnlockSongsDialog::create(level);
+    if (dialog)
+        dialog->setSongSelectCallback([this](Ref*, SongRecordModel* record) {
+            if (!record)
+                return;
+            SongManager::getInstance()->loadSong(record->getID());
+            playCurrentSong();
+        });
+    addToRunningScene(dialog, LevelDialog::kName, LevelDialog::kZOrder);
 }
 
 void GameOverScene::playCurrentSong() {

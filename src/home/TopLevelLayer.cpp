@@ -5,13 +5,16 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
+#include "home/LevelDialog.h"
 #include "song/SongManager.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/base/Integer.h"
+#include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
+#include "stagekit/nodes/Scene.h"
 
 #include <new>
 
@@ -46,6 +49,15 @@ Label* createDigits(const std::string& text) {
         label->setString(text);
     }
     return label;
+}
+
+// Opens `dialog` above everything on the running scene under `name`.
+void addDialog(stagekit::Node* dialog, const char* name, int zOrder) {
+    stagekit::Scene* scene = stagekit::Director::getInstance()->getRunningScene();
+    if (!dialog || !scene)
+        return;
+    dialog->setName(name);
+    scene->addChild(dialog, zOrder);
 }
 
 } // namespace
@@ -216,6 +228,7 @@ void TopLevelLayer::floatAmount(Label* anchor, int amount) {
 
 void TopLevelLayer::onLevelClicked(Ref*) {
     SongManager::getInstance()->playClickEffect();
+    addDialog(LevelDialog::create(LEVEL_DIALOG_INFO), LevelDialog::kName, LevelDialog::kZOrder);
 }
 
 void TopLevelLayer::onDiamondClicked(Ref*) {

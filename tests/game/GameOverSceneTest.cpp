@@ -1,3 +1,4 @@
+#include "HomeTest.h"
 #include "TopBarTest.h"
 
 #include "app/CAdsDelegate.h"
@@ -5,6 +6,9 @@
 #include "data/SongRecordManager.h"
 #include "game/GameOverScene.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/LevelDialog.h"
+#include "home/SongListItem.h"
+#include "home/UnlockSongsDialog.h"
 #include "host/testing/RecordingHost.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
@@ -22,6 +26,14 @@ using stagekit::Vec2;
 // Song 1 has 90 tiles: 30 earn a star, 90 three, 270 three crowns. Level 3 unlocks songs 4
 // and 6.
 constexpr int kSong = 1;
+
+// The sound effects played so far, in order.
+std::vector<std::string> effects(Stage& stage) {
+    std::vector<std::string> paths;
+    for (const auto& call : stage.audio().getCalls("playEffect"))
+        paths.push_back(call.path);
+    return paths;
+}
 
 // A diamond or experience notification as the top bar heard it.
 struct Post {
@@ -272,6 +284,8 @@ TEST_F(GameOverSceneTest, AWatchedVideoGrantsFiveDiamondsASecondLater) {
     stage.advance(0.2f);
     EXPECT_EQ(GameData::getInstance()->getDiamondNum(), 5);
     EXPECT_EQ(posts, (std::vector<Post>{{"update_ani", 5, 5}}));
+    EXPECT_EQ(effects(stage),
+              (std::vector<std::string>{"audio/game_over.mp3", "audio/use_coin.mp3"}));
     EXPECT_EQ(result->getVideoItem(), nullptr);
     EXPECT_EQ(item->getParent(), nullptr);
     item->release();
@@ -297,6 +311,84 @@ TEST_F(GameOverSceneTest, LeavingBeforeTheVideoPaysStillGrantsIt) {
     EXPECT_EQ(GameData::getInstance()->getDiamondNum(), 10);
     EXPECT_EQ(hostArgs("doEventByName"),
               (std::vector<std::string>{"video_ads_game_over", "video_ads_game_over"}));
+}
+
+// The level dialogs over the result scene, with the home tests' songs: level 7 unlocks song 3.
+class GameOverLevelUpTest : public HomeTest {
+protected:
+    void SetUp() override {
+        HomeTest::SetUp();
+        GameConfig::setDesignDeviceSize(stagekit::Size(720, 1280));
+        writePicture("img/bg_level.png", 600, 800);
+        addFrame("level/recieve_btn.png", 240, 80);
+        writePicture("img/home/top_unlock_songs.png", 360, 100);
+        GameOverScene::setGameSceneFactory([this] { return game = stagekit::Scene::create(); });
+    }
+    void TearDown() override {
+        GameOverScene::setGameSceneFactory(nullptr);
+        HomeTest::TearDown();
+    }
+    // A run of song 1 whose score brings the experience to `xp`.
+    GameOverScene* showResult(int score) {
+        GameOverScene* result = GameOverScene::create(0);
+        result->setScore(score);
+        result->setRecord(SongRecordManager::getInstance()->getRecord(1));
+        stage.director()->pushScene(result);
+        stage.frame();
+        return result;
+    }
+    LevelDialog* levelDialog() {
+        return dynamic_cast<LevelDialog*>(
+            stage.director()->getRunningScene()->getChildByName(LevelDialog::kName));
+    }
+    std::vector<std::string> events() {
+        std::vector<std::string> names;
+        for (const auto& call : host.getCalls("doEventByName"))
+            names.push_back(call.args[0].asString());
+        return names;
+    }
+
+    stagekit::Scene* game = nullptr;
+};
+
+TEST_F(GameOverLevelUpTest, ReachingALevelOpensItsDialogAndItsRewardThenItsSongs) {
+    GameData::getInstance()->addLevelXPValue(200); // level 6, 10 short of 7
+    GameOverScene* result = showResult(1000);
+    ASSERT_EQ(GameData::getInstance()->getLevelNum(), 7);
+    LevelDialog* dialog = levelDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_LEVEL_UP);
+    EXPECT_EQ(dialog->getLocalZOrder(), LevelDialog::kZOrder);
+    EXPECT_EQ(events(), std::vector<std::string>{"level_07_upgrade"});
+
+    const int diamonds = GameData::getInstance()->getDiamondNum();
+    stage.advance(0.3f); // the pop-in
+    tapOn(dialog->getReceiveButton());
+    EXPECT_EQ(GameData::getInstance()->getDiamondNum(), diamonds + 60);
+    EXPECT_EQ(effects(stage).back(), "audio/unlock.mp3");
+    stage.advance(0.2f); // the level dialog closes
+    auto* unlock = dynamic_cast<UnlockSongsDialog*>(result->getChildByName(LevelDialog::kName));
+    ASSERT_NE(unlock, nullptr);
+    ASSERT_EQ(unlock->getSongItems().size(), 1u);
+
+    stage.advance(0.7f); // the row slides in
+    tapOn(unlock->getSongItems()[0]->getStartButton());
+    stage.frame();
+    EXPECT_EQ(SongManager::getInstance()->getCurSongID(), 3);
+    EXPECT_NE(game, nullptr);
+    EXPECT_EQ(stage.director()->getRunningScene(), game);
+    EXPECT_EQ(stage.director()->getSceneCount(), 2u);
+}
+
+TEST_F(GameOverLevelUpTest, ALevelWithoutSongsEndsWithItsReward) {
+    GameOverScene* result = showResult(1000); // level 2
+    EXPECT_EQ(events(), std::vector<std::string>{"level_02_upgrade"});
+    stage.advance(0.3f);
+    tapOn(levelDialog()->getReceiveButton());
+    EXPECT_EQ(GameData::getInstance()->getDiamondNum(), 10);
+    stage.advance(0.2f);
+    EXPECT_EQ(result->getChildByName(LevelDialog::kName), nullptr);
+    EXPECT_EQ(stage.director()->getRunningScene(), result);
 }
 
 } // namespace

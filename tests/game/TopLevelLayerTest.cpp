@@ -2,7 +2,9 @@
 
 #include "data/GameData.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
+#include "home/LevelDialog.h"
 #include "home/TopLevelLayer.h"
+#include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
@@ -133,6 +135,19 @@ TEST_F(TopLevelLayerTest, PlainUpdateRefreshesWithoutAnimationAndADestroyedBarHe
         EXPECT_FALSE(stagekit::NotificationCenter::getInstance()->hasObserver(gone, name));
         post(name, Integer::create(3));
     }
+}
+
+TEST_F(TopLevelLayerTest, TheLevelButtonOpensTheLevelInformation) {
+    writePicture("img/bg_level.png", 600, 800);
+    SongManager::getInstance()->setIsNotesPreloaded(true);
+    addBar();
+    stage.tap(Vec2(335 - 100, 45)); // the middle of the level half
+    stage.advance(0.1f);
+    auto* dialog = dynamic_cast<LevelDialog*>(scene->getChildByName(LevelDialog::kName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_INFO);
+    EXPECT_EQ(dialog->getLocalZOrder(), LevelDialog::kZOrder);
+    EXPECT_EQ(SongManager::getInstance()->getClickCounter(), 1);
 }
 
 TEST(TopLevelLayerText, SignedAmounts) {
