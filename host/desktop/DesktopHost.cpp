@@ -7,9 +7,12 @@
 
 #include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/PlatformCall.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 using stagekit::PlatformCall;
 using stagekit::Value;
@@ -23,6 +26,25 @@ std::string arg(const PlatformCall::Args& args, std::size_t i) {
 void log(const std::string& line) {
     std::printf("[host] %s\n", line.c_str());
     std::fflush(stdout);
+}
+
+// A copy of a shared picture under the data folder, "shared/picture_N.png" with the first free
+// N, so that the next capture does not overwrite it; empty when it cannot be kept.
+std::string keepSharedPicture(const std::string& picture) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (picture.empty() || !fs::is_regular_file(picture, error))
+        return "";
+    const fs::path folder =
+        fs::path(stagekit::FileUtils::getInstance()->getWritablePath()) / "shared";
+    fs::create_directories(folder, error);
+    for (int n = 1; n <= 9999; ++n) {
+        const fs::path target = folder / ("picture_" + std::to_string(n) + ".png");
+        if (fs::exists(target, error))
+            continue;
+        return fs::copy_file(picture, target, error) ? target.string() : "";
+    }
+    return "";
 }
 
 } // namespace
@@ -107,7 +129,9 @@ void DesktopHost::registerMethods() {
     on(bridge::kDoShareImage, [this](const PlatformCall::Args& a) {
         log("action: share image \"" + arg(a, 0) + "\" with text \"" + arg(a, 1) + "\" (" +
             arg(a, 2) + ")");
-        _messages->showMessage("Picture shared (simulated)");
+        const std::string kept = keepSharedPicture(arg(a, 0));
+        showMessage(kept.empty() ? "The picture to share could not be saved"
+                                 : "Picture saved to " + kept);
         return Value();
     });
     on(bridge::kDoEventByName, [this](const PlatformCall::Args& a) {

@@ -183,6 +183,33 @@ TEST(HostBridgeTest, AlertsAndLoggedActionsShowMessagesThatFade) {
     EXPECT_EQ(board->getChildrenCount(), 0u);
 }
 
+TEST(HostBridgeTest, ASharedPictureIsKeptUnderTheDataFolderAndTheMessageSaysWhere) {
+    HostStage s;
+    const std::string shot = s.stage.writablePath() + "screenshot.png";
+    auto share = [](const std::string& path) {
+        calls()->callStaticVoidMethod(kFunctionLibrary, "doShareImage",
+                                      "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                                      {Value(path), Value("My score"), Value("")});
+    };
+    for (const char* picture : {"first", "second"}) {
+        std::ofstream(shot, std::ios::binary) << picture;
+        share(shot); // each capture overwrites the last
+    }
+    share(s.stage.writablePath() + "missing.png");
+
+    const std::string kept = s.stage.writablePath() + "shared/picture_";
+    EXPECT_EQ(s.host->getMessageBoard()->getMessages(),
+              (std::vector<std::string>{"Picture saved to " + kept + "1.png",
+                                        "Picture saved to " + kept + "2.png",
+                                        "The picture to share could not be saved"}));
+    for (const char* n : {"1", "2"}) {
+        std::ifstream in(kept + n + ".png", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), n[0] == '1' ? "first" : "second");
+    }
+}
+
 TEST(HostBridgeTest, AMessageBoardKeepsOnlyTheNewestFew) {
     HostStage s;
     for (int i = 0; i < 7; ++i)
