@@ -11,7 +11,9 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
+#include "home/RateDialog.h"
 #include "home/TopLevelLayer.h"
 #include "home/UnlockSongsDialog.h"
 #include "language/CStrinCfg.h"
@@ -58,12 +60,12 @@ void addDiamonds(int amount) {
         TopLevelLayer::kUpdateAniNotification, stagekit::Integer::create(amount));
 }
 
-void addToRunningScene(stagekit::Node* dialog, const char* name, int zOrder) {
+void addToRunningScene(stagekit::Node* dialog, const char* name) {
     stagekit::Scene* scene = Director::getInstance()->getRunningScene();
     if (!dialog || !scene)
         return;
     dialog->setName(name);
-    scene->addChild(dialog, zOrder);
+    scene->addChild(dialog, kModalDialogZOrder);
 }
 
 } // namespace
@@ -262,7 +264,7 @@ void GameOverScene::grantRewards(bool leveledUp) {
         if (dialog)
             dialog->setOnRewardRecievedCallback(
                 [this](Ref* sender) { onLevelRewardReceived(sender); });
-        addToRunningScene(dialog, LevelDialog::kName, LevelDialog::kZOrder);
+        addToRunningScene(dialog, LevelDialog::kName);
         char event[32];
         std::snprintf(event, sizeof(event), "level_%02d_upgrade",
                       GameData::getInstance()->getLevelNum());
@@ -278,7 +280,9 @@ void GameOverScene::grantRewards(bool leveledUp) {
             TopLevelLayer::kXPNotification, stagekit::Integer::create(_XPAdded));
 }
 
-void GameOverScene::showRateDialog() {}
+void GameOverScene::showRateDialog() {
+    addToRunningScene(RateDialog::create(), RateDialog::kName);
+}
 
 void GameOverScene::onLevelRewardReceived(Ref*) {
     SongManager::getInstance()->playEffect("audio/unlock.mp3");
@@ -294,7 +298,7 @@ void GameOverScene::onLevelRewardReceived(Ref*) {
             SongManager::getInstance()->loadSong(record->getID());
             playCurrentSong();
         });
-    addToRunningScene(dialog, LevelDialog::kName, LevelDialog::kZOrder);
+    addToRunningScene(dialog, LevelDialog::kName);
 }
 
 void GameOverScene::playCurrentSong() {

@@ -5,7 +5,9 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
+#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
+#include "home/PurchaseDialog.h"
 #include "song/SongManager.h"
 
 #include "stagekit/actions/ActionInstant.h"
@@ -52,12 +54,12 @@ Label* createDigits(const std::string& text) {
 }
 
 // Opens `dialog` above everything on the running scene under `name`.
-void addDialog(stagekit::Node* dialog, const char* name, int zOrder) {
+void addDialog(stagekit::Node* dialog, const char* name) {
     stagekit::Scene* scene = stagekit::Director::getInstance()->getRunningScene();
     if (!dialog || !scene)
         return;
     dialog->setName(name);
-    scene->addChild(dialog, zOrder);
+    scene->addChild(dialog, kModalDialogZOrder);
 }
 
 } // namespace
@@ -228,9 +230,10 @@ void TopLevelLayer::floatAmount(Label* anchor, int amount) {
 
 void TopLevelLayer::onLevelClicked(Ref*) {
     SongManager::getInstance()->playClickEffect();
-    addDialog(LevelDialog::create(LEVEL_DIALOG_INFO), LevelDialog::kName, LevelDialog::kZOrder);
+    addDialog(LevelDialog::create(LEVEL_DIALOG_INFO), LevelDialog::kName);
 }
 
 void TopLevelLayer::onDiamondClicked(Ref*) {
     SongManager::getInstance()->playClickEffect();
+    addDialog(PurchaseDialog::create(), PurchaseDialog::kName);
 }

@@ -2,11 +2,15 @@
 #include "TopBarTest.h"
 
 #include "app/CAdsDelegate.h"
+#include "data/DayStamp.h"
 #include "data/GameData.h"
+#include "data/RateDataMgr.h"
 #include "data/SongRecordManager.h"
 #include "game/GameOverScene.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
+#include "home/RateDialog.h"
 #include "home/SongListItem.h"
 #include "home/UnlockSongsDialog.h"
 #include "host/testing/RecordingHost.h"
@@ -259,6 +263,41 @@ TEST_F(GameOverSceneTest, ReplayPlaysTheSongAgainInANewGameSceneAndHomeGoesBack)
     EXPECT_EQ(made, 1);
 }
 
+TEST_F(GameOverSceneTest, AfterRepeatedFailuresTheRatingIsAskedHalfASecondLater) {
+    DayStamp::setTodayOverride(DayStamp::fromDate(2026, 3, 1));
+    const struct {
+        int failTimes;
+        bool shownToday;
+        int score; // 1000 reaches level 2, whose dialog comes instead
+        bool asked;
+    } cases[] = {
+        {2, false, 10, true},
+        {1, false, 10, false},
+        {2, true, 10, false},
+        {2, false, 1000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.failTimes << " " << c.shownToday << " " << c.score);
+        restart();
+        stagekit::UserDefault::getInstance()->deleteValueForKey("rate_date");
+        stagekit::UserDefault::getInstance()->deleteValueForKey("level_xp");
+        restart();
+        GameData::getInstance()->setGameFailTimes(c.failTimes);
+        if (c.shownToday)
+            RateDataMgr::getIntance()->show();
+        GameOverScene* result = showResult(c.score, 5);
+        stage.advance(0.4f);
+        EXPECT_EQ(result->getChildByName(RateDialog::kName), nullptr);
+        stage.advance(0.2f);
+        stagekit::Node* rate = result->getChildByName(RateDialog::kName);
+        EXPECT_EQ(rate != nullptr, c.asked);
+        if (rate)
+            EXPECT_EQ(rate->getLocalZOrder(), kModalDialogZOrder);
+        stage.director()->popScene();
+        stage.frame();
+    }
+}
+
 TEST_F(GameOverSceneTest, BackKeyIsIgnored) {
     GameOverScene* result = showResult(10, 5);
     stage.key(stagekit::KeyCode::KEY_BACK);
@@ -358,7 +397,7 @@ TEST_F(GameOverLevelUpTest, ReachingALevelOpensItsDialogAndItsRewardThenItsSongs
     LevelDialog* dialog = levelDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_LEVEL_UP);
-    EXPECT_EQ(dialog->getLocalZOrder(), LevelDialog::kZOrder);
+    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
     EXPECT_EQ(events(), std::vector<std::string>{"level_07_upgrade"});
 
     const int diamonds = GameData::getInstance()->getDiamondNum();

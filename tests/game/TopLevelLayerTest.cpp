@@ -2,7 +2,9 @@
 
 #include "data/GameData.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
+#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
+#include "home/PurchaseDialog.h"
 #include "home/TopLevelLayer.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
@@ -146,8 +148,18 @@ TEST_F(TopLevelLayerTest, TheLevelButtonOpensTheLevelInformation) {
     auto* dialog = dynamic_cast<LevelDialog*>(scene->getChildByName(LevelDialog::kName));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_INFO);
-    EXPECT_EQ(dialog->getLocalZOrder(), LevelDialog::kZOrder);
+    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
     EXPECT_EQ(SongManager::getInstance()->getClickCounter(), 1);
+}
+
+TEST_F(TopLevelLayerTest, TheDiamondCounterOpensTheDiamondDialog) {
+    addBar();
+    stage.tap(Vec2(425 + 100, 45 + 30)); // the touch area is twice the counter's height
+    stage.advance(0.1f);
+    stagekit::Node* dialog = scene->getChildByName(PurchaseDialog::kName);
+    ASSERT_NE(dynamic_cast<PurchaseDialog*>(dialog), nullptr);
+    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
+    EXPECT_EQ(scene->getChildByName(LevelDialog::kName), nullptr);
 }
 
 TEST(TopLevelLayerText, SignedAmounts) {
