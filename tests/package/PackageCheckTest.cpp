@@ -16,6 +16,7 @@
 #include "data/TopicManager.h"
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"
+#include "game/GameOverScene.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
@@ -522,6 +523,9 @@ protected:
                     names.push_back(prefix + suffix + ".png");
             return true;
         }
+        // The screenshot the game writes under the writable path; never read from the package.
+        if (pattern == GameOverScene::kScreenshotFile)
+            return true;
         if (pattern.find('%') != std::string::npos)
             return false;
         names.push_back(pattern);
