@@ -20,6 +20,7 @@
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,15 @@ TEST_F(GameOverSceneTest, ShareSendsTheCapturedScreen) {
         (std::vector<std::string>{path, "I'm playing Melody Bloom! Let's play together!", ""}));
     EXPECT_EQ(result->getScreenshotPath(), path);
     EXPECT_TRUE(stagekit::FileUtils::getInstance()->isFileExist(path));
+}
+
+TEST_F(GameOverSceneTest, AScreenshotThatCannotBeWrittenIsNotShared) {
+    SongRecordManager::getInstance()->saveIsLike(kSong, true);
+    // A folder in the picture's place makes the capture fail.
+    std::filesystem::create_directories(stage.writablePath() + GameOverScene::kScreenshotFile);
+    tapButton(showResult(10, 5)->getShareButton());
+    stage.frames(2);
+    EXPECT_TRUE(host.getCalls("doShareImage").empty());
 }
 
 TEST_F(GameOverSceneTest, ReplayPlaysTheSongAgainInANewGameSceneAndHomeGoesBack) {
