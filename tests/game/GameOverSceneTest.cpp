@@ -301,8 +301,9 @@ TEST_F(GameOverSceneTest, AfterRepeatedFailuresTheRatingIsAskedHalfASecondLater)
         stage.advance(0.2f);
         stagekit::Node* rate = result->getChildByName(RateDialog::kName);
         EXPECT_EQ(rate != nullptr, c.asked);
-        if (rate)
+        if (rate) {
             EXPECT_EQ(rate->getLocalZOrder(), kModalDialogZOrder);
+        }
         stage.director()->popScene();
         stage.frame();
     }
