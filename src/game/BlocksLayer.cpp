@@ -283,6 +283,7 @@ void BlocksLayer::updateMoveSpeed(SongChapterModel* chapter) {
         if (!chapter)
             return;
     }
+    _speedChapter = chapter;
     float laps = 1.0f + 0.2f * static_cast<float>(_curPlayTimes);
     GameData::getInstance()->setBlockMoveSpeed(static_cast<float>(chapter->getBPM()) * _height *
                                                laps / 120.0f);
@@ -411,7 +412,9 @@ void BlocksLayer::onBlockTouchStarted(BlockNode* tile) {
         SongNoteModel* note = tile->getMainNote();
         SongPeriodModel* period = note ? note->getPeriodModel() : nullptr;
         SongChapterModel* chapter = period ? period->getChapterModel() : nullptr;
-        if (chapter && chapter->getCurPeriodIndex() == 0 && period->getCurMainIndex() == 0)
+        // The chart reader runs rows ahead, so its cursor says nothing about which chapter the
+        // player has reached: the first tapped tile of another chapter sets its tempo.
+        if (chapter && chapter != _speedChapter)
             updateMoveSpeed(chapter);
     }
 

@@ -129,6 +129,8 @@ private:
     int _curPlayedBlockCount = 0;
     float _curPlayedBestSpeed = 0.0f;
     int _curPlayTimes = 0;
+    // The chapter whose tempo the board scrolls at; compared, never read.
+    SongChapterModel* _speedChapter = nullptr;
 
     float _width;
     float _height;

@@ -325,10 +325,10 @@ TEST_F(BlocksLayerTest, AfterTheSongTheChartStartsAgainFourScreensUpInEndlessMod
 }
 
 TEST_F(BlocksLayerTest, TheSpeedFollowsTheTempoAndTheLaps) {
-    // The second chapter is shorter than the rows made ahead, so the cursor has left it by the
-    // time its tile is tapped.
-    playBoard(
-        {chapter(120, "c1[K],d1[K],e1[K],f1[K],g1[K],a1[K],b1[K],c2[K]"), chapter(90, "d2[K]")});
+    // The second chapter is longer than the rows made ahead, so the chart reader is still in it
+    // when its first tile is tapped: the tempo changes there all the same.
+    playBoard({chapter(120, "c1[K],d1[K],e1[K],f1[K],g1[K],a1[K],b1[K],c2[K]"),
+               chapter(90, "d2[K],e2[K],f2[K],g2[K],a2[K],b2[K],c3[K],d3[K]")});
     GameData* data = GameData::getInstance();
     EXPECT_FLOAT_EQ(data->getBlockMoveSpeed(), speedOf(120));
     addBot(board);
