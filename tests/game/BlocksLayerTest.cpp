@@ -281,11 +281,14 @@ TEST_F(BlocksLayerTest, AReviveLabelsTheMissedRowAndTheRunGoesOnFromIt) {
     EXPECT_FALSE(board->getIsGameOver());
     EXPECT_FALSE(board->getIsStarted());
     BlockNode* labelled = tileOf(4);
+    // Kept past its row's removal from the board, to be asked whether it was played.
+    labelled->retain();
     EXPECT_TRUE(labelled->getIsStartBlock());
     EXPECT_NEAR(row(4)->getPositionY(), 0.0f, 0.01f); // the rows stay where they came to rest
     // The bot taps the labelled tile, and plays the rest of the song.
     ASSERT_TRUE(playUntil([&] { return endless(); }, 20.0f));
-    EXPECT_TRUE(labelled->getIsPlayed() || row(4) == nullptr);
+    EXPECT_TRUE(labelled->getIsPlayed());
+    labelled->release();
     EXPECT_EQ(scored, 9);
     EXPECT_EQ(gameOvers, 1);
     EXPECT_EQ(gameStarts, 2);
