@@ -10,7 +10,9 @@
 #include "language/CStrinCfg.h"
 #include "language/LocalStringFormat.h"
 #include "language/MultiLanguageManager.h"
+#include "listen/SongListenScene.h"
 #include "song/SongManager.h"
+#include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
 
@@ -296,6 +298,7 @@ void SongListItem::onListenClick(stagekit::Ref*) {
         return;
     SongManager::getInstance()->playClickEffect();
     SongManager::getInstance()->loadSong(_record->getID());
+    stagekit::Director::getInstance()->pushScene(SongListenScene::create());
 }
 
 void SongListItem::relocalise() {

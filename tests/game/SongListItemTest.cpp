@@ -7,6 +7,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/SongListItem.h"
 #include "language/MultiLanguageManager.h"
+#include "listen/SongListenScene.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
 
@@ -155,11 +156,13 @@ TEST_F(SongListItemTest, TheHeartStoresTheLikeAndReportsOnlyLiking) {
     EXPECT_TRUE(SongRecordManager::getInstance()->getRecord(1)->getIsLiked());
 }
 
-TEST_F(SongListItemTest, ListenMakesTheSongCurrentWhateverItsLock) {
+TEST_F(SongListItemTest, ListenMakesTheSongCurrentWhateverItsLockAndOpensTheListenScene) {
     SongListItem* row = addRow(record(2));
     tapOn(row->getListenButton());
     EXPECT_EQ(SongManager::getInstance()->getCurSongID(), 2);
     EXPECT_TRUE(selected.empty());
+    EXPECT_NE(dynamic_cast<SongListenScene*>(stage.director()->getRunningScene()), nullptr);
+    EXPECT_EQ(stage.director()->getSceneCount(), 2u);
 }
 
 TEST_F(SongListItemTest, ALanguageChangeRetitles) {
