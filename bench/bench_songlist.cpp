@@ -1,7 +1,10 @@
 // Scrolling the song tab over the package's song list (45 songs): one frame step while the
 // list glides up and down at a steady speed, rows recycled as they leave the view and refilled
 // for their new index. Reports the heap allocations a scrolling frame makes, counted by the
-// replaced global allocation functions below. Run with --benchmark_repetitions for a median.
+// replaced global allocation functions of bench/support. Run with --benchmark_repetitions for a
+// median.
+
+#include "bench/support/AllocationCounter.h"
 
 #include "app/DataDecode.h"
 #include "guilib/Classes/gui/lumUITableView.h"
@@ -15,82 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
-
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-
-void* allocate(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t alignment) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(alignment);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new(std::size_t size) {
-    return allocate(size);
-}
-void* operator new[](std::size_t size) {
-    return allocate(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return allocateAligned(size, alignment);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 using namespace stagekit;
 
@@ -133,10 +63,10 @@ void BM_SongListScroll(benchmark::State& state) {
         for (int i = 0; i < 240; ++i) // warm up: every row built once, pools at their sizes
             scroll();
 
-        uint64_t before = g_allocations.load(std::memory_order_relaxed);
+        uint64_t before = allocationCount();
         for (auto _ : state)
             scroll();
-        uint64_t after = g_allocations.load(std::memory_order_relaxed);
+        uint64_t after = allocationCount();
         state.counters["allocs_per_frame"] = benchmark::Counter(
             static_cast<double>(after - before) / static_cast<double>(state.iterations()));
         state.counters["rows"] =

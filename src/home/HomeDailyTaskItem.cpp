@@ -7,6 +7,7 @@
 #include "game/ItemBackground.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -22,8 +23,6 @@
 namespace {
 
 const char* const kCoinEffect = "audio/use_coin.mp3";
-const char* const kDiamondNotification = "update_ani";
-const char* const kXPNotification = "xp";
 const stagekit::Vec2 kMiddleLeft(0.0f, 0.5f);
 const stagekit::Vec2 kTrackPosition(145.0f, 130.0f);
 const stagekit::Color3B kNameColour(252, 112, 159);
@@ -269,8 +268,9 @@ void HomeDailyTaskItem::onGetCallback(stagekit::Ref*) {
         _levelUpCallback(this);
     DailyTaskManager::getInstance()->receiveTaskReward();
     stagekit::NotificationCenter* centre = stagekit::NotificationCenter::getInstance();
-    centre->postNotification(kDiamondNotification, stagekit::Integer::create(diamonds));
-    centre->postNotification(kXPNotification, stagekit::Integer::create(xp));
+    centre->postNotification(TopLevelLayer::kUpdateAniNotification,
+                             stagekit::Integer::create(diamonds));
+    centre->postNotification(TopLevelLayer::kXPNotification, stagekit::Integer::create(xp));
     updateView();
 }
 

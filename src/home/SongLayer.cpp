@@ -7,8 +7,10 @@
 #include "data/SongRecordModel.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/lumUITableView.h"
+#include "home/DialogZOrder.h"
 #include "home/PurchaseDialog.h"
 #include "home/SongListItem.h"
+#include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
@@ -19,9 +21,6 @@
 namespace {
 
 const char* const kCoinEffect = "audio/use_coin.mp3";
-const char* const kDiamondNotification = "update_ani";
-// Dialogs of the home screens sit above everything on the running scene.
-constexpr int kDialogZOrder = 1001;
 constexpr float kRankControlTopGap = 105.0f;
 constexpr float kTableGap = 8.0f;
 constexpr float kItemWidthFactor = 0.92f;
@@ -227,7 +226,7 @@ void SongLayer::buySong(SongRecordModel* record) {
         stagekit::Scene* scene = stagekit::Director::getInstance()->getRunningScene();
         if (dialog && scene) {
             dialog->setName(PurchaseDialog::kName);
-            scene->addChild(dialog, kDialogZOrder);
+            scene->addChild(dialog, kModalDialogZOrder);
         }
         return;
     }
@@ -235,7 +234,7 @@ void SongLayer::buySong(SongRecordModel* record) {
     SongRecordManager::getInstance()->saveUnlock(record->getID(), true);
     SongManager::getInstance()->playEffect(kCoinEffect);
     stagekit::NotificationCenter::getInstance()->postNotification(
-        kDiamondNotification, stagekit::Integer::create(-price));
+        TopLevelLayer::kUpdateAniNotification, stagekit::Integer::create(-price));
     refreshRows();
 }
 
