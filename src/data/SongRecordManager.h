@@ -28,7 +28,7 @@ public:
     SongRecordModel* getRecord(int id) const;
     const stagekit::Vector<SongRecordModel*>& getRecords() const { return _records; }
     int getRecordCount() const { return static_cast<int>(_records.size()); }
-    stagekit::Vector<SongRecordModel*> getHotRecords() const { return _hotRecords; }
+    const stagekit::Vector<SongRecordModel*>& getHotRecords() const { return _hotRecords; }
     int getHotRecordCount() const { return static_cast<int>(_hotRecords.size()); }
 
     // Raises the best score and tiles; true when either improved (then stored).
