@@ -7,6 +7,7 @@
 #include "data/RateDataMgr.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/GameSceneLauncher.h"
 #include "game/ItemBackground.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LumHelpers.h"
@@ -46,11 +47,6 @@ const stagekit::Color3B kPink(250, 102, 154);
 const char* const kVideoRewardKey = "video_reward";
 const char* const kRateDialogKey = "rate_dialog";
 
-GameOverScene::GameSceneFactory& gameSceneFactory() {
-    static GameOverScene::GameSceneFactory factory;
-    return factory;
-}
-
 // Diamonds are written to the store first; then every counter hears of the change.
 void addDiamonds(int amount) {
     GameData* data = GameData::getInstance();
@@ -79,10 +75,6 @@ GameOverScene::~GameOverScene() {
     if (_videoReport)
         _videoReport->scene = nullptr;
     stagekit::safeRelease(_record);
-}
-
-void GameOverScene::setGameSceneFactory(GameSceneFactory factory) {
-    gameSceneFactory() = std::move(factory);
 }
 
 int GameOverScene::starRewardDiamonds(int stars) {
@@ -304,8 +296,7 @@ void GameOverScene::onLevelRewardReceived(Ref*) {
 void GameOverScene::playCurrentSong() {
     Director* director = Director::getInstance();
     director->popScene();
-    if (const GameSceneFactory& factory = gameSceneFactory())
-        director->pushScene(factory());
+    pushGameScene();
 }
 
 void GameOverScene::onReplayClicked(Ref*) {

@@ -23,10 +23,6 @@ typedef int GameOverType;
 // The Back key does nothing here.
 class GameOverScene : public CSceneEx {
 public:
-    // Makes the scene a replay or a chosen song is played in. Until one is set, replaying
-    // only leaves this scene.
-    using GameSceneFactory = std::function<stagekit::Scene*()>;
-
     static constexpr const char* kScreenshotFile = "screenshot.png";
     static constexpr const char* kShareText = "I'm playing Melody Bloom! Let's play together!";
     static constexpr int kVideoRewardDiamonds = 5;
@@ -36,7 +32,6 @@ public:
     static GameOverScene* create(GameOverType type);
     ~GameOverScene() override;
 
-    static void setGameSceneFactory(GameSceneFactory factory);
     // The diamonds 1 to 6 stars earn (1, 2, 5, 8, 10, 15); 0 outside.
     static int starRewardDiamonds(int stars);
     // The experience a score earns: a point per started hundred.

@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
@@ -58,11 +59,6 @@ constexpr float kTitleFontSize = 40.0f;
 constexpr float kBackgroundParticleScale = 2.0f;
 constexpr int64_t kMillisPerDay = 24LL * 60 * 60 * 1000;
 
-SongListenScene::GameSceneFactory& gameSceneFactory() {
-    static SongListenScene::GameSceneFactory factory;
-    return factory;
-}
-
 int64_t timeOfDayMillis() {
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
@@ -100,10 +96,6 @@ MySprite* addButton(stagekit::Node* parent, const char* frame, const Vec2& posit
 SongListenScene* SongListenScene::create() {
     return stagekit::autoreleaseIfInitialised(new (std::nothrow) SongListenScene(),
                                               [](SongListenScene* scene) { return scene->init(); });
-}
-
-void SongListenScene::setGameSceneFactory(GameSceneFactory factory) {
-    gameSceneFactory() = std::move(factory);
 }
 
 int64_t SongListenScene::secondsBetween(int64_t enterMillis, int64_t leaveMillis) {
@@ -386,8 +378,7 @@ void SongListenScene::onPlayClick(stagekit::Ref*) {
     SongManager::getInstance()->reset();
     Director* director = Director::getInstance();
     director->popScene();
-    if (const GameSceneFactory& factory = gameSceneFactory())
-        director->pushScene(factory());
+    pushGameScene();
 }
 
 void SongListenScene::onSkipClick(bool forward) {

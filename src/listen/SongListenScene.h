@@ -23,9 +23,6 @@ class SongListenVolumeBar;
 // or play the current one as a game when it is playable. Pushed over the home scene.
 class SongListenScene : public CSceneEx {
 public:
-    // Makes the scene the play button opens. Until one is set, the button only leaves.
-    using GameSceneFactory = std::function<stagekit::Scene*()>;
-
     static constexpr int kLaneCount = 4;
     static constexpr float kTileUnitHeight = 120.0f;
     static constexpr float kTileUnitWidth = 90.0f;
@@ -37,7 +34,6 @@ public:
     static constexpr const char* kLastEvent = "listen_last";
 
     static SongListenScene* create();
-    static void setGameSceneFactory(GameSceneFactory factory);
     // The whole seconds from one time of day to a later one, both in milliseconds since
     // midnight; a later time that is smaller lies on the next day.
     static int64_t secondsBetween(int64_t enterMillis, int64_t leaveMillis);

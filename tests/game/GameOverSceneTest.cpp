@@ -7,6 +7,7 @@
 #include "data/RateDataMgr.h"
 #include "data/SongRecordManager.h"
 #include "game/GameOverScene.h"
+#include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
@@ -81,7 +82,7 @@ protected:
     }
     void TearDown() override {
         stagekit::NotificationCenter::getInstance()->removeAllObservers(this);
-        GameOverScene::setGameSceneFactory(nullptr);
+        setGameSceneMaker(nullptr);
         CAdsDelegate::destroyInstance();
         TopBarTest::TearDown();
     }
@@ -252,7 +253,7 @@ TEST_F(GameOverSceneTest, AScreenshotThatCannotBeWrittenIsNotShared) {
 TEST_F(GameOverSceneTest, ReplayPlaysTheSongAgainInANewGameSceneAndHomeGoesBack) {
     int made = 0;
     stagekit::Scene* game = nullptr;
-    GameOverScene::setGameSceneFactory([&] {
+    setGameSceneMaker([&] {
         ++made;
         return game = stagekit::Scene::create();
     });
@@ -372,10 +373,10 @@ protected:
         writePicture("img/bg_level.png", 600, 800);
         addFrame("level/recieve_btn.png", 240, 80);
         writePicture("img/home/top_unlock_songs.png", 360, 100);
-        GameOverScene::setGameSceneFactory([this] { return game = stagekit::Scene::create(); });
+        setGameSceneMaker([this] { return game = stagekit::Scene::create(); });
     }
     void TearDown() override {
-        GameOverScene::setGameSceneFactory(nullptr);
+        setGameSceneMaker(nullptr);
         HomeTest::TearDown();
     }
     // A run of song 1 whose score brings the experience to `xp`.

@@ -2,6 +2,7 @@
 
 #include "app/GameConfig.h"
 #include "data/GameData.h"
+#include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "host/testing/RecordingHost.h"
 #include "language/CStrinCfg.h"
@@ -62,7 +63,7 @@ protected:
         SongManager::getInstance()->setIsNotesPreloaded(true);
     }
     void TearDown() override {
-        SongListenScene::setGameSceneFactory(nullptr);
+        setGameSceneMaker(nullptr);
         ToolkitTest::TearDown();
     }
 
@@ -214,7 +215,7 @@ TEST_F(SongListenSceneTest, NextAndLastStepThroughPlayableSongsAndPauseUntilTheN
 
 TEST_F(SongListenSceneTest, ALockedSongCannotBePlayedButCanBeSkipped) {
     int opened = 0;
-    SongListenScene::setGameSceneFactory([&] {
+    setGameSceneMaker([&] {
         ++opened;
         return stagekit::Scene::create();
     });
@@ -234,7 +235,7 @@ TEST_F(SongListenSceneTest, ALockedSongCannotBePlayedButCanBeSkipped) {
 
 TEST_F(SongListenSceneTest, PlayRewindsTheChartAndOpensTheGameInThePlaceOfTheScene) {
     stagekit::Scene* game = nullptr;
-    SongListenScene::setGameSceneFactory([&game] { return game = stagekit::Scene::create(); });
+    setGameSceneMaker([&game] { return game = stagekit::Scene::create(); });
     SongListenScene* listen = listenTo(1);
     stage.advance(1.0f);
     ASSERT_FALSE(played().empty());
