@@ -1,5 +1,6 @@
 #include "apps/common/DesktopApp.h"
 
+#include "app/LoadingScene.h"
 #include "host/desktop/DesktopHost.h"
 
 #include "stagekit/backends/headless/HeadlessRunner.h"
@@ -9,8 +10,8 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
-#include "stagekit/platform/FileUtils.h"
 #include "stagekit/director/ScreenCapture.h"
+#include "stagekit/platform/FileUtils.h"
 
 #include <SDL.h>
 
@@ -58,6 +59,7 @@ std::string absolute(const std::string& path) {
 DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {}
 
 DesktopApp::~DesktopApp() {
+    LoadingScene::setNextSceneFactory(nullptr); // it points at this app
     // The host reports to the director; both go before the window and the sound.
     _host.reset();
     if (_delegate)
@@ -145,7 +147,7 @@ bool DesktopApp::makeRunner() {
     return false;
 }
 
-bool DesktopApp::start(const AppDelegate::SceneFactory& firstScene) {
+bool DesktopApp::start(SceneFactory nextScene) {
     pickDrivers();
 
     FileUtils* files = FileUtils::getInstance();
@@ -175,17 +177,19 @@ bool DesktopApp::start(const AppDelegate::SceneFactory& firstScene) {
     hostOptions.locale = _options.lang;
     _host = std::make_unique<DesktopHost>(hostOptions);
 
-    bool made = false;
-    _delegate->setFirstSceneFactory([&firstScene, &made] {
-        Scene* scene = firstScene ? firstScene() : nullptr;
-        made = scene != nullptr;
-        return scene;
-    });
+    _nextScene = std::move(nextScene);
+    if (_nextScene)
+        LoadingScene::setNextSceneFactory([this]() -> Scene* {
+            Scene* scene = _nextScene();
+            if (!scene) {
+                _sceneFailed = true;
+                complain("the scene could not be built");
+                Director::getInstance()->end();
+            }
+            return scene;
+        });
     _delegate->applicationDidFinishLaunching();
-    _delegate->setFirstSceneFactory(nullptr); // it held references to this call's locals
-    if (!made)
-        complain("the scene could not be built");
-    return made;
+    return true;
 }
 
 GLView* DesktopApp::view() const {
@@ -208,7 +212,7 @@ int DesktopApp::run() {
         _headless->run(static_cast<uint64_t>(_options.frames));
     else if (_window)
         _window->run(static_cast<uint64_t>(_options.frames));
-    return saveScreenshot() ? 0 : 1;
+    return saveScreenshot() && !_sceneFailed ? 0 : 1;
 }
 
 bool DesktopApp::saveScreenshot() {

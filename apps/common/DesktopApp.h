@@ -4,12 +4,14 @@
 
 #include "app/AppDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class DesktopHost;
 namespace stagekit {
 class GLView;
+class Scene;
 class HeadlessRunner;
 class SdlRunner;
 class SdlTextBackend;
@@ -30,11 +32,14 @@ struct DesktopAppInfo {
 // options() before parsing), picks the display and audio drivers (offscreen and dummy when
 // there is no display or sound device), the package and data folders and the random seed,
 // makes a window or a headless runner and the desktop host, launches the game's application
-// delegate with the app's first scene, runs the frames, saves the screenshot, and takes it all
-// down again in the order the parts depend on each other. Messages go to stdout and errors to
-// stderr, each starting with the program's name.
+// delegate, whose loading scene goes on to the app's scene, runs the frames, saves the screenshot,
+// and takes it all down again in the order the parts depend on each other. Messages go to stdout
+// and errors to stderr, each starting with the program's name.
 class DesktopApp {
 public:
+    // Makes the scene the loading scene goes to; null when it cannot be made.
+    using SceneFactory = std::function<stagekit::Scene*()>;
+
     explicit DesktopApp(DesktopAppInfo info);
     // The host before the director, both before the window and the sound device.
     ~DesktopApp();
@@ -49,10 +54,12 @@ public:
     // "<program>.png". On by default; off for an app that drives the loop itself.
     void setOffscreenDefaults(bool on) { _offscreenDefaults = on; }
 
-    // Everything up to the first scene on stage. False, with the reason printed, when the
-    // window or the scene cannot be made.
-    bool start(const AppDelegate::SceneFactory& firstScene);
-    // The frames the options ask for, then the screenshot. Returns the status to exit with.
+    // Everything up to the loading scene on stage; once loaded it is replaced by the scene
+    // `nextScene` makes (null: the game's own). False, with the reason printed, when the
+    // window cannot be made. A scene that cannot be made later ends the run and fails it.
+    bool start(SceneFactory nextScene);
+    // The frames the options ask for, then the screenshot. Returns the status to exit with:
+    // 1 when the scene could not be made or the screenshot not written.
     int run();
     // Saves the screenshot the options ask for, if any, with one more frame step. False when
     // it cannot be written.
@@ -83,6 +90,8 @@ private:
     DesktopOptions _options;
     bool _offscreenDefaults = true;
     bool _offscreen = false;
+    SceneFactory _nextScene;
+    bool _sceneFailed = false;
     std::unique_ptr<AppDelegate> _delegate;
     std::unique_ptr<stagekit::HeadlessRunner> _headless;
     std::unique_ptr<stagekit::SdlTextBackend> _headlessText;

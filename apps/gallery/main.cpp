@@ -57,9 +57,11 @@ std::vector<std::pair<float, float>> keyPoints(GalleryScene* scene, GLView* view
 }
 
 // Simulated taps on the piano until the probe has its measures; prints them.
-int runLatencyProbe(DesktopApp& app, GalleryScene* scene, std::unique_ptr<LatencyProbe>& probe) {
+int runLatencyProbe(DesktopApp& app, GalleryScene*& scene, std::unique_ptr<LatencyProbe>& probe) {
     SdlRunner& runner = *app.window();
-    runner.step(1.0f / 60.0f); // the scene goes on stage
+    // The loading scene goes first; the gallery follows once the package is loaded.
+    for (int frame = 0; frame < 600 && !(scene && scene->isRunning()); ++frame)
+        runner.step(1.0f / 60.0f);
     if (!app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
     probe = std::make_unique<LatencyProbe>(keyPoints(scene, runner.view()), 200, 20261223);

@@ -2,6 +2,7 @@
 
 #include "app/DataDecode.h"
 #include "app/GameConfig.h"
+#include "app/LoadingScene.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
 
@@ -9,7 +10,6 @@
 #include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
-#include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <cstdlib>
@@ -80,15 +80,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameConfig::setDesignDeviceSize(kDesignDeviceSize);
     GameConfig::getInstance()->adpativeScreen();
 
-    runFirstScene();
+    director->replaceScene(LoadingScene::create());
     return true;
-}
-
-void AppDelegate::runFirstScene() {
-    if (!_firstSceneFactory)
-        return;
-    if (stagekit::Scene* scene = _firstSceneFactory())
-        Director::getInstance()->replaceScene(scene);
 }
 
 void AppDelegate::applicationDidEnterBackground() {

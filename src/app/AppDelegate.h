@@ -9,18 +9,15 @@
 
 namespace stagekit {
 class GLView;
-class Scene;
-} // namespace stagekit
+}
 
 // The game's application delegate: registers the image decode hook, prepares the view and the
-// design resolution, and puts the first scene on stage; pauses and resumes with the app.
+// design resolution, and puts the loading scene on stage; pauses and resumes with the app.
 class AppDelegate : public stagekit::Application {
 public:
     // Makes the view when the platform has not made one: an autoreleased view, or null.
     using ViewFactory =
         std::function<stagekit::GLView*(const std::string& title, const stagekit::Size& frame)>;
-    // The scene start-up ends with; null runs nothing.
-    using SceneFactory = std::function<stagekit::Scene*()>;
 
     // The key the package's pictures are scrambled with; a build setting.
     static int32_t getAssetKey();
@@ -37,13 +34,7 @@ public:
     void applicationWillEnterForeground() override;
 
     void setViewFactory(ViewFactory factory) { _viewFactory = std::move(factory); }
-    void setFirstSceneFactory(SceneFactory factory) { _firstSceneFactory = std::move(factory); }
-
-protected:
-    // The last start-up step: puts the first scene on stage.
-    virtual void runFirstScene();
 
 private:
     ViewFactory _viewFactory;
-    SceneFactory _firstSceneFactory;
 };

@@ -1,5 +1,6 @@
 #include "app/GameConfig.h"
 #include "app/AppDelegate.h"
+#include "app/LoadingScene.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
 
@@ -120,15 +121,10 @@ TEST(AppDelegateTest, StartUpAppendsEnglishAfterTheSearchPathsThere) {
     EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("both.txt"), "from extra");
 }
 
-TEST(AppDelegateTest, StartUpAdaptsTheScreenAndEndsWithTheFirstScene) {
+TEST(AppDelegateTest, StartUpAdaptsTheScreenAndEndsWithTheLoadingScene) {
     Stage stage(frameOf(540, 1170));
     stage.director()->setDisplayStats(true);
-    Scene* first = nullptr;
     AppDelegate app;
-    app.setFirstSceneFactory([&first] {
-        first = Scene::create();
-        return first;
-    });
 
     app.applicationDidFinishLaunching();
     stage.frame();
@@ -139,8 +135,7 @@ TEST(AppDelegateTest, StartUpAdaptsTheScreenAndEndsWithTheFirstScene) {
     const Size& design = GameConfig::getInstance()->getDesignResolutionSize();
     EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().width, design.width);
     EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().height, design.height);
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(stage.director()->getRunningScene(), first);
+    EXPECT_NE(dynamic_cast<LoadingScene*>(stage.director()->getRunningScene()), nullptr);
 }
 
 TEST(AppDelegateTest, ContextAttributesAskForFullColourDepthAndStencil) {
