@@ -691,7 +691,7 @@ def listen_next(doc):
     _skip(doc, True)
 
 
-# -- keyboard tips (kept for the keyboard mode, which is off) -----------------------------------
+# -- keyboard tips: the column keys A S D F of the keyboard mode (the desktop's --keys) ------
 
 
 @draw("keyboard_tips/bg.png")
@@ -703,7 +703,7 @@ def keyboard_bg(doc):
 def keyboard_key(doc, index):
     s = doc.width
     candy(doc, 4, 4, s - 8, s - 8, LILAC, r=18, depth=8)
-    doc.text(s / 2, s / 2 + 10, "DFJK"[int(index)], 40, fill=WHITE)
+    doc.text(s / 2, s / 2 + 10, "ASDF"[int(index)], 40, fill=WHITE)
 
 
 # -- pictures the data files name -----------------------------------------------------------

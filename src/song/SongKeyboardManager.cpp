@@ -2,9 +2,13 @@
 
 #include "data/GameData.h"
 
+#include "stagekit/actions/ActionInterval.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -12,6 +16,9 @@ namespace {
 const char* const kKeyCodeKey = "key_code";
 const int32_t kDefaultKeyCodes[SongKeyboardManager::kColumnCount] = {121, 139, 124, 126};
 const char* const kTipsSheet = "img/keyboar_tips.plist";
+const char* const kKeyTipFrame = "keyboard_tips/key_%d.png";
+constexpr float kPulseScale = 1.15f;
+constexpr float kPulseSeconds = 0.5f;
 
 std::string defaultKeyCodeText() {
     std::string text;
@@ -52,4 +59,27 @@ int SongKeyboardManager::getBlockColIndex(int32_t keyCode) const {
 
 int32_t SongKeyboardManager::getKeyCode(int column) const {
     return column >= 0 && column < kColumnCount ? _keyCodes[column] : 0;
+}
+
+stagekit::Node* SongKeyboardManager::getKeyboardGuideInfo() const {
+    const stagekit::Size win = stagekit::Director::getInstance()->getWinSize();
+    float band = GameData::getInstance()->getBlockUnitHeight();
+    if (band <= 0)
+        band = win.height / kColumnCount;
+    stagekit::Node* guide = stagekit::Node::create();
+    guide->setContentSize(stagekit::Size(win.width, band));
+    const float column = win.width / kColumnCount;
+    for (int i = 0; i < kColumnCount; ++i) {
+        char frame[64];
+        std::snprintf(frame, sizeof frame, kKeyTipFrame, i);
+        stagekit::Sprite* tip = stagekit::Sprite::createWithSpriteFrameName(frame);
+        if (!tip)
+            continue;
+        tip->setPosition(column * (static_cast<float>(i) + 0.5f), band / 2);
+        tip->runAction(stagekit::RepeatForever::create(
+            stagekit::Sequence::create(stagekit::ScaleTo::create(kPulseSeconds, kPulseScale),
+                                       stagekit::ScaleTo::create(kPulseSeconds, 1.0f), nullptr)));
+        guide->addChild(tip);
+    }
+    return guide;
 }

@@ -5,15 +5,26 @@
 
 #include <cstdint>
 
+namespace stagekit {
+class Node;
+}
+
 // The keyboard settings of the tile game: the key code of each of the four columns (stored as
-// "key_code") and the keyboard tips sprite sheet. Keyboard play is switched off.
+// "key_code") and the keyboard tips sprite sheet. Keyboard play is off unless the desktop
+// turns it on.
 class SongKeyboardManager : public stagekit::Ref, public CSingletonAccess<SongKeyboardManager> {
 public:
     static constexpr int kColumnCount = 4;
 
     // getInstance() creates it on first use, then `init`.
     void init();
-    bool isKeyboardModeSupport() const { return false; }
+    bool isKeyboardModeSupport() const { return _isKeyboardModeSupport; }
+    // Off by default; the desktop's keyboard play turns it on.
+    void setIsKeyboardModeSupport(bool support) { _isKeyboardModeSupport = support; }
+    // The keyboard guide over the board: a node as wide as the window and one cell band high
+    // (the board's published cell height), with the tip of each column's key pulsing in the
+    // middle of its column. Autoreleased.
+    stagekit::Node* getKeyboardGuideInfo() const;
     // The column 0..3 whose key code is `keyCode`, or -1.
     int getBlockColIndex(int32_t keyCode) const;
     // 0 outside the columns.
@@ -24,4 +35,5 @@ private:
     SongKeyboardManager() { init(); }
 
     int32_t _keyCodes[kColumnCount] = {0, 0, 0, 0};
+    bool _isKeyboardModeSupport = false;
 };

@@ -5,7 +5,9 @@
 namespace stagekit {
 
 // Keys the engine knows. KEY_BACK and KEY_MENU are the phone's hardware keys; desktop
-// backends send Escape and Backspace as KEY_BACK as well.
+// backends send Escape and Backspace as KEY_BACK as well. The numbers are stored by the game
+// (the keys of the board's columns), so they never change: the letters run from 121, which
+// makes the stored default 121;139;124;126 the home row A S D F, left to right.
 enum class KeyCode {
     KEY_NONE,
     KEY_BACK,
@@ -50,7 +52,7 @@ enum class KeyCode {
     KEY_7,
     KEY_8,
     KEY_9,
-    KEY_A,
+    KEY_A = 121,
     KEY_B,
     KEY_C,
     KEY_D,

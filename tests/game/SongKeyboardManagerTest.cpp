@@ -4,6 +4,10 @@
 
 #include "tests/support/PictureFixture.h"
 
+#include "data/GameData.h"
+
+#include "stagekit/events/EventKeyboard.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 
 #include "stagekit/platform/UserDefault.h"
@@ -29,6 +33,13 @@ std::vector<int> keyCodes() {
 
 TEST_F(SongKeyboardManagerTest, DefaultKeyCodes) {
     EXPECT_EQ(keyCodes(), (std::vector<int>{121, 139, 124, 126}));
+    // The home row under the left hand, left to right.
+    using stagekit::KeyCode;
+    const KeyCode row[] = {KeyCode::KEY_A, KeyCode::KEY_S, KeyCode::KEY_D, KeyCode::KEY_F};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(
+            SongKeyboardManager::getInstance()->getBlockColIndex(static_cast<int>(row[column])),
+            column);
     EXPECT_FALSE(SongKeyboardManager::getInstance()->isKeyboardModeSupport());
 }
 
@@ -74,4 +85,26 @@ TEST_F(SongKeyboardManagerTest, LoadsTheKeyboardTipsSheet) {
     stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
     EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("img/keyboar_tips.plist"));
     EXPECT_NE(frames->getSpriteFrameByName("plain.png"), nullptr);
+}
+
+TEST_F(SongKeyboardManagerTest, TheGuideShowsEachColumnsKeyInItsColumn) {
+    SongKeyboardManager* keyboard = SongKeyboardManager::getInstance();
+    keyboard->setIsKeyboardModeSupport(true);
+    EXPECT_TRUE(keyboard->isKeyboardModeSupport());
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    for (int i = 0; i < SongKeyboardManager::kColumnCount; ++i)
+        frames->addSpriteFrame(
+            stagekit::SpriteFrame::create("tip.png", stagekit::Rect(0, 0, 96, 96)),
+            "keyboard_tips/key_" + std::to_string(i) + ".png");
+    GameData::getInstance()->setBlockUnitHeight(320);
+
+    stagekit::Node* guide = keyboard->getKeyboardGuideInfo();
+    const float width = stage.director()->getWinSize().width;
+    EXPECT_EQ(guide->getContentSize(), stagekit::Size(width, 320));
+    ASSERT_EQ(guide->getChildrenCount(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        stagekit::Node* tip = guide->getChildren().at(static_cast<std::size_t>(i));
+        EXPECT_FLOAT_EQ(tip->getPositionX(), width / 4 * (i + 0.5f));
+        EXPECT_FLOAT_EQ(tip->getPositionY(), 160.0f);
+    }
 }

@@ -183,6 +183,25 @@ TEST_F(SdlViewTest, MapsKeysAndIgnoresRepeats) {
     EXPECT_TRUE(pressed.empty());
 }
 
+TEST_F(SdlViewTest, LettersAreTheKeysWhereTheyStand) {
+    // An AZERTY keyboard's "q" sits where the board's first column key A is.
+    pressed.clear();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_q;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    view()->handleEvent(e);
+    e.key.keysym.sym = SDLK_ESCAPE;
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    view()->handleEvent(e);
+    EXPECT_EQ(pressed, (std::vector<KeyCode>{KeyCode::KEY_A, KeyCode::KEY_BACK}));
+    // The stored column keys of the board, left to right.
+    EXPECT_EQ(static_cast<int>(SdlView::keyCodeFor(SDLK_a, SDL_SCANCODE_A)), 121);
+    EXPECT_EQ(static_cast<int>(SdlView::keyCodeFor(SDLK_s, SDL_SCANCODE_S)), 139);
+    EXPECT_EQ(static_cast<int>(SdlView::keyCodeFor(SDLK_d, SDL_SCANCODE_D)), 124);
+    EXPECT_EQ(static_cast<int>(SdlView::keyCodeFor(SDLK_f, SDL_SCANCODE_F)), 126);
+}
+
 TEST_F(SdlViewTest, MinimisingSendsTheApplicationToTheBackgroundOnce) {
     CountingApp app;
     mouse(SDL_MOUSEBUTTONDOWN, 90, 160);

@@ -225,7 +225,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
     case SDL_KEYUP: {
         if (event.type == SDL_KEYDOWN && event.key.repeat)
             break;
-        const KeyCode key = keyCodeFor(event.key.keysym.sym);
+        const KeyCode key = keyCodeFor(event.key.keysym.sym, event.key.keysym.scancode);
         if (key != KeyCode::KEY_NONE)
             handleKey(key, event.type == SDL_KEYDOWN);
         break;
@@ -233,6 +233,13 @@ void SdlView::handleEvent(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+KeyCode SdlView::keyCodeFor(int32_t sdlKey, int32_t sdlScancode) {
+    if (sdlScancode >= SDL_SCANCODE_A && sdlScancode <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + sdlScancode -
+                                    SDL_SCANCODE_A);
+    return keyCodeFor(sdlKey);
 }
 
 KeyCode SdlView::keyCodeFor(int32_t sdlKey) {

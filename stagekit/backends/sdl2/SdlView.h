@@ -41,6 +41,9 @@ public:
 
     // The engine key for an SDL key, KEY_NONE for keys the game does not know.
     static KeyCode keyCodeFor(int32_t sdlKey);
+    // Letters by where they sit (the US layout's names), so the board's column keys are the
+    // same four fingers on every layout; other keys by what they are.
+    static KeyCode keyCodeFor(int32_t sdlKey, int32_t sdlScancode);
 
 protected:
     SdlView() = default;
