@@ -15,9 +15,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace stagekit;
 
@@ -205,6 +207,19 @@ void DesktopApp::step() {
         _headless->step();
     else if (_window)
         _window->step(kStep);
+}
+
+bool DesktopApp::stepUntilLoaded() {
+    Director* director = Director::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!director->isEnded() && std::chrono::steady_clock::now() < deadline) {
+        step();
+        if (!dynamic_cast<LoadingScene*>(director->getRunningScene()))
+            return !_sceneFailed && director->getRunningScene();
+        // The splash logo decodes on the texture cache's worker.
+        std::this_thread::yield();
+    }
+    return false;
 }
 
 int DesktopApp::run() {

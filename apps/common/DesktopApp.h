@@ -58,6 +58,9 @@ public:
     // `nextScene` makes (null: the game's own). False, with the reason printed, when the
     // window cannot be made. A scene that cannot be made later ends the run and fails it.
     bool start(SceneFactory nextScene);
+    // Frame steps until the loading scene has given way to the next scene (true), or the run
+    // ended or half a minute passed (false). For apps that work on their scene before running.
+    bool stepUntilLoaded();
     // The frames the options ask for, then the screenshot. Returns the status to exit with:
     // 1 when the scene could not be made or the screenshot not written.
     int run();

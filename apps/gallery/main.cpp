@@ -57,11 +57,9 @@ std::vector<std::pair<float, float>> keyPoints(GalleryScene* scene, GLView* view
 }
 
 // Simulated taps on the piano until the probe has its measures; prints them.
-int runLatencyProbe(DesktopApp& app, GalleryScene*& scene, std::unique_ptr<LatencyProbe>& probe) {
+int runLatencyProbe(DesktopApp& app, GalleryScene* scene, std::unique_ptr<LatencyProbe>& probe) {
     SdlRunner& runner = *app.window();
-    // The loading scene goes first; the gallery follows once the package is loaded.
-    for (int frame = 0; frame < 600 && !(scene && scene->isRunning()); ++frame)
-        runner.step(1.0f / 60.0f);
+    runner.step(1.0f / 60.0f); // the scene goes on stage
     if (!app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
     probe = std::make_unique<LatencyProbe>(keyPoints(scene, runner.view()), 200, 20261223);
@@ -119,7 +117,8 @@ int main(int argc, char** argv) {
             });
         return scene;
     });
-    if (!started)
+    // The loading scene goes first; the gallery follows once the package is loaded.
+    if (!started || !app.stepUntilLoaded())
         return 1;
     // Frames without a window outrun the preloading: the board's start tile waits for it.
     if (board && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
