@@ -98,16 +98,22 @@ bool DesktopOptions::parse(int argc, char** argv, std::string& error) {
         std::string arg = argv[i];
         if (arg == "-h")
             arg = "--help";
+        // "--name=value" for a flag that takes one or a switch that may.
+        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = equals == std::string::npos ? arg : arg.substr(0, equals);
         const Flag* flag = nullptr;
         for (const Flag& f : known)
-            if (f.name == arg)
+            if (f.name == name)
                 flag = &f;
-        if (!flag) {
+        if (!flag ||
+            (equals != std::string::npos && flag->valueName.empty() && !flag->inlineValue)) {
             error = "unknown argument \"" + arg + "\"";
             return false;
         }
         std::string value;
-        if (!flag->valueName.empty()) {
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (!flag->valueName.empty()) {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;

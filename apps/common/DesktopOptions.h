@@ -16,6 +16,8 @@ struct DesktopOptions {
         std::string help;      // one line for the usage text
         // Takes the value (empty for a switch); returns what is wrong with it, empty when good.
         std::function<std::string(const std::string& value)> apply;
+        // A switch that may also be written "--name=value" ("--autoplay=miss:3").
+        bool inlineValue = false;
     };
 
     bool headless = false;

@@ -3,7 +3,7 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/gallery/BoardScene.h"
 #include "apps/gallery/GalleryScene.h"
-#include "apps/gallery/LatencyProbe.h"
+#include "apps/common/LatencyProbe.h"
 #include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"

@@ -516,6 +516,12 @@ protected:
                 names.push_back(replaceFirst(pattern, "%d", index));
             return true;
         }
+        if (pattern == "keyboard_tips/key_%d.png") {
+            // The keyboard guide: one tip per column.
+            for (int column = 0; column < 4; ++column)
+                names.push_back(replaceFirst(pattern, "%d", std::to_string(column)));
+            return true;
+        }
         if (pattern == "%s_%d_%d.png" || pattern == "%s_0_0.png") {
             // Star views: a frame prefix such as "game/star", crown phase and lit flag.
             for (const std::string& prefix : literalsEndingWith("/star"))

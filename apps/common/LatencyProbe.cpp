@@ -1,4 +1,4 @@
-#include "apps/gallery/LatencyProbe.h"
+#include "apps/common/LatencyProbe.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
 
@@ -51,12 +51,26 @@ LatencyProbe::~LatencyProbe() {
 }
 
 bool LatencyProbe::start() {
-    if (!SdlAudio::isOpen() || _points.empty())
+    if (!SdlAudio::isOpen() || (_points.empty() && _taps <= 0))
         return false;
     _listener =
         SdlAudio::addPostMixListener([this](const int16_t*, int frames, int) { onMix(frames); });
-    _injector = std::thread([this] { inject(); });
+    if (!_points.empty()) {
+        _injector = std::thread([this] { inject(); });
+    } else {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _injectorDone = true;
+        _deadline = Clock::now() + std::chrono::seconds(30 + _taps);
+    }
     return _listener != 0;
+}
+
+void LatencyProbe::noteTouch() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (static_cast<int>(_pushed.size()) >= _taps)
+        return;
+    _pushed.push_back(Clock::now());
+    _currentTap = static_cast<int>(_pushed.size()) - 1;
 }
 
 void LatencyProbe::inject() {
@@ -90,6 +104,10 @@ void LatencyProbe::onEvent(const SDL_Event& event) {
 
 void LatencyProbe::onFrame(double milliseconds) {
     _frames.push_back(milliseconds);
+    // A touch of the app's own that started no note in its frame (a tile already sounding,
+    // a wrong cell) must not lend its moment to a later note.
+    if (_points.empty())
+        _currentTap = -1;
 }
 
 void LatencyProbe::playNote(const std::function<void()>& play) {

@@ -12,8 +12,9 @@ union SDL_Event;
 
 // Measures how long a tap takes to reach the mixer: from the moment a finger event enters the
 // input queue to the end of the audio callback that first mixes the note it plays. The taps
-// are simulated: a thread pushes finger events onto the piano's keys at random moments, as a
-// touch screen would, and SdlRunner's loop picks them up. The mixer's post-mix hook stamps
+// are simulated: a thread pushes finger events onto the given points at random moments, as a
+// touch screen would, and SdlRunner's loop picks them up. Without points the app taps itself
+// (the game's bot) and stamps each touch with noteTouch. The mixer's post-mix hook stamps
 // each callback; a note counts as mixed by the first callback that starts at or after the
 // frame count read right after the note was started.
 class LatencyProbe {
@@ -43,14 +44,18 @@ public:
     };
 
     // `points` are the window fractions (0..1, y down) to tap; `seed` makes the moments and
-    // keys repeatable.
+    // keys repeatable. No points: `taps` touches of the app's own, given half a minute more
+    // than a tap a second to come.
     LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed);
     ~LatencyProbe();
 
     // Starts listening to the mixer and pushing taps. False when the audio device is closed.
+    // Also false with no points and no taps to wait for.
     bool start();
     // The app's loop hands every event here before the view sees it.
     void onEvent(const SDL_Event& event);
+    // A touch of the app's own has just begun: the next note started in this frame is its.
+    void noteTouch();
     // The app's loop reports how long each frame step took (input waits behind it).
     void onFrame(double milliseconds);
     // Wraps the starting of a note for the tap being handled.

@@ -1,0 +1,46 @@
+#include "apps/melodybloom/PlayOptions.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// A whole number from 0 to INT_MAX written plainly, or -1.
+int whole(const std::string& text) {
+    if (text.empty() || text[0] < '0' || text[0] > '9')
+        return -1;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return *end == '\0' && value <= INT_MAX ? static_cast<int>(value) : -1;
+}
+
+} // namespace
+
+void PlayOptions::addFlags(DesktopOptions& options) {
+    options.addFlag({"--play", "ID", "play the song ID (the song list's \"id\")",
+                     [this](const std::string& value) {
+                         const int id = whole(value);
+                         if (id <= 0)
+                             return "--play takes a song ID, not \"" + value + "\"";
+                         song = id;
+                         return std::string();
+                     }});
+    DesktopOptions::Flag bot{
+        "--autoplay", "", "the bot plays the run; --autoplay=miss:R misses row R",
+        [this](const std::string& value) {
+            autoplay = true;
+            if (value.empty())
+                return std::string();
+            const int row = value.rfind("miss:", 0) == 0 ? whole(value.substr(5)) : -1;
+            if (row < 0)
+                return "--autoplay takes =miss:R, not \"=" + value + "\"";
+            missRow = row;
+            return std::string();
+        }};
+    bot.inlineValue = true;
+    options.addFlag(bot);
+    options.addSwitch("--keys", "play with the keys A S D F, shown over the board", keys);
+    options.addSwitch("--latency-probe",
+                      "with --play: the bot's taps, touch to first mix of the note", latencyProbe);
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "apps/common/DesktopOptions.h"
+
+// What the game's command line asks of a run: the song, the bot, the keys and the probe.
+struct PlayOptions {
+    int song = 0; // the song list's ID; 0: no run
+    bool autoplay = false;
+    int missRow = -1; // the row the bot misses; none when negative
+    bool keys = false;
+    bool latencyProbe = false;
+
+    // Adds --play ID, --autoplay[=miss:R], --keys and --latency-probe to `options`; this
+    // object must outlive the parsing.
+    void addFlags(DesktopOptions& options);
+};

@@ -1,0 +1,166 @@
+// MelodyBloom on the desktop: the game's start-up on a window (or headless), the desktop host
+// answering the platform calls, and a run started from the command line.
+#include "apps/common/DesktopApp.h"
+#include "apps/common/LatencyProbe.h"
+#include "apps/melodybloom/GameLaunch.h"
+#include "apps/melodybloom/PauseOnLeave.h"
+#include "apps/melodybloom/PlayOptions.h"
+#include "apps/melodybloom/PlayScene.h"
+
+#include "app/BridgeMethods.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/NotePlayer.h"
+#include "song/SongKeyboardManager.h"
+#include "song/SongManager.h"
+
+#include "stagekit/backends/sdl2/SdlRunner.h"
+#include "stagekit/backends/sdl2/SdlView.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/platform/PlatformCall.h"
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+using namespace stagekit;
+
+namespace {
+
+constexpr int kProbeTaps = 150;
+constexpr uint32_t kProbeSeed = 20261223;
+
+// Stamps every touch of the run with the probe, before any tile sees it.
+EventListenerTouchOneByOne* listenToTouches(LatencyProbe& probe) {
+    EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&probe](Touch*, Event*) {
+        probe.noteTouch();
+        return false;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+    return listener;
+}
+
+// Ends the loop once the probe has its measures.
+class ProbeHooks : public SdlRunner::Observer {
+public:
+    ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
+    void onFrame(double seconds) override {
+        _probe.onFrame(seconds * 1000.0);
+        if (_probe.isDone())
+            _runner.stop();
+    }
+
+private:
+    LatencyProbe& _probe;
+    SdlRunner& _runner;
+};
+
+// The bot plays the run while the probe times each tapped tile's note to the mixer.
+int runLatencyProbe(DesktopApp& app) {
+    SdlRunner& runner = *app.window();
+    NotePlayer& notes = app.host()->getNotePlayer();
+    LatencyProbe probe({}, kProbeTaps, kProbeSeed);
+    if (!probe.start()) {
+        app.complain("the latency probe needs an audio device");
+        return 1;
+    }
+    PlatformCall* calls = PlatformCall::getInstance();
+    const BridgeMethod& play = bridge::kPlaySound;
+    calls->registerMethod(play.classPath, play.method, play.signature,
+                          [&probe, &notes](const PlatformCall::Args& args) {
+                              const std::string path = args.empty() ? "" : args[0].asString();
+                              probe.playNote([&] { notes.playSound(path); });
+                              return Value();
+                          });
+    EventListenerTouchOneByOne* listener = listenToTouches(probe);
+    ProbeHooks hooks(probe, runner);
+    PauseOnLeave pauser(SDL_GetWindowID(runner.view()->getWindow()), &hooks);
+    runner.setObserver(&pauser);
+    runner.run();
+    runner.setObserver(nullptr);
+    if (Director::hasInstance() && !Director::getInstance()->isEnded())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
+    calls->registerMethod(play.classPath, play.method, play.signature,
+                          [&notes](const PlatformCall::Args& args) {
+                              notes.playSound(args.empty() ? "" : args[0].asString());
+                              return Value();
+                          });
+    const LatencyProbe::Result result = probe.finish();
+    std::printf("%s", LatencyProbe::format(result).c_str());
+    return result.measured == 0 ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DesktopAppInfo info;
+    info.name = "melodybloom";
+    info.program = "melodybloom";
+    info.windowTitle = "MelodyBloom";
+    info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
+                     "Back. Without a display the game draws offscreen and writes a "
+                     "screenshot.\n";
+    DesktopApp app(info);
+    PlayOptions play;
+    play.addFlags(app.options());
+    const int parsed = app.parseCommandLine(argc, argv);
+    if (parsed >= 0)
+        return parsed;
+    if (play.latencyProbe) {
+        if (!play.song) {
+            app.complain("--latency-probe needs --play ID");
+            return 2;
+        }
+        play.autoplay = true;
+        // The probe needs the SDL loop: without a display it draws offscreen.
+        app.options().headless = false;
+        app.setOffscreenDefaults(false);
+    }
+
+    DesktopApp::SceneFactory nextScene;
+    if (play.song)
+        nextScene = [&app, &play]() -> Scene* {
+            SongManager* songs = SongManager::getInstance();
+            if (!songs->getSongByID(play.song)) {
+                app.complain("no song with the ID " + std::to_string(play.song));
+                return nullptr;
+            }
+            SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
+            return PlayScene::create([&play]() -> Scene* {
+                SongManager::getInstance()->loadSong(play.song);
+                Scene* game = createGameScene();
+                if (game && play.autoplay)
+                    attachAutoPlayer(game, play.missRow);
+                return game;
+            });
+        };
+    if (!app.start(nextScene))
+        return 1;
+    if (!play.song)
+        app.say("no home screen yet: --play ID plays a song");
+    else if (!app.stepUntilLoaded())
+        return 1;
+    // Frames without a window outrun the preloading: the start tile waits for it.
+    if (play.song && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
+        app.complain("the notes did not preload");
+
+    if (play.latencyProbe) {
+        const int status = runLatencyProbe(app);
+        return app.saveScreenshot() ? status : 1;
+    }
+    std::unique_ptr<PauseOnLeave> pauser;
+    if (SdlRunner* window = app.window()) {
+        pauser = std::make_unique<PauseOnLeave>(SDL_GetWindowID(window->view()->getWindow()));
+        window->setObserver(pauser.get());
+    }
+    const int status = app.run();
+    if (SdlRunner* window = app.window())
+        window->setObserver(nullptr);
+    return status;
+}

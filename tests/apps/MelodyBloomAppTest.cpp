@@ -1,0 +1,146 @@
+#include "apps/melodybloom/PauseOnLeave.h"
+#include "apps/melodybloom/PlayOptions.h"
+#include "apps/melodybloom/PlayScene.h"
+
+#include "tests/support/Stage.h"
+
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/nodes/Scene.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace stagekit;
+
+namespace {
+
+bool parse(PlayOptions& play, std::vector<std::string> args, std::string& error) {
+    DesktopOptions options;
+    play.addFlags(options);
+    args.insert(args.begin(), "melodybloom");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    return options.parse(static_cast<int>(argv.size()), argv.data(), error);
+}
+
+// Counts the "pause" posts while it lives.
+class PauseCounter {
+public:
+    PauseCounter() {
+        NotificationCenter::getInstance()->addObserver(
+            this, [this](Ref*) { ++pauses; }, "pause", nullptr);
+    }
+    ~PauseCounter() { NotificationCenter::getInstance()->removeAllObservers(this); }
+    int pauses = 0;
+};
+
+SDL_Event windowEvent(uint32_t windowId, Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = windowId;
+    event.window.event = what;
+    return event;
+}
+
+} // namespace
+
+TEST(PlayOptions, ReadsTheRunFlags) {
+    PlayOptions play;
+    std::string error;
+    ASSERT_TRUE(parse(play, {"--play", "12", "--autoplay=miss:3", "--keys"}, error)) << error;
+    EXPECT_EQ(play.song, 12);
+    EXPECT_TRUE(play.autoplay);
+    EXPECT_EQ(play.missRow, 3);
+    EXPECT_TRUE(play.keys);
+    EXPECT_FALSE(play.latencyProbe);
+
+    PlayOptions plain;
+    ASSERT_TRUE(parse(plain, {"--autoplay", "--latency-probe"}, error)) << error;
+    EXPECT_TRUE(plain.autoplay);
+    EXPECT_EQ(plain.missRow, -1);
+    EXPECT_TRUE(plain.latencyProbe);
+    EXPECT_EQ(plain.song, 0);
+
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } wrong[] = {
+        {{"--play", "0"}, "--play takes a song ID, not \"0\""},
+        {{"--play", "-4"}, "--play takes a song ID, not \"-4\""},
+        {{"--play", "99999999999"}, "--play takes a song ID, not \"99999999999\""},
+        {{"--autoplay=miss:"}, "--autoplay takes =miss:R, not \"=miss:\""},
+        {{"--autoplay=hit:3"}, "--autoplay takes =miss:R, not \"=hit:3\""},
+        {{"--keys=on"}, "unknown argument \"--keys=on\""},
+        {{"--play=7"}, ""}, // a flag with a value may carry it inline
+    };
+    for (const auto& c : wrong) {
+        PlayOptions options;
+        EXPECT_EQ(parse(options, c.args, error), c.error.empty()) << c.args[0];
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
+    PauseCounter counter;
+    PauseOnLeave pauser(7);
+    const struct {
+        SDL_Event event;
+        bool pauses;
+    } cases[] = {
+        {windowEvent(7, SDL_WINDOWEVENT_MINIMIZED), true},
+        {windowEvent(7, SDL_WINDOWEVENT_HIDDEN), true},
+        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_LOST), true},
+        {windowEvent(8, SDL_WINDOWEVENT_FOCUS_LOST), false}, // another window
+        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_GAINED), false},
+        {windowEvent(7, SDL_WINDOWEVENT_RESTORED), false},
+        {windowEvent(7, SDL_WINDOWEVENT_MOVED), false},
+    };
+    for (const auto& c : cases) {
+        const int before = counter.pauses;
+        pauser.onEvent(c.event);
+        EXPECT_EQ(counter.pauses - before, c.pauses ? 1 : 0)
+            << static_cast<int>(c.event.window.event) << " of window " << c.event.window.windowID;
+    }
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    pauser.onEvent(background);
+    EXPECT_EQ(counter.pauses, 4);
+}
+
+TEST(PlayScene, PushesTheRunAndEndsTheProgramWhenTheRunLeaves) {
+    Stage stage;
+    Scene* game = nullptr;
+    int made = 0;
+    PlayScene* root = PlayScene::create([&game, &made] {
+        ++made;
+        game = Scene::create();
+        return game;
+    });
+    stage.run(root);
+    stage.frame();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(stage.director()->getRunningScene(), game);
+    EXPECT_FALSE(stage.director()->isEnded());
+
+    // The result scene takes the game's place: still a run.
+    stage.director()->popScene();
+    stage.director()->pushScene(Scene::create());
+    stage.frame();
+    EXPECT_FALSE(stage.director()->isEnded());
+
+    stage.director()->popScene();
+    stage.frames(2); // back on the root, which ends the director at the next step
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(stage.director()->isEnded());
+}
+
+TEST(PlayScene, AGameThatCannotBeMadeEndsTheProgram) {
+    Stage stage;
+    stage.run(PlayScene::create([]() -> Scene* { return nullptr; }));
+    stage.frames(2);
+    EXPECT_TRUE(stage.director()->isEnded());
+}
