@@ -2,8 +2,11 @@
 
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"
+#include "song/SongKeyboardManager.h"
 
 #include "stagekit/director/Director.h"
+#include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerKeyboard.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
 
@@ -31,6 +34,28 @@ public:
         board->setPosition(director->getVisibleOrigin());
         board->setGameOverCallback([](BlocksLayer*) { Director::getInstance()->popScene(); });
         addChild(board);
+
+        SongKeyboardManager* keyboard = SongKeyboardManager::getInstance();
+        if (!keyboard->isKeyboardModeSupport())
+            return true;
+        Node* guide = keyboard->getKeyboardGuideInfo();
+        guide->setPosition(0, guide->getContentSize().height);
+        addChild(guide, 1);
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyPressed = [board](KeyCode key, Event*) {
+            const int col =
+                SongKeyboardManager::getInstance()->getBlockColIndex(static_cast<int>(key));
+            if (col >= 0)
+                board->pressKeyOnCol(col);
+        };
+        keys->onKeyReleased = [board](KeyCode key, Event*) {
+            const int col =
+                SongKeyboardManager::getInstance()->getBlockColIndex(static_cast<int>(key));
+            if (col >= 0)
+                board->releaseKeyOnCol(col);
+        };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys,
+                                                                                              this);
         return true;
     }
 };
