@@ -69,8 +69,12 @@ void LatencyProbe::noteTouch() {
     std::lock_guard<std::mutex> lock(_mutex);
     if (static_cast<int>(_pushed.size()) >= _taps)
         return;
-    _pushed.push_back(Clock::now());
+    const Clock::time_point now = Clock::now();
+    _pushed.push_back(now);
     _currentTap = static_cast<int>(_pushed.size()) - 1;
+    // A touch that plays no note (the start tile) is not waited for.
+    if (static_cast<int>(_pushed.size()) == _taps)
+        _deadline = std::min(_deadline, now + std::chrono::milliseconds(500));
 }
 
 void LatencyProbe::inject() {
