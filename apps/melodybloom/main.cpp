@@ -8,6 +8,7 @@
 #include "apps/melodybloom/PlayScene.h"
 
 #include "app/BridgeMethods.h"
+#include "game/GameSceneLauncher.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 #include "song/SongKeyboardManager.h"
@@ -132,12 +133,17 @@ int main(int argc, char** argv) {
                 return nullptr;
             }
             SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
-            return PlayScene::create([&play]() -> Scene* {
-                SongManager::getInstance()->loadSong(play.song);
+            // Every run of the program, the result scene's replay too, has the bot if asked.
+            auto makeRun = [&play]() -> Scene* {
                 Scene* game = createGameScene();
                 if (game && play.autoplay)
                     attachAutoPlayer(game, play.missRow);
                 return game;
+            };
+            setGameSceneMaker(makeRun);
+            return PlayScene::create([&play, makeRun]() -> Scene* {
+                SongManager::getInstance()->loadSong(play.song);
+                return makeRun();
             });
         };
     if (!app.start(nextScene))
