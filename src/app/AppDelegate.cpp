@@ -3,6 +3,8 @@
 #include "app/DataDecode.h"
 #include "app/GameConfig.h"
 #include "app/LoadingScene.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
 
@@ -80,6 +82,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     GameConfig::setDesignDeviceSize(kDesignDeviceSize);
     GameConfig::getInstance()->adpativeScreen();
 
+    // Every menu, the result and the listening scene start a run through the launcher.
+    setGameSceneMaker([] { return GameScene::create(); });
     director->replaceScene(LoadingScene::create());
     return true;
 }

@@ -1,6 +1,8 @@
 #include "app/GameConfig.h"
 #include "app/AppDelegate.h"
 #include "app/LoadingScene.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
 
@@ -12,6 +14,7 @@
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/platform/FileUtils.h"
 #include "tests/support/Stage.h"
+#include "tests/support/game/GameSingletons.h"
 
 #include <string>
 #include <vector>
@@ -136,6 +139,25 @@ TEST(AppDelegateTest, StartUpAdaptsTheScreenAndEndsWithTheLoadingScene) {
     EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().width, design.width);
     EXPECT_FLOAT_EQ(stage.view()->getDesignResolutionSize().height, design.height);
     EXPECT_NE(dynamic_cast<LoadingScene*>(stage.director()->getRunningScene()), nullptr);
+}
+
+TEST(AppDelegateTest, StartUpMakesEveryRunStartInAGameScene) {
+    Stage stage(frameOf(720, 1280));
+    AppDelegate app;
+    app.applicationDidFinishLaunching();
+    // A menu in place of the loading scene, where a run starts.
+    stage.director()->replaceScene(Scene::create());
+    stage.frame();
+
+    EXPECT_TRUE(pushGameScene());
+    stage.frame();
+    EXPECT_NE(dynamic_cast<GameScene*>(stage.director()->getRunningScene()), nullptr);
+    EXPECT_EQ(stage.director()->getSceneCount(), 2u);
+
+    stage.director()->replaceScene(Scene::create());
+    stage.frame();
+    setGameSceneMaker(nullptr);
+    dropGameSingletons();
 }
 
 TEST(AppDelegateTest, ContextAttributesAskForFullColourDepthAndStencil) {

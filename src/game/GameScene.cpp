@@ -1,0 +1,454 @@
+#include "game/GameScene.h"
+
+#include "app/CAdsDelegate.h"
+#include "app/CPlatformDelegate.h"
+#include "data/DailyTaskManager.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
+#include "data/ThemeBackground.h"
+#include "data/ThemeManager.h"
+#include "data/ThemeSelectSlider.h"
+#include "game/GameOverScene.h"
+#include "game/StarsView.h"
+#include "guilib/Classes/gui/LumHelpers.h"
+#include "guilib/Classes/gui/MySprite.h"
+#include "language/CStrinCfg.h"
+#include "language/MultiLanguageManager.h"
+#include "song/SongKeyboardManager.h"
+#include "song/SongManager.h"
+#include "stagekit/actions/ActionInstant.h"
+#include "stagekit/actions/ActionInterval.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/events/NotificationCenter.h"
+#include "stagekit/nodes/Label.h"
+#include "stagekit/nodes/ParticleSystem.h"
+#include "stagekit/nodes/Sprite.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+using stagekit::Color3B;
+using stagekit::Color4B;
+using stagekit::Size;
+using stagekit::Vec2;
+
+namespace {
+
+const char* const kLeftParticles = "particle/game_bg_1.plist";
+const char* const kRightParticles = "particle/game_bg_2.plist";
+constexpr float kParticleScale = 2.0f;
+const char* const kScoreDigits = "fonts/num_game_score.png";
+constexpr int kScoreDigitWidth = 48;
+constexpr int kScoreDigitHeight = 70;
+constexpr float kScoreY = 0.94f;
+constexpr float kScoreYIPhoneX = 0.93f;
+const char* const kBackFrame = "btn_back.png";
+constexpr float kBackX = 75.0f;
+constexpr float kBackTouchScale = 3.0f;
+const char* const kStarPrefix = "game/star";
+constexpr float kStarPadding = 10.0f;
+constexpr float kStarsY = 0.88f;
+const char* const kTipsPicture = "img/tips_bg.png";
+constexpr float kTipsHiddenY = 1.3f;
+constexpr float kTipsShownY = 0.93f;
+constexpr float kTipsInset = 30.0f;
+const Color3B kTipsColour(32, 180, 242);
+const char* const kInfoBackground = "img/game_songinfo_bg.png";
+const char* const kSongIcon = "song_info/song_icon.png";
+const char* const kRecordIcon = "song_info/record_icon.png";
+constexpr float kInfoFontSize = 35.0f;
+const Color3B kTitleColour(104, 29, 26);
+const Color3B kBestColour(252, 117, 160);
+const char* const kReliveEvent = "video_ads_relive";
+
+// Action tags, so that a new pop or slide replaces the one still running.
+constexpr int kScorePopTag = 1;
+constexpr int kCrownsTag = 2;
+constexpr int kTipsTag = 3;
+
+stagekit::Label* makeInfoLabel(const std::string& text, const Color3B& colour) {
+    stagekit::Label* label = stagekit::Label::createWithTTF(
+        text, MultiLanguageManager::getInstance()->getLanguageFont(), kInfoFontSize);
+    label->setTextColor(Color4B(colour, 255));
+    label->setAnchorPoint(Vec2(0.0f, 0.5f));
+    return label;
+}
+
+} // namespace
+
+GameScene* GameScene::create() {
+    return stagekit::autoreleaseIfInitialised(new (std::nothrow) GameScene(),
+                                              [](GameScene* scene) { return scene->init(); });
+}
+
+GameScene::GameScene() : _videoReport(std::make_shared<VideoReport>()) {
+    _videoReport->scene = this;
+    stagekit::NotificationCenter::getInstance()->addObserver(
+        this,
+        [this](stagekit::Ref*) {
+            if (_board)
+                _board->pauseGame();
+        },
+        kPauseNotification);
+}
+
+GameScene::~GameScene() {
+    _videoReport->scene = nullptr;
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, kPauseNotification);
+    unscheduleAllCallbacks();
+}
+
+void GameScene::onEnter() {
+    CSceneEx::onEnter();
+    // One play per scene: coming back on stage goes on with the same run.
+    if (_isViewBuilt)
+        return;
+    _isViewBuilt = true;
+    SongRecordManager::getInstance()->startGamePlay(SongManager::getInstance()->getCurSongID());
+    initView();
+}
+
+void GameScene::onExit() {
+    CAdsDelegate::getInstance()->setIsCurrentSceneActive(false);
+    CSceneEx::onExit();
+}
+
+void GameScene::initView() {
+    const Size win = stagekit::Director::getInstance()->getWinSize();
+    _songRecord =
+        SongRecordManager::getInstance()->getRecord(SongManager::getInstance()->getCurSongID());
+
+    _background = createThemeBackground();
+    addChild(_background, -1);
+
+    _board = BlocksLayer::create(static_cast<int>(win.width), static_cast<int>(win.height), 4, 4);
+    if (_board) {
+        _board->setGameProgressCallback(
+            [this](BlocksLayer* sender) { onTilesProgressing(sender); });
+        _board->setScoredCallback(
+            [this](BlocksLayer* sender, int total) { onScoreIncreasing(sender, total); });
+        _board->setGameOverCallback([this](BlocksLayer* sender) { onGameOver(sender); });
+        _board->setGameStartCallback([this](BlocksLayer* sender) { onGameStart(sender); });
+        _board->setGameChangeCallback(
+            [this](BlocksLayer* sender, EGAME_MODE mode) { onGameModeChanged(sender, mode); });
+        addChild(_board);
+    }
+
+    const struct {
+        const char* file;
+        float x;
+    } particles[] = {{kLeftParticles, 0.0f}, {kRightParticles, win.width}};
+    for (const auto& each : particles) {
+        stagekit::ParticleSystemQuad* effect = stagekit::ParticleSystemQuad::create(each.file);
+        if (!effect)
+            continue;
+        effect->setPosition(each.x, 0.0f);
+        effect->setScale(kParticleScale);
+        effect->setAutoRemoveOnFinish(true);
+        addChild(effect, -1);
+    }
+
+    const float scoreY =
+        win.height *
+        (CPlatformDelegate::getInstance()->isDeviceIPhoneX() ? kScoreYIPhoneX : kScoreY);
+    _scoreLabel =
+        stagekit::Label::createWithCharMap(kScoreDigits, kScoreDigitWidth, kScoreDigitHeight, '0');
+    if (_scoreLabel) {
+        _scoreLabel->setString("0");
+        _scoreLabel->setColor(Color3B::WHITE);
+        _scoreLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        _scoreLabel->setPosition(win.width * 0.5f, scoreY);
+        addChild(_scoreLabel, 1);
+    }
+
+    _backButton = MySprite::createWithSpriteFrameName(
+        kBackFrame, [this](stagekit::Ref*) { onkeyBack(); }, CLICK_EFFECT_SHRINK);
+    if (_backButton) {
+        _backButton->setTouchAreaSizeScale(kBackTouchScale);
+        _backButton->setPosition(kBackX, scoreY);
+        addChild(_backButton, 1);
+    }
+
+    _starsView = StarsView::create(kStarPrefix, 0, kStarPadding, false);
+    if (_starsView) {
+        _starsView->setIsDisableShow(false);
+        _starsView->setPosition(win.width * 0.5f, win.height * kStarsY);
+        addChild(_starsView, 2);
+    }
+
+    _tipsPanel = lum_CreateSprite(kTipsPicture);
+    _tipsPanel->setPosition(win.width * 0.5f, win.height * kTipsHiddenY);
+    addChild(_tipsPanel, 2);
+
+    const float unitHeight = _board ? _board->getUnitHeight() : win.height / 4.0f;
+    if (_songRecord)
+        addSongInfoPanel(unitHeight);
+
+    // Keyboard play is off, so there is no keyboard guide; its settings still load.
+    SongKeyboardManager::getInstance();
+}
+
+void GameScene::addSongInfoPanel(float unitHeight) {
+    const float width = stagekit::Director::getInstance()->getWinSize().width;
+    _songInfoPanel = stagekit::Node::create();
+    _songInfoPanel->setContentSize(Size(width, unitHeight));
+    _songInfoPanel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    _songInfoPanel->setPosition(0.0f, 0.0f);
+    addChild(_songInfoPanel);
+
+    if (stagekit::Sprite* background = stagekit::Sprite::create(kInfoBackground)) {
+        const Size& size = background->getContentSize();
+        if (size.width > 0.0f && size.height > 0.0f)
+            background->setScale(width / size.width, unitHeight / size.height);
+        background->setPosition(width * 0.5f, unitHeight * 0.5f);
+        _songInfoPanel->addChild(background);
+    }
+
+    stagekit::Sprite* songIcon = lum_CreateSprite(kSongIcon);
+    songIcon->setPosition(width * 0.064f, unitHeight * 0.672f);
+    _songInfoPanel->addChild(songIcon);
+    stagekit::Label* title = makeInfoLabel(_songRecord->getTitle(), kTitleColour);
+    title->setPosition(width * 0.11f, unitHeight * 0.672f);
+    _songInfoPanel->addChild(title);
+
+    stagekit::Sprite* recordIcon = lum_CreateSprite(kRecordIcon);
+    recordIcon->setPosition(width * 0.067f, unitHeight * 0.4625f);
+    _songInfoPanel->addChild(recordIcon);
+    stagekit::Label* best = makeInfoLabel(std::to_string(_songRecord->getBestScore()), kBestColour);
+    best->setPosition(width * 0.11f, unitHeight * 0.4625f);
+    _songInfoPanel->addChild(best);
+
+    _themeSlider = ThemeSelectSlider::create();
+    if (_themeSlider) {
+        _themeSlider->setBgVisible(false);
+        _themeSlider->setPosition(0.0f, 0.0f);
+        _themeSlider->setOnThemeSliderCallback([this](THEME_TYPE theme) { onThemeSelect(theme); });
+        _songInfoPanel->addChild(_themeSlider, 1);
+    }
+}
+
+void GameScene::onGameStart(BlocksLayer* sender) {
+    if (_songInfoPanel) {
+        _songInfoPanel->runAction(stagekit::Sequence::create(
+            {stagekit::FadeOut::create(0.1f), stagekit::RemoveSelf::create()}));
+        // It leaves the stage with its slider in a moment.
+        _songInfoPanel = nullptr;
+        _themeSlider = nullptr;
+    }
+    if (_backButton)
+        _backButton->setVisible(false);
+    // A revived or paused run starts again from a tile with the start label; that is no new
+    // start of the run.
+    sender->setGameStartCallback(nullptr);
+}
+
+void GameScene::onScoreIncreasing(BlocksLayer*, int total) {
+    _score = total;
+    if (!_scoreLabel)
+        return;
+    _scoreLabel->setString(std::to_string(total));
+    _scoreLabel->stopActionByTag(kScorePopTag);
+    _scoreLabel->setScale(1.0f);
+    stagekit::Action* pop = stagekit::Sequence::create(
+        {stagekit::ScaleTo::create(0.1f, 1.1f), stagekit::ScaleTo::create(0.1f, 1.0f)});
+    pop->setTag(kScorePopTag);
+    _scoreLabel->runAction(pop);
+}
+
+void GameScene::onTilesProgressing(BlocksLayer* sender) {
+    if (!_songRecord)
+        return;
+    _tiles = sender->getCurPlayedBlockRowIndex();
+    const int stars = _songRecord->getStarCountByTiles(_tiles);
+    if (_starsView && _starsView->getStarCount() < stars)
+        showCrowns(stars);
+}
+
+void GameScene::onGameModeChanged(BlocksLayer*, EGAME_MODE mode) {
+    if (mode == GAME_MODE_ENDLESS)
+        showTips(kEndlessTip, kEndlessTipFontSize);
+}
+
+void GameScene::onGameOver(BlocksLayer*) {
+    GameReliveDialog* dialog = nullptr;
+    if (_revivesUsed < kMaxRevives && _songRecord) {
+        const bool diamonds = GameData::getInstance()->hasEnoughDiamondForRelive();
+        const bool video = CAdsDelegate::getInstance()->isRewardedAdLoaded();
+        if (diamonds && video)
+            dialog = GameReliveDialog::create(GAME_RELIVE_ANY);
+        else if (diamonds)
+            dialog = GameReliveDialog::create(GAME_RELIVE_DIAMOND);
+        else if (video)
+            dialog = GameReliveDialog::create(GAME_RELIVE_VIDEO);
+    }
+    if (!dialog) {
+        gameOver();
+        return;
+    }
+    dialog->setSongRecord(_songRecord);
+    dialog->setTiles(_tiles);
+    dialog->setConfirmCallback([this](stagekit::Ref* sender) {
+        onReliveConfirmed(static_cast<GameReliveDialog*>(sender));
+    });
+    dialog->setDismissCallback([this](stagekit::Ref*) { gameOver(); });
+    addChild(dialog, kReliveDialogZOrder);
+}
+
+void GameScene::onReliveConfirmed(GameReliveDialog* dialog) {
+    if (dialog->getReliveType() == GAME_RELIVE_DIAMOND) {
+        SongManager::getInstance()->playEffect(GameReliveDialog::kCoinEffect);
+        GameData::getInstance()->useDiamondRelive();
+        if (_board)
+            _board->reliveGame();
+    } else if (CAdsDelegate::getInstance()->isRewardedAdLoaded()) {
+        showReliveVideo();
+    } else {
+        gameOver();
+    }
+    ++_revivesUsed;
+}
+
+void GameScene::showReliveVideo() {
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    std::shared_ptr<VideoReport> report = _videoReport;
+    // Whichever outcome comes, both functions go: a stale one must not answer another
+    // screen's video.
+    ads->setViewedCallback([report] {
+        clearVideoCallbacks();
+        CPlatformDelegate::getInstance()->doEventByName(kReliveEvent);
+        GameScene* scene = report->scene;
+        if (scene && CAdsDelegate::getInstance()->getIsCurrentSceneActive())
+            scene->scheduleOnce(
+                [scene](float) {
+                    if (scene->_board)
+                        scene->_board->reliveGame();
+                },
+                kVideoOutcomeDelay, "video_relive");
+    });
+    ads->setCanceledCallback([report] {
+        clearVideoCallbacks();
+        if (GameScene* scene = report->scene)
+            scene->scheduleOnce([scene](float) { scene->gameOver(); }, kVideoOutcomeDelay,
+                                "video_canceled");
+    });
+    ads->showReardedAd();
+}
+
+void GameScene::clearVideoCallbacks() {
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    ads->setViewedCallback(nullptr);
+    ads->setCanceledCallback(nullptr);
+}
+
+void GameScene::gameOver() {
+    // The dialog's countdown, a cancelled video and a tap can each end the run; it ends once.
+    if (_isRunOver)
+        return;
+    _isRunOver = true;
+    SongRecordManager::getInstance()->finishGamePlay(_score);
+    DailyTaskManager::getInstance()->finishTask();
+
+    stagekit::Director* director = stagekit::Director::getInstance();
+    SongRecordModel* record =
+        SongRecordManager::getInstance()->getRecord(SongManager::getInstance()->getCurSongID());
+    if (!record) {
+        // Without a record there is no result to show; the failed board would be a dead end.
+        director->popScene();
+        return;
+    }
+
+    GameData* data = GameData::getInstance();
+    const double earned = static_cast<double>(_score) * record->getDifficult() / 500.0;
+    const int room = INT_MAX - std::max(data->getDiamondNum(), 0);
+    const int reward =
+        earned > 0.0 ? static_cast<int>(std::min(earned, static_cast<double>(room))) : 0;
+    data->setDiamondNum(data->getDiamondNum() + reward);
+
+    GameOverScene* result = GameOverScene::create(0);
+    if (!result) {
+        director->popScene();
+        return;
+    }
+    result->setScore(_score);
+    result->setTiles(_tiles);
+    result->setRecord(record);
+    result->setRewardDiamond(reward);
+    director->popScene();
+    director->pushScene(result);
+}
+
+void GameScene::showCrowns(int count) {
+    if (!_starsView)
+        return;
+    _starsView->updateView(count);
+    _starsView->setOpacity(255);
+    _starsView->stopActionByTag(kCrownsTag);
+    stagekit::Action* show = stagekit::Sequence::create(
+        {stagekit::ScaleTo::create(0.3f, 1.2f), stagekit::ScaleTo::create(0.6f, 1.0f),
+         stagekit::DelayTime::create(4.0f), stagekit::FadeOut::create(1.0f)});
+    show->setTag(kCrownsTag);
+    _starsView->runAction(show);
+}
+
+void GameScene::showTips(const std::string& key, float fontSize) {
+    if (!_tipsPanel)
+        return;
+    const Size win = stagekit::Director::getInstance()->getWinSize();
+    const Size& size = _tipsPanel->getContentSize();
+    _tipsPanel->removeAllChildren();
+    stagekit::Label* label = stagekit::Label::createWithTTF(
+        getLocalString(key), MultiLanguageManager::getInstance()->getLanguageFont(), fontSize,
+        Size(std::max(size.width - kTipsInset, 0.0f), std::max(size.height - kTipsInset, 0.0f)),
+        stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
+    label->setTextColor(Color4B(kTipsColour, 255));
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setPosition(size.width * 0.5f, size.height * 0.5f);
+    _tipsPanel->addChild(label);
+    label->runAction(stagekit::Sequence::create(
+        {stagekit::DelayTime::create(3.3f), stagekit::FadeOut::create(1.0f)}));
+
+    _tipsPanel->setOpacity(255);
+    _tipsPanel->setPosition(win.width * 0.5f, win.height * kTipsHiddenY);
+    _tipsPanel->stopActionByTag(kTipsTag);
+    stagekit::Action* slide = stagekit::Sequence::create(
+        {stagekit::MoveTo::create(0.3f, Vec2(win.width * 0.5f, win.height * kTipsShownY)),
+         stagekit::DelayTime::create(3.0f), stagekit::FadeOut::create(1.0f)});
+    slide->setTag(kTipsTag);
+    _tipsPanel->runAction(slide);
+}
+
+void GameScene::onThemeSelect(THEME_TYPE theme) {
+    ThemeManager::getInstance()->setCurrentThemeType(theme);
+    showThemeBackground(_background);
+    if (_board)
+        _board->changeTheme();
+}
+
+void GameScene::onkeyBack() {
+    SongManager::getInstance()->playClickEffect();
+    if (_board && _board->getGameMode() != GAME_MODE_PREVIEW && _board->getIsStarted() &&
+        !_board->getIsPaused()) {
+        _board->pauseGame();
+        return;
+    }
+    stagekit::Director::getInstance()->popScene();
+}
+
+void GameScene::onKeyPressed(stagekit::KeyCode keyCode, stagekit::Event*) {
+    SongKeyboardManager* keys = SongKeyboardManager::getInstance();
+    if (!_board || !keys->isKeyboardModeSupport())
+        return;
+    const int col = keys->getBlockColIndex(static_cast<int32_t>(keyCode));
+    if (col >= 0 && col < SongKeyboardManager::kColumnCount)
+        _board->pressKeyOnCol(col);
+}
+
+void GameScene::onKeyReleased(stagekit::KeyCode keyCode, stagekit::Event*) {
+    SongKeyboardManager* keys = SongKeyboardManager::getInstance();
+    if (!_board || !keys->isKeyboardModeSupport())
+        return;
+    const int col = keys->getBlockColIndex(static_cast<int32_t>(keyCode));
+    if (col >= 0 && col < SongKeyboardManager::kColumnCount)
+        _board->releaseKeyOnCol(col);
+}

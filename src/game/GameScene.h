@@ -1,0 +1,112 @@
+#pragma once
+
+#include "data/ThemeModel.h"
+#include "game/BlocksLayer.h"
+#include "game/GameReliveDialog.h"
+#include "guilib/Classes/gui/CSceneEx.h"
+
+#include <memory>
+#include <string>
+
+namespace stagekit {
+class Label;
+class Node;
+class Sprite;
+} // namespace stagekit
+
+class MySprite;
+class SongRecordModel;
+class StarsView;
+class ThemeSelectSlider;
+
+// The screen one song is played on: the board over the theme's background, the running score,
+// the stars and crowns earned so far and short tips; before the start, the song's title and
+// best score with a theme chooser. A failed board is offered a revive (twice per run at most)
+// or ends the run, which stores the play, grants the score's diamonds and puts the result
+// scene in this scene's place. "pause" pauses a running board.
+class GameScene : public CSceneEx {
+public:
+    static constexpr const char* kPauseNotification = "pause";
+    static constexpr int kMaxRevives = 2;
+    static constexpr int kReliveDialogZOrder = 101;
+    static constexpr float kVideoOutcomeDelay = 1.0f;
+    static constexpr const char* kEndlessTip = "game_tips_endless";
+    static constexpr float kEndlessTipFontSize = 38.0f;
+
+    static GameScene* create();
+    ~GameScene() override;
+
+    // The base's, then (the first time) the play's start and the view.
+    void onEnter() override;
+    // The video bridge no longer reports to this screen.
+    void onExit() override;
+    // Keys play columns when keyboard play is on; the Back key does nothing here.
+    void onKeyPressed(stagekit::KeyCode keyCode, stagekit::Event* event) override;
+    void onKeyReleased(stagekit::KeyCode keyCode, stagekit::Event* event) override;
+    // A running board pauses; otherwise the player leaves.
+    void onkeyBack() override;
+
+    // Not owned; null when the current song has no record.
+    virtual SongRecordModel* getSongRecord() const { return _songRecord; }
+    virtual void setSongRecord(SongRecordModel* record) { _songRecord = record; }
+
+    // Board callbacks.
+    void onTilesProgressing(BlocksLayer* sender);
+    void onScoreIncreasing(BlocksLayer* sender, int total);
+    void onGameOver(BlocksLayer* sender);
+    void onGameStart(BlocksLayer* sender);
+    void onGameModeChanged(BlocksLayer* sender, EGAME_MODE mode);
+
+    void showTips(const std::string& key, float fontSize);
+    void showCrowns(int count);
+    // The end of the run.
+    void gameOver();
+    void onThemeSelect(THEME_TYPE theme);
+
+    int getScore() const { return _score; }
+    int getTiles() const { return _tiles; }
+    int getRevivesUsed() const { return _revivesUsed; }
+    // Children, null before the view is built; the info panel and its slider are null again
+    // once the run has started.
+    BlocksLayer* getBoard() const { return _board; }
+    stagekit::Sprite* getBackground() const { return _background; }
+    stagekit::Label* getScoreLabel() const { return _scoreLabel; }
+    StarsView* getStarsView() const { return _starsView; }
+    stagekit::Sprite* getTipsPanel() const { return _tipsPanel; }
+    stagekit::Node* getSongInfoPanel() const { return _songInfoPanel; }
+    ThemeSelectSlider* getThemeSlider() const { return _themeSlider; }
+    MySprite* getBackButton() const { return _backButton; }
+
+protected:
+    GameScene();
+
+private:
+    // What a rewarded video reports to. The bridge may report after this scene is gone; the
+    // report then finds no scene.
+    struct VideoReport {
+        GameScene* scene = nullptr;
+    };
+
+    void initView();
+    void addSongInfoPanel(float unitHeight);
+    void onReliveConfirmed(GameReliveDialog* dialog);
+    void showReliveVideo();
+    // Drops the outcome functions this scene gave the video bridge.
+    static void clearVideoCallbacks();
+
+    stagekit::Sprite* _background = nullptr;
+    BlocksLayer* _board = nullptr;
+    int _score = 0;
+    int _tiles = 0;
+    int _revivesUsed = 0;
+    stagekit::Label* _scoreLabel = nullptr;
+    StarsView* _starsView = nullptr;
+    stagekit::Sprite* _tipsPanel = nullptr;
+    stagekit::Node* _songInfoPanel = nullptr;
+    ThemeSelectSlider* _themeSlider = nullptr;
+    MySprite* _backButton = nullptr;
+    SongRecordModel* _songRecord = nullptr;
+    bool _isViewBuilt = false;
+    bool _isRunOver = false;
+    std::shared_ptr<VideoReport> _videoReport;
+};
