@@ -3,28 +3,39 @@
 // the draw list) as median and 99th percentile, and the heap allocations of the frames in which
 // nothing happens (no row is made, no finger goes down or up, no note sounds, the score stays),
 // which should be none. Frames in which something happens are reported apart.
+//
+// The same for the whole game scene (score label, stars, particles, tips, the song panel until
+// the start) with the package's sprite sheets, themes and records, in a temporary data folder.
 
 #include "bench/support/AllocationCounter.h"
 
 #include "app/AppDelegate.h"
 #include "app/DataDecode.h"
+#include "data/DailyTaskManager.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
+#include "data/ThemeManager.h"
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"
+#include "game/GameScene.h"
 #include "song/SongManager.h"
 
 #include "stagekit/backends/headless/HeadlessRunner.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/PlatformCall.h"
+#include "stagekit/platform/UserDefault.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +45,8 @@ namespace {
 
 // A song with pairs, chords and long tiles, four chapters at rising tempo.
 const char* const kSong = "the_entertainer";
+// How long the game scene goes on in the endless mode: its tip slides in and fades.
+constexpr int kEndlessSeconds = 5;
 
 SongModel* findSong(const std::string& name) {
     SongManager* songs = SongManager::getInstance();
@@ -139,8 +152,129 @@ void BM_BoardSong(benchmark::State& state) {
     AutoreleasePool::getInstance()->clear();
 }
 
+// What the measured run of the game scene gave.
+struct SceneFigures {
+    std::vector<double> frameMs;
+    uint64_t quietAllocations = 0;
+    uint64_t quietFrames = 0;
+    uint64_t busyAllocations = 0;
+    uint64_t busyFrames = 0;
+    size_t draws = 0;
+    int particleSystems = 0;
+};
+
+void BM_GameSceneSong(benchmark::State& state) {
+    HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
+    FileUtils* files = FileUtils::getInstance();
+    files->setPackageRoot(std::string(MELODYBLOOM_PACKAGE_DIR) + "/");
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / "melodybloom_bench_game_scene";
+    std::filesystem::remove_all(data);
+    std::filesystem::create_directories(data);
+    files->setWritablePath(data.string() + "/");
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
+    for (const char* sheet : {"img/block.plist", "img/game.plist", "img/home.plist"})
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+
+    SongManager* songs = SongManager::getInstance();
+    SongModel* song = findSong(kSong);
+    if (!song) {
+        state.SkipWithError("the package has no such song");
+        return;
+    }
+    songs->setIsNotesPreloaded(true);
+    int notes = 0;
+    PlatformCall::getInstance()->registerMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
+                                                "(Ljava/lang/String;)V",
+                                                [&notes](const PlatformCall::Args&) {
+                                                    ++notes;
+                                                    return Value();
+                                                });
+
+    SceneFigures figures;
+    // One run from the push of the scene into the endless mode; the first warms up.
+    auto play = [&](bool measure) {
+        songs->loadSong(song->getID());
+        Director::getInstance()->runWithScene(Scene::create());
+        runner.step();
+        GameScene* scene = GameScene::create();
+        Director::getInstance()->pushScene(scene);
+        runner.step();
+        BlocksLayer* board = scene->getBoard();
+        bool endless = false;
+        board->setGameChangeCallback([&](BlocksLayer* sender, EGAME_MODE mode) {
+            endless = true;
+            scene->onGameModeChanged(sender, mode);
+        });
+        AutoPlayer* bot = AutoPlayer::create(board);
+        scene->addChild(bot);
+
+        figures.particleSystems = 0;
+        for (Node* child : scene->getChildren())
+            figures.particleSystems += dynamic_cast<ParticleSystem*>(child) != nullptr;
+        // Past the endless mode's start by as long as its tip shows.
+        int tail = 60 * kEndlessSeconds;
+        for (int frame = 0; frame < 60 * 900 && tail > 0 && !board->getIsGameOver(); ++frame) {
+            tail -= endless;
+            const int rows = board->getRowCounter();
+            const int touches = bot->getTouchCount();
+            const int fingers = bot->getFingersDown();
+            const int sounded = notes;
+            const int score = board->getScore();
+            const uint64_t before = allocationCount();
+            auto start = std::chrono::steady_clock::now();
+            runner.step();
+            auto end = std::chrono::steady_clock::now();
+            const uint64_t made = allocationCount() - before;
+            if (!measure)
+                continue;
+            figures.frameMs.push_back(
+                std::chrono::duration<double, std::milli>(end - start).count());
+            bool quiet = board->getRowCounter() == rows && bot->getTouchCount() == touches &&
+                         bot->getFingersDown() == fingers && notes == sounded &&
+                         board->getScore() == score;
+            (quiet ? figures.quietAllocations : figures.busyAllocations) += made;
+            ++(quiet ? figures.quietFrames : figures.busyFrames);
+            figures.draws = std::max(figures.draws, runner.renderer().lastFrame().drawCount());
+        }
+        Director::getInstance()->replaceScene(Scene::create());
+        runner.step();
+        return endless;
+    };
+    for (auto _ : state) {
+        if (!play(false) || !play(true))
+            state.SkipWithError("the bot did not play the song to its end");
+    }
+    state.counters["particle_systems"] = figures.particleSystems;
+    state.counters["most_draws"] = static_cast<double>(figures.draws);
+    state.counters["frames"] = static_cast<double>(figures.frameMs.size());
+    state.counters["median_ms"] = percentile(figures.frameMs, 0.5);
+    state.counters["p99_ms"] = percentile(figures.frameMs, 0.99);
+    state.counters["quiet_frames"] = static_cast<double>(figures.quietFrames);
+    state.counters["allocs_quiet_frames"] = static_cast<double>(figures.quietAllocations);
+    state.counters["busy_frames"] = static_cast<double>(figures.busyFrames);
+    state.counters["allocs_per_busy_frame"] =
+        figures.busyFrames
+            ? static_cast<double>(figures.busyAllocations) / static_cast<double>(figures.busyFrames)
+            : 0.0;
+    PlatformCall::getInstance()->unregisterMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
+                                                  "(Ljava/lang/String;)V");
+    Director::destroyInstance();
+    AutoreleasePool::getInstance()->clear();
+    DailyTaskManager::destroyInstance();
+    SongRecordManager::destroyInstance();
+    ThemeManager::destroyInstance();
+    SongManager::destroyInstance();
+    GameData::destroyInstance();
+    UserDefault::destroyInstance();
+    std::filesystem::remove_all(data);
+}
+
 } // namespace
 
 BENCHMARK(BM_BoardSong)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSceneSong)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
