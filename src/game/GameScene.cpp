@@ -61,6 +61,7 @@ constexpr float kInfoFontSize = 35.0f;
 const Color3B kTitleColour(104, 29, 26);
 const Color3B kBestColour(252, 117, 160);
 const char* const kReliveEvent = "video_ads_relive";
+const char* const kKeyboardGuideName = "keyboard_tips";
 
 // Action tags, so that a new pop or slide replaces the one still running.
 constexpr int kScorePopTag = 1;
@@ -185,8 +186,13 @@ void GameScene::initView() {
     if (_songRecord)
         addSongInfoPanel(unitHeight);
 
-    // Keyboard play is off, so there is no keyboard guide; its settings still load.
-    SongKeyboardManager::getInstance();
+    SongKeyboardManager* keys = SongKeyboardManager::getInstance();
+    if (keys->isKeyboardModeSupport()) {
+        _keyboardGuide = keys->getKeyboardGuideInfo();
+        _keyboardGuide->setPosition(0.0f, unitHeight);
+        _keyboardGuide->setName(kKeyboardGuideName);
+        addChild(_keyboardGuide, 1);
+    }
 }
 
 void GameScene::addSongInfoPanel(float unitHeight) {
@@ -238,6 +244,14 @@ void GameScene::onGameStart(BlocksLayer* sender) {
     }
     if (_backButton)
         _backButton->setVisible(false);
+    if (_keyboardGuide) {
+        _keyboardGuide->setPositionY(0.0f);
+        for (stagekit::Node* tip : _keyboardGuide->getChildren()) {
+            tip->stopAllActions();
+            tip->setOpacity(100);
+            tip->setScale(0.4f);
+        }
+    }
     // A revived or paused run starts again from a tile with the start label; that is no new
     // start of the run.
     sender->setGameStartCallback(nullptr);

@@ -76,6 +76,8 @@ public:
     stagekit::Node* getSongInfoPanel() const { return _songInfoPanel; }
     ThemeSelectSlider* getThemeSlider() const { return _themeSlider; }
     MySprite* getBackButton() const { return _backButton; }
+    // Only with keyboard play.
+    stagekit::Node* getKeyboardGuide() const { return _keyboardGuide; }
 
 protected:
     GameScene();
@@ -105,6 +107,7 @@ private:
     stagekit::Node* _songInfoPanel = nullptr;
     ThemeSelectSlider* _themeSlider = nullptr;
     MySprite* _backButton = nullptr;
+    stagekit::Node* _keyboardGuide = nullptr;
     SongRecordModel* _songRecord = nullptr;
     bool _isViewBuilt = false;
     bool _isRunOver = false;

@@ -13,6 +13,7 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/CStrinCfg.h"
+#include "song/SongKeyboardManager.h"
 #include "song/SongManager.h"
 
 #include "stagekit/director/Director.h"
@@ -437,6 +438,36 @@ TEST_F(GameSceneTest, PauseNotificationPausesARunningBoardWhichTheStartLabelResu
     ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= played + 3; }, 20.0f));
     EXPECT_FALSE(board->getIsGameOver());
     EXPECT_EQ(running(), scene);
+}
+
+TEST_F(GameSceneTest, WithKeyboardPlayTheGuideShowsAndTheKeysPlayTheColumns) {
+    for (int i = 0; i < 4; ++i)
+        addPictureFrame("keyboard_tips/key_" + std::to_string(i) + ".png", 96, 96);
+    SongKeyboardManager* keys = SongKeyboardManager::getInstance();
+    keys->setIsKeyboardModeSupport(true);
+    GameScene* scene = play();
+    Node* guide = scene->getKeyboardGuide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(scene->getChildByName("keyboard_tips"), guide);
+    EXPECT_EQ(guide->getPosition(), Vec2(0.0f, kCellHeight));
+    ASSERT_EQ(guide->getChildrenCount(), 4u);
+
+    // The start tile's key starts the run; the guide drops to the lowest band and dims.
+    const auto key = static_cast<KeyCode>(keys->getKeyCode(tileOf(0)->getColIndex()));
+    stage.keyPress(key);
+    EXPECT_TRUE(board->getIsStarted());
+    stage.keyRelease(key);
+    EXPECT_FLOAT_EQ(guide->getPositionY(), 0.0f);
+    for (Node* tip : guide->getChildren()) {
+        EXPECT_EQ(tip->getOpacity(), 100);
+        EXPECT_FLOAT_EQ(tip->getScale(), 0.4f);
+        EXPECT_EQ(tip->getNumberOfRunningActions(), 0u);
+    }
+    // The Back key is no column and does nothing here.
+    stage.key(KeyCode::KEY_BACK);
+    stage.frame();
+    EXPECT_EQ(running(), scene);
+    EXPECT_FALSE(board->getIsPaused());
 }
 
 TEST_F(GameSceneTest, WithoutARecordTheRunStoresThePlayAndLeavesWithoutAResult) {
