@@ -6,6 +6,7 @@
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
 #include "app/DataDecode.h"
+#include "app/Names.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
@@ -146,7 +147,7 @@ bool GalleryScene::init() {
     buildPiano(bottom);
 
     NotificationCenter::getInstance()->addObserver(
-        this, [this](Ref*) { onPreloaded(); }, "preload");
+        this, [this](Ref*) { onPreloaded(); }, names::kPreloadNotification);
     // The Back key (Escape, Backspace) leaves the gallery.
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [](KeyCode code, Event*) {

@@ -1,5 +1,7 @@
 #include "data/DailyTaskManager.h"
 
+#include "app/Names.h"
+
 #include <rapidjson/document.h>
 #include <string>
 #include <vector>
@@ -140,7 +142,7 @@ void DailyTaskManager::finishTask() {
     }
     if (changed) {
         saveTaskList();
-        stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+        stagekit::NotificationCenter::getInstance()->postNotification(names::kTaskNotification);
     }
 }
 
@@ -166,5 +168,5 @@ void DailyTaskManager::saveTaskList() {
                           (task->getIsRewardReceived() ? "1" : "0"));
     stagekit::UserDefault::getInstance()->setStringForKey(kStoreKey,
                                                           dayStateText(_stateDay, entries));
-    stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kTaskNotification);
 }

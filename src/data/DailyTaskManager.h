@@ -13,7 +13,6 @@ class DailyTaskManager : public stagekit::Ref, public CSingletonAccess<DailyTask
 public:
     static constexpr const char* kListFile = "data/task_list.data";
     static constexpr const char* kStoreKey = "tasks";
-    static constexpr const char* kTaskNotification = "task";
 
     // getInstance() creates and loads it on first use; destroyInstance() drops it so that the
     // next getInstance() loads afresh (a restart in tests).

@@ -1,5 +1,7 @@
 #include "data/SongRecordManager.h"
 
+#include "app/Names.h"
+
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -166,7 +168,7 @@ void SongRecordManager::finishGamePlay(int score) {
     int count = record->getPlayTimesToday();
     record->setPlayTimesToday(count < INT_MAX ? count + 1 : count);
     storePlays();
-    stagekit::NotificationCenter::getInstance()->postNotification(kTaskNotification);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kTaskNotification);
 }
 
 int SongRecordManager::getTodayPlayedSongsCount() const {

@@ -16,7 +16,6 @@ public:
     static constexpr int kMaxRecords = 300;
     static constexpr const char* kRecordKeyPrefix = "song_record_";
     static constexpr const char* kPlaysKey = "song_plays";
-    static constexpr const char* kTaskNotification = "task";
 
     // getInstance() creates it on first use from the song catalogue, with the stored records;
     // destroyInstance() drops it so that the next getInstance() loads afresh (a restart in tests).

@@ -2,6 +2,7 @@
 
 #include "game/ThemeFrames.h"
 
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/ThemeManager.h"
 #include "language/CStrinCfg.h"
@@ -38,7 +39,6 @@ const char* const kLoadingFrame = "block_start_loading.png";
 const char* const kErrorFrame = "block_red.png";
 const char* const kScoreDigits = "img/number/game_long_tile_score.png";
 const char* const kStartText = "game_start";
-const char* const kPreloadNotification = "preload";
 
 const char* const kLongNoteKey = "long_note";
 const char* const kLoadingKey = "loading";
@@ -91,7 +91,7 @@ BlockNode::BlockNode(SongNoteModel* main, const std::vector<SongNoteModel*>& sec
 BlockNode::~BlockNode() {
     removeListener();
     if (_observingPreload)
-        NotificationCenter::getInstance()->removeObserver(this, kPreloadNotification);
+        NotificationCenter::getInstance()->removeObserver(this, names::kPreloadNotification);
     unscheduleAllCallbacks();
 }
 
@@ -240,7 +240,7 @@ void BlockNode::initStartView() {
         0.2f, 999, 0.0f, kLoadingKey);
     _observingPreload = true;
     NotificationCenter::getInstance()->addObserver(
-        this, [this](Ref*) { onPreload(); }, kPreloadNotification);
+        this, [this](Ref*) { onPreload(); }, names::kPreloadNotification);
 }
 
 void BlockNode::onPreload() {

@@ -6,8 +6,6 @@
 // back key) closes the dialog.
 class GuitGameDialog : public DialogLayer {
 public:
-    static constexpr const char* kName = "quit";
-
     STAGEKIT_CREATE_FUNC(GuitGameDialog)
 
     void initView() override;

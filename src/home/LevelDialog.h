@@ -21,16 +21,13 @@ enum LEVEL_DIALOG_TYPE {
     LEVEL_DIALOG_LEVEL_UP = 1,
 };
 
-// The dialog about the player's level, shown on the running scene at kZOrder under kName.
+// The dialog about the player's level, shown on the running scene at names::kDialogZOrder
+// under names::kLevelDialog.
 // The level-up face grants nothing itself: its receive button runs the reward callback, once,
 // and the owner grants the diamonds.
 class LevelDialog : public DialogLayer {
 public:
     using RewardCallback = std::function<void(stagekit::Ref* sender)>;
-
-    // The node name and z-order of the level and unlock dialogs on the running scene.
-    static constexpr const char* kName = "level";
-    static constexpr int kZOrder = 1001;
 
     static LevelDialog* create(LEVEL_DIALOG_TYPE type);
 

@@ -2,6 +2,7 @@
 
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
@@ -30,7 +31,6 @@ constexpr int kDigitWidth = 23;
 constexpr int kDigitHeight = 29;
 constexpr int kFirstDigit = 46; // '.', drawn as a plus sign
 const char* const kCoinEffect = "audio/use_coin.mp3";
-const char* const kDiamondNotification = "update_ani";
 constexpr float kCounterY = 415.0f;
 constexpr float kRowY = 292.0f;
 constexpr float kIconGap = 10.0f;
@@ -150,7 +150,7 @@ void PurchaseDialog::grantVideoReward(PurchaseDialog* dialog, const std::shared_
 void PurchaseDialog::onDelayDiamondUpdate(float) {
     SongManager::getInstance()->playEffect(kCoinEffect);
     stagekit::NotificationCenter::getInstance()->postNotification(
-        kDiamondNotification, stagekit::Integer::create(_pendingAmount));
+        names::kUpdateAniNotification, stagekit::Integer::create(_pendingAmount));
     if (!CAdsDelegate::getInstance()->getIsCurrentSceneActive() || !_diamondLabel)
         return;
     _diamondLabel->setString(std::to_string(GameData::getInstance()->getDiamondNum()));

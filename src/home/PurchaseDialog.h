@@ -13,7 +13,6 @@ class Label;
 // and the dialog's counter pops to the new count, unless the dialog was closed meanwhile.
 class PurchaseDialog : public DialogLayer {
 public:
-    static constexpr const char* kName = "purchase";
     static constexpr int kVideoReward = 5;
     static constexpr float kRewardDelay = 1.0f;
     // The timer of onDelayDiamondUpdate.

@@ -12,7 +12,6 @@ class Vec2;
 // every showing counts towards their limit.
 class RateDialog : public DialogLayer {
 public:
-    static constexpr const char* kName = "rate";
     static constexpr int kStarCount = 5;
 
     STAGEKIT_CREATE_FUNC(RateDialog)

@@ -1,6 +1,7 @@
 #include "home/SongListItem.h"
 
 #include "app/CPlatformDelegate.h"
+#include "app/Names.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
 #include "game/ItemBackground.h"
@@ -67,12 +68,11 @@ void show(stagekit::Node* node, bool visible) {
 
 SongListItem::SongListItem() {
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this, [this](stagekit::Ref*) { relocalise(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { relocalise(); }, names::kLanguageNotification);
 }
 
 SongListItem::~SongListItem() {
-    stagekit::NotificationCenter::getInstance()->removeObserver(
-        this, MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
     stagekit::safeRelease(_record);
 }
 

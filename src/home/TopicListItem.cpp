@@ -1,5 +1,6 @@
 #include "home/TopicListItem.h"
 
+#include "app/Names.h"
 #include "data/TopicModel.h"
 #include "game/ItemBackground.h"
 #include "guilib/Classes/gui/MySprite.h"
@@ -30,12 +31,11 @@ constexpr float kTextX = 24.0f;
 
 TopicListItem::TopicListItem() {
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this, [this](stagekit::Ref*) { relocalise(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { relocalise(); }, names::kLanguageNotification);
 }
 
 TopicListItem::~TopicListItem() {
-    stagekit::NotificationCenter::getInstance()->removeObserver(
-        this, MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
     stagekit::safeRelease(_topic);
 }
 

@@ -16,7 +16,7 @@ class SongRecordModel;
 // Follows a level-up that unlocked songs: the songs slide in from below as song rows, then a
 // return button. Tapping a row's button runs the song-select callback and closes the dialog;
 // the owner starts the song (it was just unlocked, so no lock is checked). Only a row or the
-// return button closes it. Shown like the level dialog (LevelDialog::kName, kZOrder).
+// return button closes it. Shown like the level dialog (names::kLevelDialog).
 class UnlockSongsDialog : public DialogLayer {
 public:
     using SongSelectCallback = std::function<void(stagekit::Ref* sender, SongRecordModel* record)>;

@@ -1,5 +1,6 @@
 #include "language/MultiLangLabelTTF.h"
 
+#include "app/Names.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "stagekit/events/NotificationCenter.h"
@@ -8,12 +9,11 @@
 
 MultiLangLabelTTF::MultiLangLabelTTF() {
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this, [this](stagekit::Ref*) { relocalise(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { relocalise(); }, names::kLanguageNotification);
 }
 
 MultiLangLabelTTF::~MultiLangLabelTTF() {
-    stagekit::NotificationCenter::getInstance()->removeObserver(
-        this, MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
 }
 
 MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontSize,

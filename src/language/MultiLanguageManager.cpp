@@ -1,5 +1,7 @@
 #include "language/MultiLanguageManager.h"
 
+#include "app/Names.h"
+
 #include <cstdio>
 #include <rapidjson/document.h>
 
@@ -172,7 +174,7 @@ void MultiLanguageManager::loadLanguage(LanguageType type, bool save) {
 
 void MultiLanguageManager::changeLanguage(LanguageType type) {
     loadLanguage(type, true);
-    stagekit::NotificationCenter::getInstance()->postNotification(kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kLanguageNotification);
 }
 
 std::string MultiLanguageManager::getCurLanguageDisplayName() const {

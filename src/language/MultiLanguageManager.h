@@ -20,7 +20,6 @@ class MultiLanguageManager : public stagekit::Ref, public CSingletonAccess<Multi
 public:
     static constexpr int kMaxEntries = LANGUAGE_COUNT;
     static constexpr const char* kStoreKey = "game_lang";
-    static constexpr const char* kChangeNotification = "notify_language";
     static constexpr const char* kFont = "fonts/HelveticaNeueLTPro-Md.otf";
 
     // getInstance() creates it empty on first use; destroyInstance() drops it so that the next

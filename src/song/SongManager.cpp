@@ -3,6 +3,7 @@
 #include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
 #include "app/DataCodec.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
 
@@ -428,7 +429,7 @@ void SongManager::startPreloadingNotes() {
 
 void SongManager::onPreloadCompleted() {
     setIsNotesPreloaded(true);
-    stagekit::NotificationCenter::getInstance()->postNotification("preload");
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kPreloadNotification);
 }
 
 void SongManager::playNote(SongNoteModel* note, bool flag) {

@@ -1,5 +1,6 @@
 #include "HomeTest.h"
 
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
@@ -37,11 +38,11 @@ protected:
             EXPECT_EQ(sender, dialog);
             ++rewards;
         });
-        scene->addChild(dialog, LevelDialog::kZOrder, LevelDialog::kName);
+        scene->addChild(dialog, names::kDialogZOrder, names::kLevelDialog);
         stage.advance(0.3f); // the pop-in
         return dialog;
     }
-    bool open() { return scene->getChildByName(LevelDialog::kName) != nullptr; }
+    bool open() { return scene->getChildByName(names::kLevelDialog) != nullptr; }
     static std::vector<std::string> texts(const std::vector<stagekit::Label*>& labels) {
         std::vector<std::string> result;
         for (const stagekit::Label* label : labels)

@@ -1,5 +1,6 @@
 #include "HomeTest.h"
 
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "game/StarsView.h"
@@ -170,8 +171,7 @@ TEST_F(SongListItemTest, ALanguageChangeRetitles) {
     EXPECT_EQ(row->getTitleLabel()->getString(), "First Song");
     EXPECT_EQ(row->getPlayLabel()->getString(), "Play");
     MultiLanguageManager::getInstance()->setCurLanguageType(LANGUAGE_GERMAN);
-    stagekit::NotificationCenter::getInstance()->postNotification(
-        MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kLanguageNotification);
     EXPECT_EQ(row->getTitleLabel()->getString(), "Erstes Lied");
     EXPECT_EQ(row->getTitleLabel()->getSystemFontName(),
               MultiLanguageManager::getInstance()->getLanguageFont());

@@ -1,5 +1,6 @@
 #include "HomeTest.h"
 
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "guilib/Classes/gui/MySprite.h"
@@ -31,10 +32,10 @@ protected:
             EXPECT_NE(dynamic_cast<SongListItem*>(sender), nullptr);
             selected.push_back(record);
         });
-        scene->addChild(dialog, LevelDialog::kZOrder, LevelDialog::kName);
+        scene->addChild(dialog, names::kDialogZOrder, names::kLevelDialog);
         return dialog;
     }
-    bool open() { return scene->getChildByName(LevelDialog::kName) != nullptr; }
+    bool open() { return scene->getChildByName(names::kLevelDialog) != nullptr; }
     // Whether each moving part (rows, then the return button) has left its starting place.
     static std::vector<bool> started(const UnlockSongsDialog* dialog) {
         std::vector<bool> result;
