@@ -3,6 +3,7 @@
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
 #include "app/GameConfig.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/RateDataMgr.h"
 #include "data/SongRecordManager.h"
@@ -12,7 +13,6 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
-#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
 #include "home/RateDialog.h"
 #include "home/TopLevelLayer.h"
@@ -53,7 +53,7 @@ void addDiamonds(int amount) {
     const int64_t sum = static_cast<int64_t>(data->getDiamondNum()) + amount;
     data->setDiamondNum(static_cast<int>(std::clamp<int64_t>(sum, 0, INT_MAX)));
     stagekit::NotificationCenter::getInstance()->postNotification(
-        TopLevelLayer::kUpdateAniNotification, stagekit::Integer::create(amount));
+        names::kUpdateAniNotification, stagekit::Integer::create(amount));
 }
 
 void addToRunningScene(stagekit::Node* dialog, const char* name) {
@@ -61,7 +61,7 @@ void addToRunningScene(stagekit::Node* dialog, const char* name) {
     if (!dialog || !scene)
         return;
     dialog->setName(name);
-    scene->addChild(dialog, kModalDialogZOrder);
+    scene->addChild(dialog, names::kDialogZOrder);
 }
 
 } // namespace
@@ -256,7 +256,7 @@ void GameOverScene::grantRewards(bool leveledUp) {
         if (dialog)
             dialog->setOnRewardRecievedCallback(
                 [this](Ref* sender) { onLevelRewardReceived(sender); });
-        addToRunningScene(dialog, LevelDialog::kName);
+        addToRunningScene(dialog, names::kLevelDialog);
         char event[32];
         std::snprintf(event, sizeof(event), "level_%02d_upgrade",
                       GameData::getInstance()->getLevelNum());
@@ -269,11 +269,11 @@ void GameOverScene::grantRewards(bool leveledUp) {
         addDiamonds(_rewardDiamond);
     if (_XPAdded > 0)
         stagekit::NotificationCenter::getInstance()->postNotification(
-            TopLevelLayer::kXPNotification, stagekit::Integer::create(_XPAdded));
+            names::kXPNotification, stagekit::Integer::create(_XPAdded));
 }
 
 void GameOverScene::showRateDialog() {
-    addToRunningScene(RateDialog::create(), RateDialog::kName);
+    addToRunningScene(RateDialog::create(), names::kRateDialog);
 }
 
 void GameOverScene::onLevelRewardReceived(Ref*) {
@@ -290,7 +290,7 @@ void GameOverScene::onLevelRewardReceived(Ref*) {
             SongManager::getInstance()->loadSong(record->getID());
             playCurrentSong();
         });
-    addToRunningScene(dialog, LevelDialog::kName);
+    addToRunningScene(dialog, names::kLevelDialog);
 }
 
 void GameOverScene::playCurrentSong() {

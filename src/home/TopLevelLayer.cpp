@@ -1,11 +1,11 @@
 #include "home/TopLevelLayer.h"
 
 #include "app/GameConfig.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
-#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
 #include "home/PurchaseDialog.h"
 #include "song/SongManager.h"
@@ -59,7 +59,7 @@ void addDialog(stagekit::Node* dialog, const char* name) {
     if (!dialog || !scene)
         return;
     dialog->setName(name);
-    scene->addChild(dialog, kModalDialogZOrder);
+    scene->addChild(dialog, names::kDialogZOrder);
 }
 
 } // namespace
@@ -73,11 +73,11 @@ TopLevelLayer* TopLevelLayer::create(const Size& size) {
 TopLevelLayer::TopLevelLayer() {
     auto* centre = stagekit::NotificationCenter::getInstance();
     centre->addObserver(
-        this, [this](Ref* object) { onDiamondUpdated(object); }, kUpdateNotification);
+        this, [this](Ref* object) { onDiamondUpdated(object); }, names::kUpdateNotification);
     centre->addObserver(
-        this, [this](Ref* object) { onDiamondUpdatedAni(object); }, kUpdateAniNotification);
+        this, [this](Ref* object) { onDiamondUpdatedAni(object); }, names::kUpdateAniNotification);
     centre->addObserver(
-        this, [this](Ref* object) { onLvUpdated(object); }, kXPNotification);
+        this, [this](Ref* object) { onLvUpdated(object); }, names::kXPNotification);
 }
 
 TopLevelLayer::~TopLevelLayer() {
@@ -230,10 +230,10 @@ void TopLevelLayer::floatAmount(Label* anchor, int amount) {
 
 void TopLevelLayer::onLevelClicked(Ref*) {
     SongManager::getInstance()->playClickEffect();
-    addDialog(LevelDialog::create(LEVEL_DIALOG_INFO), LevelDialog::kName);
+    addDialog(LevelDialog::create(LEVEL_DIALOG_INFO), names::kLevelDialog);
 }
 
 void TopLevelLayer::onDiamondClicked(Ref*) {
     SongManager::getInstance()->playClickEffect();
-    addDialog(PurchaseDialog::create(), PurchaseDialog::kName);
+    addDialog(PurchaseDialog::create(), names::kPurchaseDialog);
 }

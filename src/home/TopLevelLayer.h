@@ -11,18 +11,11 @@ class lumUIProgressBar;
 
 // The bar at the top of the home and result screens: the player's level with the experience
 // towards the next one, and the diamond counter. Its buttons open the level and diamond
-// dialogs; every reward or expense anywhere reaches it through the notifications below, and
-// it animates its counters. It observes them from construction to destruction.
+// dialogs; every reward or expense anywhere reaches it through the notifications "update",
+// "update_ani" and "xp", and it animates its counters. It observes them from construction to
+// destruction.
 class TopLevelLayer : public stagekit::Layer {
 public:
-    // The diamond count changed, no animation.
-    static constexpr const char* kUpdateNotification = "update";
-    // The diamond count changed; the payload (an integer box) is the change, negative when
-    // spent. Posted after the new count is in the game state store.
-    static constexpr const char* kUpdateAniNotification = "update_ani";
-    // Experience was added; the payload (an integer box, optional) is the amount.
-    static constexpr const char* kXPNotification = "xp";
-
     // The digit atlas of the counters: cells 23 x 29 from "." (drawn as a plus sign) and "/"
     // (drawn as a minus sign) to "9", so ".40" reads +40 and "/30" reads -30.
     static constexpr const char* kDigitAtlas = "fonts/num_diamond.png";

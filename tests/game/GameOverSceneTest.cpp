@@ -2,6 +2,7 @@
 #include "TopBarTest.h"
 
 #include "app/CAdsDelegate.h"
+#include "app/Names.h"
 #include "data/DayStamp.h"
 #include "data/GameData.h"
 #include "data/RateDataMgr.h"
@@ -9,7 +10,6 @@
 #include "game/GameOverScene.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
-#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
 #include "home/RateDialog.h"
 #include "home/SongListItem.h"
@@ -69,8 +69,7 @@ protected:
         for (const char* suffix : {"_0_0", "_0_1", "_1_0", "_1_1"})
             addFrame(std::string("over/star") + suffix + ".png", 40, 40);
         auto* centre = stagekit::NotificationCenter::getInstance();
-        for (const char* name :
-             {TopLevelLayer::kUpdateAniNotification, TopLevelLayer::kXPNotification})
+        for (const char* name : {names::kUpdateAniNotification, names::kXPNotification})
             centre->addObserver(
                 this,
                 [this, name](stagekit::Ref* object) {
@@ -298,12 +297,12 @@ TEST_F(GameOverSceneTest, AfterRepeatedFailuresTheRatingIsAskedHalfASecondLater)
             RateDataMgr::getIntance()->show();
         GameOverScene* result = showResult(c.score, 5);
         stage.advance(0.4f);
-        EXPECT_EQ(result->getChildByName(RateDialog::kName), nullptr);
+        EXPECT_EQ(result->getChildByName(names::kRateDialog), nullptr);
         stage.advance(0.2f);
-        stagekit::Node* rate = result->getChildByName(RateDialog::kName);
+        stagekit::Node* rate = result->getChildByName(names::kRateDialog);
         EXPECT_EQ(rate != nullptr, c.asked);
         if (rate) {
-            EXPECT_EQ(rate->getLocalZOrder(), kModalDialogZOrder);
+            EXPECT_EQ(rate->getLocalZOrder(), names::kDialogZOrder);
         }
         stage.director()->popScene();
         stage.frame();
@@ -390,7 +389,7 @@ protected:
     }
     LevelDialog* levelDialog() {
         return dynamic_cast<LevelDialog*>(
-            stage.director()->getRunningScene()->getChildByName(LevelDialog::kName));
+            stage.director()->getRunningScene()->getChildByName(names::kLevelDialog));
     }
     std::vector<std::string> events() {
         std::vector<std::string> names;
@@ -409,7 +408,7 @@ TEST_F(GameOverLevelUpTest, ReachingALevelOpensItsDialogAndItsRewardThenItsSongs
     LevelDialog* dialog = levelDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_LEVEL_UP);
-    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
+    EXPECT_EQ(dialog->getLocalZOrder(), names::kDialogZOrder);
     EXPECT_EQ(events(), std::vector<std::string>{"level_07_upgrade"});
 
     const int diamonds = GameData::getInstance()->getDiamondNum();
@@ -418,7 +417,7 @@ TEST_F(GameOverLevelUpTest, ReachingALevelOpensItsDialogAndItsRewardThenItsSongs
     EXPECT_EQ(GameData::getInstance()->getDiamondNum(), diamonds + 60);
     EXPECT_EQ(effects(stage).back(), "audio/unlock.mp3");
     stage.advance(0.2f); // the level dialog closes
-    auto* unlock = dynamic_cast<UnlockSongsDialog*>(result->getChildByName(LevelDialog::kName));
+    auto* unlock = dynamic_cast<UnlockSongsDialog*>(result->getChildByName(names::kLevelDialog));
     ASSERT_NE(unlock, nullptr);
     ASSERT_EQ(unlock->getSongItems().size(), 1u);
 
@@ -438,7 +437,7 @@ TEST_F(GameOverLevelUpTest, ALevelWithoutSongsEndsWithItsReward) {
     tapOn(levelDialog()->getReceiveButton());
     EXPECT_EQ(GameData::getInstance()->getDiamondNum(), 10);
     stage.advance(0.2f);
-    EXPECT_EQ(result->getChildByName(LevelDialog::kName), nullptr);
+    EXPECT_EQ(result->getChildByName(names::kLevelDialog), nullptr);
     EXPECT_EQ(stage.director()->getRunningScene(), result);
 }
 

@@ -1,8 +1,8 @@
 #include "TopBarTest.h"
 
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
-#include "home/DialogZOrder.h"
 #include "home/LevelDialog.h"
 #include "home/PurchaseDialog.h"
 #include "home/TopLevelLayer.h"
@@ -63,7 +63,7 @@ TEST_F(TopLevelLayerTest, FromLevel99TheBarIsFullWhateverTheExperience) {
     };
     for (const auto& step : steps) {
         GameData::getInstance()->addLevelXPValue(step.addXP);
-        post(TopLevelLayer::kXPNotification, nullptr);
+        post(names::kXPNotification, nullptr);
         EXPECT_EQ(GameData::getInstance()->getLevelNum(), step.level);
         EXPECT_FLOAT_EQ(bar->getProgressBar()->getPercentage(), step.percentage) << step.level;
         EXPECT_EQ(bar->getLevelLabel()->getString(), std::to_string(step.level));
@@ -82,7 +82,7 @@ TEST_F(TopLevelLayerTest, DiamondChangesPopTheCounterAndRiseAsSignedAmounts) {
         Label* counter = bar->getDiamondLabel();
         EXPECT_FLOAT_EQ(counter->getScale(), 0.9f);
         GameData::getInstance()->setDiamondNum(100 + c.change);
-        post(TopLevelLayer::kUpdateAniNotification, Integer::create(c.change));
+        post(names::kUpdateAniNotification, Integer::create(c.change));
         EXPECT_EQ(counter->getString(), std::to_string(100 + c.change));
 
         std::vector<Label*> floating = floatingLabels(bar);
@@ -113,7 +113,7 @@ TEST_F(TopLevelLayerTest, DiamondChangesPopTheCounterAndRiseAsSignedAmounts) {
 TEST_F(TopLevelLayerTest, ExperienceShowsItsAmountEvenWhenZero) {
     TopLevelLayer* bar = addBar();
     GameData::getInstance()->addLevelXPValue(12); // level 2
-    post(TopLevelLayer::kXPNotification, Integer::create(0));
+    post(names::kXPNotification, Integer::create(0));
     EXPECT_EQ(bar->getLevelLabel()->getString(), "2");
     std::vector<Label*> floating = floatingLabels(bar);
     ASSERT_EQ(floating.size(), 1u);
@@ -124,7 +124,7 @@ TEST_F(TopLevelLayerTest, ExperienceShowsItsAmountEvenWhenZero) {
 TEST_F(TopLevelLayerTest, PlainUpdateRefreshesWithoutAnimationAndADestroyedBarHearsNothing) {
     TopLevelLayer* bar = addBar();
     GameData::getInstance()->setDiamondNum(7);
-    post(TopLevelLayer::kUpdateNotification, nullptr);
+    post(names::kUpdateNotification, nullptr);
     EXPECT_EQ(bar->getDiamondLabel()->getString(), "7");
     EXPECT_EQ(bar->getDiamondLabel()->getNumberOfRunningActions(), 0u);
 
@@ -132,8 +132,7 @@ TEST_F(TopLevelLayerTest, PlainUpdateRefreshesWithoutAnimationAndADestroyedBarHe
     bar->removeFromParent();
     stage.frame(); // the pool lets go of the bar
     for (const char* name :
-         {TopLevelLayer::kUpdateNotification, TopLevelLayer::kUpdateAniNotification,
-          TopLevelLayer::kXPNotification}) {
+         {names::kUpdateNotification, names::kUpdateAniNotification, names::kXPNotification}) {
         EXPECT_FALSE(stagekit::NotificationCenter::getInstance()->hasObserver(gone, name));
         post(name, Integer::create(3));
     }
@@ -145,10 +144,10 @@ TEST_F(TopLevelLayerTest, TheLevelButtonOpensTheLevelInformation) {
     addBar();
     stage.tap(Vec2(335 - 100, 45)); // the middle of the level half
     stage.advance(0.1f);
-    auto* dialog = dynamic_cast<LevelDialog*>(scene->getChildByName(LevelDialog::kName));
+    auto* dialog = dynamic_cast<LevelDialog*>(scene->getChildByName(names::kLevelDialog));
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getType(), LEVEL_DIALOG_INFO);
-    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
+    EXPECT_EQ(dialog->getLocalZOrder(), names::kDialogZOrder);
     EXPECT_EQ(SongManager::getInstance()->getClickCounter(), 1);
 }
 
@@ -156,10 +155,10 @@ TEST_F(TopLevelLayerTest, TheDiamondCounterOpensTheDiamondDialog) {
     addBar();
     stage.tap(Vec2(425 + 100, 45 + 30)); // the touch area is twice the counter's height
     stage.advance(0.1f);
-    stagekit::Node* dialog = scene->getChildByName(PurchaseDialog::kName);
+    stagekit::Node* dialog = scene->getChildByName(names::kPurchaseDialog);
     ASSERT_NE(dynamic_cast<PurchaseDialog*>(dialog), nullptr);
-    EXPECT_EQ(dialog->getLocalZOrder(), kModalDialogZOrder);
-    EXPECT_EQ(scene->getChildByName(LevelDialog::kName), nullptr);
+    EXPECT_EQ(dialog->getLocalZOrder(), names::kDialogZOrder);
+    EXPECT_EQ(scene->getChildByName(names::kLevelDialog), nullptr);
 }
 
 TEST(TopLevelLayerText, SignedAmounts) {
