@@ -1,5 +1,6 @@
 #include "home/HomeDailyTaskItem.h"
 
+#include "app/Names.h"
 #include "data/DailyTaskManager.h"
 #include "data/DailyTaskModel.h"
 #include "data/GameData.h"
@@ -73,10 +74,9 @@ void showPicture(stagekit::Sprite* marker, const std::string& file) {
 HomeDailyTaskItem::HomeDailyTaskItem() {
     stagekit::NotificationCenter* centre = stagekit::NotificationCenter::getInstance();
     centre->addObserver(
-        this, [this](stagekit::Ref*) { onDailyTaskNotified(); },
-        DailyTaskManager::kTaskNotification);
+        this, [this](stagekit::Ref*) { onDailyTaskNotified(); }, names::kTaskNotification);
     centre->addObserver(
-        this, [this](stagekit::Ref*) { relocalise(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { relocalise(); }, names::kLanguageNotification);
 }
 
 HomeDailyTaskItem::~HomeDailyTaskItem() {
@@ -268,9 +268,8 @@ void HomeDailyTaskItem::onGetCallback(stagekit::Ref*) {
         _levelUpCallback(this);
     DailyTaskManager::getInstance()->receiveTaskReward();
     stagekit::NotificationCenter* centre = stagekit::NotificationCenter::getInstance();
-    centre->postNotification(TopLevelLayer::kUpdateAniNotification,
-                             stagekit::Integer::create(diamonds));
-    centre->postNotification(TopLevelLayer::kXPNotification, stagekit::Integer::create(xp));
+    centre->postNotification(names::kUpdateAniNotification, stagekit::Integer::create(diamonds));
+    centre->postNotification(names::kXPNotification, stagekit::Integer::create(xp));
     updateView();
 }
 

@@ -2,12 +2,12 @@
 
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/lumUITableView.h"
-#include "home/DialogZOrder.h"
 #include "home/PurchaseDialog.h"
 #include "home/SongListItem.h"
 #include "home/TopLevelLayer.h"
@@ -225,8 +225,8 @@ void SongLayer::buySong(SongRecordModel* record) {
         PurchaseDialog* dialog = PurchaseDialog::create();
         stagekit::Scene* scene = stagekit::Director::getInstance()->getRunningScene();
         if (dialog && scene) {
-            dialog->setName(PurchaseDialog::kName);
-            scene->addChild(dialog, kModalDialogZOrder);
+            dialog->setName(names::kPurchaseDialog);
+            scene->addChild(dialog, names::kDialogZOrder);
         }
         return;
     }
@@ -234,7 +234,7 @@ void SongLayer::buySong(SongRecordModel* record) {
     SongRecordManager::getInstance()->saveUnlock(record->getID(), true);
     SongManager::getInstance()->playEffect(kCoinEffect);
     stagekit::NotificationCenter::getInstance()->postNotification(
-        TopLevelLayer::kUpdateAniNotification, stagekit::Integer::create(-price));
+        names::kUpdateAniNotification, stagekit::Integer::create(-price));
     refreshRows();
 }
 

@@ -1,5 +1,6 @@
 #include "home/TabRankControl.h"
 
+#include "app/Names.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -33,12 +34,11 @@ bool isRankType(int type) {
 
 TabRankControl::TabRankControl() {
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this, [this](stagekit::Ref*) { relocalise(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { relocalise(); }, names::kLanguageNotification);
 }
 
 TabRankControl::~TabRankControl() {
-    stagekit::NotificationCenter::getInstance()->removeObserver(
-        this, MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
     if (_touchListener) {
         getEventDispatcher()->removeEventListener(_touchListener);
         _touchListener->release();

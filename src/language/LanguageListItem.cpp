@@ -1,5 +1,6 @@
 #include "language/LanguageListItem.h"
 
+#include "app/Names.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 
@@ -22,12 +23,11 @@ constexpr float kTickX = 0.936f;
 
 LanguageListItem::LanguageListItem() {
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this, [this](stagekit::Ref*) { updateTick(); }, MultiLanguageManager::kChangeNotification);
+        this, [this](stagekit::Ref*) { updateTick(); }, names::kLanguageNotification);
 }
 
 LanguageListItem::~LanguageListItem() {
-    stagekit::NotificationCenter::getInstance()->removeObserver(
-        this, MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
 }
 
 LanguageListItem* LanguageListItem::create(LanguageType type, const std::string& displayName) {

@@ -1,5 +1,6 @@
 #include "HomeTest.h"
 
+#include "app/Names.h"
 #include "data/DailyTaskManager.h"
 #include "data/DayStamp.h"
 #include "data/GameData.h"
@@ -227,8 +228,7 @@ TEST_F(HomeDailyTaskItemTest, ALanguageChangeRenamesTheTaskAndTheButtons) {
 </string>)");
     CSingleton<CStrinCfg>::getInstance().loadString();
     MultiLanguageManager::getInstance()->setCurLanguageType(LANGUAGE_GERMAN);
-    stagekit::NotificationCenter::getInstance()->postNotification(
-        MultiLanguageManager::kChangeNotification);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kLanguageNotification);
     EXPECT_EQ(row->getNameLabel()->getString(), "Spiele 1");
     EXPECT_EQ(row->getPlayLabel()->getString(), "Spielen");
     EXPECT_EQ(row->getGetLabel()->getString(), "Holen");

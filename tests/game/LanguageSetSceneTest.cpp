@@ -1,6 +1,7 @@
 #include "ToolkitTest.h"
 
 #include "app/GameConfig.h"
+#include "app/Names.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "host/testing/RecordingHost.h"
 #include "language/CStrinCfg.h"
@@ -41,8 +42,7 @@ protected:
         stagekit::Application::setCurrentLanguageCode("en");
         SongManager::getInstance()->setIsNotesPreloaded(true);
         stagekit::NotificationCenter::getInstance()->addObserver(
-            this, [this](stagekit::Ref*) { ++languageChanges; },
-            MultiLanguageManager::kChangeNotification);
+            this, [this](stagekit::Ref*) { ++languageChanges; }, names::kLanguageNotification);
     }
     void TearDown() override {
         stagekit::NotificationCenter::getInstance()->removeAllObservers(this);

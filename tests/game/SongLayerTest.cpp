@@ -1,6 +1,7 @@
 #include "HomeTest.h"
 
 #include "app/CAdsDelegate.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "game/GameSceneLauncher.h"
@@ -245,7 +246,7 @@ TEST_F(SongLayerTest, BuyingTakesThePriceOrOpensTheDiamondDialog) {
         const int coins = coinSounds();
         tapOn(row(layer, 1)->getStartButton());
 
-        stagekit::Node* dialog = scene->getChildByName(PurchaseDialog::kName);
+        stagekit::Node* dialog = scene->getChildByName(names::kPurchaseDialog);
         EXPECT_EQ(dialog != nullptr, !c.bought);
         EXPECT_EQ(record(2)->isAvailableForPlay(), c.bought);
         EXPECT_EQ(gameScenes, 0);
@@ -286,7 +287,7 @@ TEST_F(SongLayerTest, APlayableSongStartsAndALevelLockDoesNothing) {
     // Level locks have no button; the callback itself ignores them too.
     layer->onSongItemSelect(row(layer, 2), record(3));
     EXPECT_EQ(gameScenes, 1);
-    EXPECT_EQ(scene->getChildByName(PurchaseDialog::kName), nullptr);
+    EXPECT_EQ(scene->getChildByName(names::kPurchaseDialog), nullptr);
     EXPECT_TRUE(alerts().empty());
 }
 
