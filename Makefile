@@ -11,7 +11,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play gallery clean format
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -113,13 +113,22 @@ bench: build
 		[ -x "$$b" ] && { echo "== $$b"; "$$b" --benchmark_min_time=0.5; }; \
 	done; true
 
-# The gallery until the game's own start-up exists. Without a display it draws offscreen and
-# writes a screenshot instead of opening a window.
+# The game. Without a display it draws offscreen: the loading scene and the home screen for
+# a fixed 300 frames, then a screenshot instead of a window.
 play: build
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		$(BUILD_DIR)/apps/melodybloom/melodybloom; \
+	else \
+		echo "make play: no display: the game draws offscreen and saves a screenshot to $(BUILD_DIR)/melodybloom.png"; \
+		$(BUILD_DIR)/apps/melodybloom/melodybloom --frames 300 --screenshot $(BUILD_DIR)/melodybloom.png; \
+	fi
+
+# The sample of every engine facility, offscreen with a screenshot the same way.
+gallery: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		$(BUILD_DIR)/apps/gallery/gallery; \
 	else \
-		echo "make play: no display: the gallery draws offscreen and saves a screenshot"; \
+		echo "make gallery: no display: the gallery draws offscreen and saves a screenshot to $(BUILD_DIR)/gallery.png"; \
 		$(BUILD_DIR)/apps/gallery/gallery --screenshot $(BUILD_DIR)/gallery.png; \
 	fi
 

@@ -148,9 +148,7 @@ int main(int argc, char** argv) {
         };
     if (!app.start(nextScene))
         return 1;
-    if (!play.song)
-        app.say("no home screen yet: --play ID plays a song");
-    else if (!app.stepUntilLoaded())
+    if (!app.stepUntilLoaded())
         return 1;
     // Frames without a window outrun the preloading: the start tile waits for it.
     if (play.song && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))

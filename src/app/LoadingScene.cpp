@@ -4,6 +4,7 @@
 #include "app/CPlatformDelegate.h"
 #include "data/SongRecordManager.h"
 #include "data/TopicManager.h"
+#include "home/HomeScene.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 
@@ -102,8 +103,6 @@ void LoadingScene::startGame(float) {
     if (!_isLoaded)
         return;
     const NextSceneFactory& factory = nextSceneFactory();
-    if (!factory)
-        return;
-    if (stagekit::Scene* next = factory())
+    if (stagekit::Scene* next = factory ? factory() : HomeScene::create())
         stagekit::Director::getInstance()->replaceScene(next);
 }

@@ -19,7 +19,7 @@ public:
     ~LoadingScene() override;
 
     // The scene after loading, for every loading scene from now on; null puts back the
-    // game's own (nothing until the home screen is there).
+    // game's own, the home scene.
     static void setNextSceneFactory(NextSceneFactory factory);
 
     void onEnter() override;

@@ -4,6 +4,7 @@
 #include "app/LoadingScene.h"
 #include "data/SongRecordManager.h"
 #include "data/TopicManager.h"
+#include "home/HomeScene.h"
 #include "host/testing/RecordingHost.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -183,14 +184,14 @@ TEST_F(LoadingSceneTest, AScreenReplacedBeforeTheLogoArrivesIsLeftAlone) {
     EXPECT_TRUE(host.getCalls().empty());
 }
 
-TEST_F(LoadingSceneTest, WithoutANextSceneTheLoadedSceneStays) {
+TEST_F(LoadingSceneTest, WithoutANextSceneTheHomeSceneFollows) {
     LoadingScene::setNextSceneFactory(nullptr);
     LoadingScene* loading = LoadingScene::create();
     stage.run(loading);
     framesUntilEarlierLoadsComplete();
     stage.frame();
     EXPECT_TRUE(loading->getIsLoaded());
-    EXPECT_EQ(stage.director()->getRunningScene(), loading);
+    EXPECT_NE(dynamic_cast<HomeScene*>(stage.director()->getRunningScene()), nullptr);
 }
 
 TEST_F(LoadingSceneTest, StartUpEndsWithTheLoadingScene) {
