@@ -1,5 +1,6 @@
 #include "apps/melodybloom/PauseOnLeave.h"
 
+#include "app/Names.h"
 #include "stagekit/events/NotificationCenter.h"
 
 #include <SDL.h>
@@ -23,7 +24,7 @@ void PauseOnLeave::onEvent(const SDL_Event& event) {
     if (_next)
         _next->onEvent(event);
     if (isLeaving(event))
-        stagekit::NotificationCenter::getInstance()->postNotification(kPauseNotification);
+        stagekit::NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
 }
 
 void PauseOnLeave::onFrame(double seconds) {

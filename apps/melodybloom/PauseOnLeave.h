@@ -9,8 +9,6 @@
 // that listens. Passes every event and frame on to the next observer, if any.
 class PauseOnLeave : public stagekit::SdlRunner::Observer {
 public:
-    static constexpr const char* kPauseNotification = "pause";
-
     // Events of other windows are not this window's; 0 takes every window's.
     explicit PauseOnLeave(uint32_t windowId, stagekit::SdlRunner::Observer* next = nullptr)
         : _windowId(windowId), _next(next) {}

@@ -2,6 +2,7 @@
 
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
+#include "app/Names.h"
 #include "data/DailyTaskManager.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
@@ -91,12 +92,12 @@ GameScene::GameScene() : _videoReport(std::make_shared<VideoReport>()) {
             if (_board)
                 _board->pauseGame();
         },
-        kPauseNotification);
+        names::kPauseNotification);
 }
 
 GameScene::~GameScene() {
     _videoReport->scene = nullptr;
-    stagekit::NotificationCenter::getInstance()->removeObserver(this, kPauseNotification);
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kPauseNotification);
     unscheduleAllCallbacks();
 }
 

@@ -26,7 +26,6 @@ class ThemeSelectSlider;
 // scene in this scene's place. "pause" pauses a running board.
 class GameScene : public CSceneEx {
 public:
-    static constexpr const char* kPauseNotification = "pause";
     static constexpr int kMaxRevives = 2;
     static constexpr int kReliveDialogZOrder = 101;
     static constexpr float kVideoOutcomeDelay = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "app/BridgeCallbacks.h"
 #include "app/CAdsDelegate.h"
+#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/ThemeManager.h"
@@ -420,13 +421,13 @@ TEST_F(GameSceneTest, BackLeavesBeforeTheStartAndPausesARun) {
 TEST_F(GameSceneTest, PauseNotificationPausesARunningBoardWhichTheStartLabelResumes) {
     GameScene* scene = play();
     // Before the start there is nothing to pause.
-    NotificationCenter::getInstance()->postNotification(GameScene::kPauseNotification);
+    NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
     EXPECT_FALSE(board->getIsPaused());
 
     addBot(scene);
     ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= 3; }, 20.0f));
     const int played = board->getCurPlayedBlockRowIndex();
-    NotificationCenter::getInstance()->postNotification(GameScene::kPauseNotification);
+    NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
     EXPECT_TRUE(board->getIsPaused());
     EXPECT_FALSE(board->getIsStarted());
     const float y = board->getNextRowToPlay()->getPositionY();
