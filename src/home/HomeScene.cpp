@@ -12,6 +12,7 @@
 #include "song/SongManager.h"
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/nodes/Sprite.h"
 
@@ -27,6 +28,8 @@ constexpr int kRestingZ = 1;
 constexpr int kDeselectedZ = 0;
 constexpr float kScaleSeconds = 0.1f;
 constexpr float kButtonSpacing = 220.0f;
+constexpr float kTouchAreaScaleX = 2.0f;
+constexpr float kTouchAreaScaleY = 1.2f;
 const char* const kButtonFrames[HomeScene::kTabCount] = {"menu/btn_home.png", "menu/btn_song.png",
                                                          "menu/btn_setting.png"};
 // The Back key closes the first of these it finds.
@@ -50,6 +53,15 @@ void addMenuPicture(stagekit::Node* parent, const char* file, float scale, int z
 }
 
 } // namespace
+
+HomeScene::HomeScene() {
+    stagekit::NotificationCenter::getInstance()->addObserver(
+        this, [this](stagekit::Ref*) { onLanguageNotified(); }, names::kLanguageNotification);
+}
+
+HomeScene::~HomeScene() {
+    stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
+}
 
 bool HomeScene::init() {
     if (!CSceneEx::init())
@@ -105,7 +117,7 @@ void HomeScene::initView() {
             [this](stagekit::Ref* sender) { return onTabSelectedCheck(sender); });
         button->setIsSwallowTouch(true);
         button->setAnchorPoint(stagekit::Vec2(0.5f, 0.0f));
-        button->setTouchAreaSizeScale(2.0f, 1.2f);
+        button->setTouchAreaSizeScale(kTouchAreaScaleX, kTouchAreaScaleY);
         button->setIsTouchEndRestoreDisable(true);
         button->setTag(tab);
         const bool selected = tab == _currentTab;
@@ -183,4 +195,14 @@ void HomeScene::onkeyBack() {
     }
     if (GuitGameDialog* dialog = GuitGameDialog::create())
         addChild(dialog, names::kDialogZOrder, names::kQuitDialog);
+}
+
+void HomeScene::onLanguageNotified() {
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        MySprite* button = _tabButtons[tab];
+        if (!button)
+            continue;
+        button->setSpriteFrame(kButtonFrames[tab]);
+        button->setTouchAreaSizeScale(kTouchAreaScaleX, kTouchAreaScaleY);
+    }
 }

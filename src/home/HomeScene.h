@@ -15,8 +15,9 @@ class TopLevelLayer;
 
 // The hub of the game, at the bottom of the scene stack for the life of the process: the top
 // bar, three tabs that share the screen (home, songs, settings) and the bottom menu that
-// switches between them. Coming back on stage from a pushed scene refreshes the song rows; the
-// Back key closes the rate, diamond or quit dialog, else asks whether to quit.
+// switches between them, its pictures in the interface language. Coming back on stage from a pushed
+// scene refreshes the song rows; the Back key closes the rate, diamond or quit dialog, else asks
+// whether to quit.
 class HomeScene : public CSceneEx {
 public:
     static constexpr int kTabCount = 3;
@@ -27,6 +28,8 @@ public:
 
     STAGEKIT_CREATE_FUNC(HomeScene)
 
+    ~HomeScene() override;
+
     bool init() override;
     void initView();
 
@@ -35,6 +38,8 @@ public:
     // Refuses a touch on the button of the tab already shown.
     bool onTabSelectedCheck(stagekit::Ref* sender);
     void onkeyBack() override;
+    // The tab buttons' pictures carry words: they take the new language's.
+    void onLanguageNotified();
 
     void onEnter() override;
     void onExit() override;
@@ -49,7 +54,7 @@ public:
     MySprite* getTabButton(int tab) const;
 
 protected:
-    HomeScene() = default;
+    HomeScene();
 
 private:
     // Shows or hides a tab's layer and raises or lowers its button.

@@ -35,6 +35,8 @@ const stagekit::Vec2 kTopLeft(0.0f, 1.0f);
 const char* const kSoundOnFrame = "setting/sound_on.png";
 const char* const kSoundOffFrame = "setting/soud_off.png";
 const char* const kButtonFrame = "btn_bg.png";
+// The reward amount as a picture of the interface language.
+const char* const kRewardFrame = "setting/5.png";
 const char* const kCoinEffect = "audio/use_coin.mp3";
 constexpr float kRowWidthShare = 0.92f;
 // Titles and the right-hand texts keep this far from the row's right edge.
@@ -73,7 +75,8 @@ void SettingLayer::initView() {
 
     _videoRow = createRow(kRowHeight, &SettingLayer::onVideoClicked);
     addRowIcon(_videoRow, "setting/video_icon.png", kTopLeft);
-    stagekit::Sprite* amount = lum_CreateSprite("setting/5.png");
+    _rewardPicture = lum_CreateSprite(kRewardFrame);
+    stagekit::Sprite* amount = _rewardPicture;
     amount->setAnchorPoint(stagekit::Vec2(1.0f, 0.0f));
     amount->setPosition(_rowWidth - 20, 10);
     _videoRow->addChild(amount);
@@ -264,4 +267,6 @@ void SettingLayer::onLanguageNotified() {
         _soundStateLabel->setString(soundStateText(GameData::getInstance()->getIsVoiceEnable()));
     if (_languageName)
         _languageName->setString(MultiLanguageManager::getInstance()->getCurLanguageDisplayName());
+    if (_rewardPicture)
+        _rewardPicture->setSpriteFrame(kRewardFrame);
 }

@@ -63,6 +63,7 @@ public:
     stagekit::Label* getSoundTitle() const { return _soundTitle; }
     stagekit::Label* getSoundStateLabel() const { return _soundStateLabel; }
     stagekit::Sprite* getSoundIcon() const { return _soundIcon; }
+    stagekit::Sprite* getRewardPicture() const { return _rewardPicture; }
 
 protected:
     SettingLayer();
@@ -99,6 +100,7 @@ private:
     stagekit::Label* _soundTitle = nullptr;
     stagekit::Label* _soundStateLabel = nullptr;
     stagekit::Sprite* _soundIcon = nullptr;
+    stagekit::Sprite* _rewardPicture = nullptr;
     // False once the tab is destroyed; the reward waiting in the video bridge checks it.
     std::shared_ptr<bool> _alive;
 };

@@ -21,6 +21,7 @@
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
 #include "song/SongManager.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/ui/ScrollView.h"
 
 #include <algorithm>
@@ -135,6 +136,31 @@ TEST_F(HomeSceneRunTest, TheMenuSwitchesTabsAndRefusesTheShownOne) {
         EXPECT_EQ(old->getLocalZOrder(), 0);
         previous = c.tab;
     }
+}
+
+TEST_F(HomeSceneRunTest, TheTabPicturesFollowTheLanguage) {
+    MySprite* songs = home->getTabButton(HomeScene::kSongTab);
+    EXPECT_FLOAT_EQ(songs->getTouchAreaSize().width, 240.0f);
+    EXPECT_FLOAT_EQ(songs->getTouchAreaSize().height, 120.0f);
+    // Another language's sheet replaces the frames under the same names.
+    for (const char* name :
+         {"menu/btn_home.png", "menu/btn_song.png", "menu/btn_setting.png", "setting/5.png"})
+        addFrame(name, 150, 90);
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kLanguageNotification);
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    for (int tab = 0; tab < HomeScene::kTabCount; ++tab)
+        EXPECT_TRUE(home->getTabButton(tab)->isFrameDisplayed(
+            frames->getSpriteFrameByName(tab == 0   ? "menu/btn_home.png"
+                                         : tab == 1 ? "menu/btn_song.png"
+                                                    : "menu/btn_setting.png")))
+            << tab;
+    EXPECT_FLOAT_EQ(songs->getTouchAreaSize().width, 300.0f);
+    EXPECT_FLOAT_EQ(songs->getTouchAreaSize().height, 108.0f);
+    EXPECT_TRUE(home->getSettingLayer()->getRewardPicture()->isFrameDisplayed(
+        frames->getSpriteFrameByName("setting/5.png")));
+    // Still a button.
+    tapOn(songs);
+    EXPECT_EQ(home->getCurrentTab(), HomeScene::kSongTab);
 }
 
 TEST_F(HomeSceneRunTest, TheHomeTabListsTheTaskRowThenTheTopicsFromTheTop) {
