@@ -187,11 +187,14 @@ TEST_F(LoadingSceneTest, AScreenReplacedBeforeTheLogoArrivesIsLeftAlone) {
 TEST_F(LoadingSceneTest, WithoutANextSceneTheHomeSceneFollows) {
     LoadingScene::setNextSceneFactory(nullptr);
     LoadingScene* loading = LoadingScene::create();
+    // Kept past the home scene taking its place, to be asked whether it loaded.
+    loading->retain();
     stage.run(loading);
     framesUntilEarlierLoadsComplete();
     stage.frame();
     EXPECT_TRUE(loading->getIsLoaded());
     EXPECT_NE(dynamic_cast<HomeScene*>(stage.director()->getRunningScene()), nullptr);
+    loading->release();
 }
 
 TEST_F(LoadingSceneTest, StartUpEndsWithTheLoadingScene) {
