@@ -5,7 +5,6 @@
 #include "apps/melodybloom/GameLaunch.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
-#include "apps/melodybloom/PlayScene.h"
 
 #include "app/BridgeMethods.h"
 #include "game/GameSceneLauncher.h"
@@ -124,32 +123,31 @@ int main(int argc, char** argv) {
         app.setOffscreenDefaults(false);
     }
 
-    DesktopApp::SceneFactory nextScene;
-    if (play.song)
-        nextScene = [&app, &play]() -> Scene* {
-            SongManager* songs = SongManager::getInstance();
-            if (!songs->getSongByID(play.song)) {
-                app.complain("no song with the ID " + std::to_string(play.song));
-                return nullptr;
-            }
-            SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
-            // Every run of the program, the result scene's replay too, has the bot if asked.
-            auto makeRun = [&play]() -> Scene* {
-                Scene* game = createGameScene();
-                if (game && play.autoplay)
-                    attachAutoPlayer(game, play.missRow);
-                return game;
-            };
-            setGameSceneMaker(makeRun);
-            return PlayScene::create([&play, makeRun]() -> Scene* {
-                SongManager::getInstance()->loadSong(play.song);
-                return makeRun();
-            });
-        };
-    if (!app.start(nextScene))
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
+    // The loading scene goes on to the home scene; --play is a deep link pushed on it.
+    if (!app.start(DesktopApp::SceneFactory()))
         return 1;
+    // Every run, the result scene's replay and the menus' too, has the bot if asked.
+    setGameSceneMaker([&play]() -> Scene* {
+        Scene* game = createGameScene();
+        if (game && play.autoplay)
+            attachAutoPlayer(game, play.missRow);
+        return game;
+    });
     if (!app.stepUntilLoaded())
         return 1;
+    if (play.song) {
+        SongManager* songs = SongManager::getInstance();
+        if (!songs->getSongByID(play.song)) {
+            app.complain("no song with the ID " + std::to_string(play.song));
+            return 1;
+        }
+        songs->loadSong(play.song);
+        if (!pushGameScene()) {
+            app.complain("the game scene could not be made");
+            return 1;
+        }
+    }
     // Frames without a window outrun the preloading: the start tile waits for it.
     if (play.song && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");

@@ -1,6 +1,5 @@
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
-#include "apps/melodybloom/PlayScene.h"
 
 #include "tests/support/Stage.h"
 
@@ -109,38 +108,4 @@ TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
     background.type = SDL_APP_WILLENTERBACKGROUND;
     pauser.onEvent(background);
     EXPECT_EQ(counter.pauses, 4);
-}
-
-TEST(PlayScene, PushesTheRunAndEndsTheProgramWhenTheRunLeaves) {
-    Stage stage;
-    Scene* game = nullptr;
-    int made = 0;
-    PlayScene* root = PlayScene::create([&game, &made] {
-        ++made;
-        game = Scene::create();
-        return game;
-    });
-    stage.run(root);
-    stage.frame();
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(stage.director()->getRunningScene(), game);
-    EXPECT_FALSE(stage.director()->isEnded());
-
-    // The result scene takes the game's place: still a run.
-    stage.director()->popScene();
-    stage.director()->pushScene(Scene::create());
-    stage.frame();
-    EXPECT_FALSE(stage.director()->isEnded());
-
-    stage.director()->popScene();
-    stage.frames(2); // back on the root, which ends the director at the next step
-    EXPECT_EQ(made, 1);
-    EXPECT_TRUE(stage.director()->isEnded());
-}
-
-TEST(PlayScene, AGameThatCannotBeMadeEndsTheProgram) {
-    Stage stage;
-    stage.run(PlayScene::create([]() -> Scene* { return nullptr; }));
-    stage.frames(2);
-    EXPECT_TRUE(stage.director()->isEnded());
 }
