@@ -5,14 +5,13 @@
 #include "app/Names.h"
 #include "data/GameData.h"
 #include "data/ThemeManager.h"
+#include "guilib/Classes/gui/NodeTouchListener.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 #include "song/SongNoteModel.h"
 
 #include "stagekit/actions/ActionInterval.h"
-#include "stagekit/events/EventDispatcher.h"
-#include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
@@ -265,26 +264,13 @@ void BlockNode::initErrorView() {
 void BlockNode::addListener() {
     if (_touchListener)
         return;
-    _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(true);
-    _touchListener->onTouchBegan = [this](Touch* touch, Event* event) {
-        return TouchBegin(touch, event);
-    };
-    _touchListener->onTouchMoved = [this](Touch* touch, Event* event) { TouchMoved(touch, event); };
-    _touchListener->onTouchEnded = [this](Touch* touch, Event* event) { TouchEnded(touch, event); };
-    _touchListener->onTouchCancelled = [this](Touch* touch, Event* event) {
-        TouchCancelled(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener =
+        lum_AddTouchListener(this, true, &BlockNode::TouchBegin, &BlockNode::TouchMoved,
+                             &BlockNode::TouchEnded, &BlockNode::TouchCancelled);
 }
 
 void BlockNode::removeListener() {
-    if (!_touchListener)
-        return;
-    getEventDispatcher()->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    lum_RemoveTouchListener(this, _touchListener);
 }
 
 bool BlockNode::isInHitArea(const Vec2& point) const {

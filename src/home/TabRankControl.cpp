@@ -1,11 +1,10 @@
 #include "home/TabRankControl.h"
 
 #include "app/Names.h"
+#include "guilib/Classes/gui/NodeTouchListener.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
-#include "stagekit/events/EventDispatcher.h"
-#include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
@@ -39,10 +38,7 @@ TabRankControl::TabRankControl() {
 
 TabRankControl::~TabRankControl() {
     stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kLanguageNotification);
-    if (_touchListener) {
-        getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
+    lum_RemoveTouchListener(this, _touchListener);
 }
 
 TabRankControl* TabRankControl::create(SONG_RANK_TYPE type) {
@@ -58,21 +54,10 @@ bool TabRankControl::init() {
         stagekit::SpriteFrameCache::getInstance()->getSpriteFrameByName(kBackground);
     if (!frame || !initWithSpriteFrame(frame))
         return false;
-    if (!_touchListener) {
-        _touchListener = stagekit::EventListenerTouchOneByOne::create();
-        _touchListener->retain();
-        _touchListener->setSwallowTouches(true);
-        _touchListener->onTouchBegan = [this](stagekit::Touch* touch, stagekit::Event* event) {
-            return onTouchBegan(touch, event);
-        };
-        _touchListener->onTouchMoved = [this](stagekit::Touch* touch, stagekit::Event* event) {
-            onTouchMoved(touch, event);
-        };
-        _touchListener->onTouchEnded = [this](stagekit::Touch* touch, stagekit::Event* event) {
-            onTouchEnded(touch, event);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
-    }
+    if (!_touchListener)
+        _touchListener =
+            lum_AddTouchListener(this, true, &TabRankControl::onTouchBegan,
+                                 &TabRankControl::onTouchMoved, &TabRankControl::onTouchEnded);
     initView();
     return true;
 }

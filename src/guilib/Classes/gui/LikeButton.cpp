@@ -1,8 +1,7 @@
 #include "guilib/Classes/gui/LikeButton.h"
 
+#include "guilib/Classes/gui/NodeTouchListener.h"
 #include "song/SongManager.h"
-#include "stagekit/events/EventDispatcher.h"
-#include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 
@@ -27,10 +26,7 @@ LikeButton* LikeButton::create(bool isLike, const std::string& likeFrame,
 }
 
 LikeButton::~LikeButton() {
-    if (_touchListener) {
-        getEventDispatcher()->removeEventListener(_touchListener);
-        _touchListener->release();
-    }
+    lum_RemoveTouchListener(this, _touchListener);
 }
 
 bool LikeButton::init() {
@@ -40,19 +36,8 @@ bool LikeButton::init() {
         return false;
     if (_touchListener)
         return true;
-    _touchListener = stagekit::EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(false);
-    _touchListener->onTouchBegan = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    _touchListener->onTouchMoved = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    _touchListener->onTouchEnded = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener = lum_AddTouchListener(this, false, &LikeButton::onTouchBegan,
+                                          &LikeButton::onTouchMoved, &LikeButton::onTouchEnded);
     return true;
 }
 

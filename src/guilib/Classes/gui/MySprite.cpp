@@ -1,7 +1,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 
+#include "guilib/Classes/gui/NodeTouchListener.h"
 #include "stagekit/actions/ActionInterval.h"
-#include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
@@ -156,22 +156,9 @@ void MySprite::onEnter() {
     stagekit::Sprite::onEnter();
     if (_touchListener)
         return;
-    _touchListener = stagekit::EventListenerTouchOneByOne::create();
-    _touchListener->retain();
-    _touchListener->setSwallowTouches(_isSwallowTouch);
-    _touchListener->onTouchBegan = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        return onTouchBegan(touch, event);
-    };
-    _touchListener->onTouchMoved = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        onTouchMoved(touch, event);
-    };
-    _touchListener->onTouchEnded = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        onTouchEnded(touch, event);
-    };
-    _touchListener->onTouchCancelled = [this](stagekit::Touch* touch, stagekit::Event* event) {
-        onTouchCancelled(touch, event);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    _touchListener = lum_AddTouchListener(this, _isSwallowTouch, &MySprite::onTouchBegan,
+                                          &MySprite::onTouchMoved, &MySprite::onTouchEnded,
+                                          &MySprite::onTouchCancelled);
 }
 
 void MySprite::onExit() {
@@ -180,11 +167,7 @@ void MySprite::onExit() {
 }
 
 void MySprite::removeTouchListener() {
-    if (!_touchListener)
-        return;
-    getEventDispatcher()->removeEventListener(_touchListener);
-    _touchListener->release();
-    _touchListener = nullptr;
+    lum_RemoveTouchListener(this, _touchListener);
 }
 
 bool MySprite::onTouchBegan(stagekit::Touch* touch, stagekit::Event*) {
