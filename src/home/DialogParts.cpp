@@ -2,6 +2,8 @@
 
 #include "guilib/Classes/gui/DialogLayer.h"
 #include "guilib/Classes/gui/LumHelpers.h"
+#include "language/CStrinCfg.h"
+#include "language/MultiLanguageManager.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Sprite.h"
@@ -47,6 +49,15 @@ stagekit::Label* createDialogText(const std::string& text, const std::string& fo
     label->setTextColor(stagekit::Color4B(colour, 255));
     label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
     return label;
+}
+
+stagekit::Label* addDialogTitle(stagekit::Node* container, const std::string& key) {
+    const stagekit::Size size = container->getContentSize();
+    stagekit::Label* title = createDialogText(
+        getLocalString(key), MultiLanguageManager::getInstance()->getLanguageTitleFont(), 41);
+    title->setPosition(size.width * 0.5f, size.height - 60);
+    container->addChild(title);
+    return title;
 }
 
 void addCentred(stagekit::Node* parent, stagekit::Node* child) {

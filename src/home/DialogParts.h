@@ -33,5 +33,9 @@ MySprite* createDialogButton(const std::string& frameName, const MySprite::Callb
 stagekit::Label* createDialogText(const std::string& text, const std::string& font, float size,
                                   const stagekit::Color3B& colour = stagekit::Color3B::WHITE);
 
+// The title of a rate, feedback or quit dialog: the string of `key` in the language's title
+// font, centred 60 points below the top of `container`.
+stagekit::Label* addDialogTitle(stagekit::Node* container, const std::string& key);
+
 // `child` centred on `parent`.
 void addCentred(stagekit::Node* parent, stagekit::Node* child);

@@ -25,11 +25,8 @@ void FeedbackDialog::initView() {
     const stagekit::Size size = container->getContentSize();
     addDialogCloser(this, stagekit::Vec2(size.width - 40, size.height - 35));
 
+    addDialogTitle(container, "rate_title");
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
-    stagekit::Label* title =
-        createDialogText(getLocalString("rate_title"), languages->getLanguageTitleFont(), 41);
-    title->setPosition(size.width * 0.5f, size.height - 60);
-    container->addChild(title);
 
     stagekit::Vec2 position(size.width * 0.5f, size.height - 157);
     for (int t = 0; t < kAnswerCount; ++t, position.y -= kAnswerStep) {

@@ -22,11 +22,8 @@ void GuitGameDialog::initView() {
     stagekit::Sprite* container = addDialogContainer(this, kPanel);
     const stagekit::Size size = container->getContentSize();
 
+    addDialogTitle(container, "quit_title");
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
-    stagekit::Label* title =
-        createDialogText(getLocalString("quit_title"), languages->getLanguageTitleFont(), 41);
-    title->setPosition(size.width * 0.5f, size.height - 60);
-    container->addChild(title);
 
     stagekit::Label* desc =
         createDialogText(getLocalString("quit_desc"), languages->getLanguageFont(), 36, kDescPink);

@@ -28,11 +28,8 @@ void RateDialog::initView() {
     const stagekit::Size size = container->getContentSize();
     addDialogCloser(this, stagekit::Vec2(size.width - 40, size.height - 35));
 
+    addDialogTitle(container, "rate_title");
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
-    stagekit::Label* title =
-        createDialogText(getLocalString("rate_title"), languages->getLanguageTitleFont(), 41);
-    title->setPosition(size.width * 0.5f, size.height - 60);
-    container->addChild(title);
 
     stagekit::Label* desc =
         createDialogText(getLocalString("rate_desc"), languages->getLanguageFont(), 28, kDescPink);
