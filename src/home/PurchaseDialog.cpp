@@ -1,13 +1,12 @@
 #include "home/PurchaseDialog.h"
 
 #include "app/CAdsDelegate.h"
-#include "app/CPlatformDelegate.h"
 #include "app/Names.h"
 #include "data/GameData.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/DialogParts.h"
-#include "language/CStrinCfg.h"
+#include "home/VideoReward.h"
 #include "language/MultiLangLabelTTF.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -17,7 +16,6 @@
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Sprite.h"
 
-#include <climits>
 #include <string>
 
 namespace {
@@ -123,28 +121,14 @@ void PurchaseDialog::onExit() {
 
 void PurchaseDialog::onVideoAdsClicked(stagekit::Ref*) {
     SongManager::getInstance()->playClickEffect();
-    CAdsDelegate* ads = CAdsDelegate::getInstance();
-    if (!ads->isRewardedAdLoaded()) {
-        CPlatformDelegate::getInstance()->doAlert(getLocalString("tips_no_ads"));
-        return;
-    }
     std::shared_ptr<bool> alive = _alive;
-    ads->setViewedCallback([this, alive] { grantVideoReward(this, alive); });
-    ads->showReardedAd();
-}
-
-void PurchaseDialog::grantVideoReward(PurchaseDialog* dialog, const std::shared_ptr<bool>& alive) {
-    // What the player earned is stored whatever became of the dialog.
-    GameData* data = GameData::getInstance();
-    const int diamonds = data->getDiamondNum();
-    data->setDiamondNum(diamonds > INT_MAX - kVideoReward ? INT_MAX : diamonds + kVideoReward);
-    CAdsDelegate::getInstance()->setViewedCallback(nullptr);
-    if (*alive) {
-        dialog->_pendingAmount = kVideoReward;
-        dialog->scheduleOnce([dialog](float dt) { dialog->onDelayDiamondUpdate(dt); }, kRewardDelay,
-                             kDelayedUpdateKey);
-    }
-    CPlatformDelegate::getInstance()->doEventByName("video_ads_setting");
+    watchVideoForDiamonds(kVideoReward, [this, alive] {
+        if (!*alive)
+            return;
+        _pendingAmount = kVideoReward;
+        scheduleOnce([this](float dt) { onDelayDiamondUpdate(dt); }, kRewardDelay,
+                     kDelayedUpdateKey);
+    });
 }
 
 void PurchaseDialog::onDelayDiamondUpdate(float) {

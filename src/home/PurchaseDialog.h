@@ -38,9 +38,6 @@ protected:
     PurchaseDialog();
 
 private:
-    // The reward of a watched video; the video may end after the dialog is gone.
-    static void grantVideoReward(PurchaseDialog* dialog, const std::shared_ptr<bool>& alive);
-
     stagekit::Label* _diamondLabel = nullptr; // a child of the counter
     MySprite* _videoBtn = nullptr;            // a child of the video row
     int _pendingAmount = 0;

@@ -1,7 +1,5 @@
 #include "home/SettingLayer.h"
 
-#include "app/CAdsDelegate.h"
-#include "app/CPlatformDelegate.h"
 #include "app/Names.h"
 #include "data/GameData.h"
 #include "data/ThemeSelectScene.h"
@@ -9,6 +7,7 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/RateDialog.h"
+#include "home/VideoReward.h"
 #include "language/CStrinCfg.h"
 #include "language/LanguageSetScene.h"
 #include "language/MultiLanguageManager.h"
@@ -21,7 +20,6 @@
 #include "stagekit/ui/ScrollView.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace {
@@ -193,26 +191,11 @@ void SettingLayer::onThemeClicked(stagekit::Ref*) {
 }
 
 void SettingLayer::onVideoClicked(stagekit::Ref*) {
-    CAdsDelegate* ads = CAdsDelegate::getInstance();
-    if (!ads->isRewardedAdLoaded()) {
-        CPlatformDelegate::getInstance()->doAlert(getLocalString("tips_no_ads"));
-        return;
-    }
     std::shared_ptr<bool> alive = _alive;
-    ads->setViewedCallback([this, alive] { grantVideoReward(this, alive); });
-    ads->showReardedAd();
-}
-
-void SettingLayer::grantVideoReward(SettingLayer* layer, const std::shared_ptr<bool>& alive) {
-    // What the player earned is stored whatever became of the tab.
-    GameData* data = GameData::getInstance();
-    const int diamonds = data->getDiamondNum();
-    data->setDiamondNum(diamonds > INT_MAX - kVideoReward ? INT_MAX : diamonds + kVideoReward);
-    CAdsDelegate::getInstance()->setViewedCallback(nullptr);
-    if (*alive)
-        layer->scheduleOnce([layer](float dt) { layer->doAniAfterVideo(dt); }, kRewardDelay,
-                            kVideoRewardKey);
-    CPlatformDelegate::getInstance()->doEventByName("video_ads_setting");
+    watchVideoForDiamonds(kVideoReward, [this, alive] {
+        if (*alive)
+            scheduleOnce([this](float dt) { doAniAfterVideo(dt); }, kRewardDelay, kVideoRewardKey);
+    });
 }
 
 void SettingLayer::doAniAfterVideo(float) {

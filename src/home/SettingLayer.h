@@ -79,8 +79,6 @@ private:
     stagekit::Label* addRowButton(MySprite* row, const std::string& text);
     // The state label and icon of the sound switch as it is now.
     void showSoundState();
-    // The reward of a watched video; the video may end after the tab is gone.
-    static void grantVideoReward(SettingLayer* layer, const std::shared_ptr<bool>& alive);
 
     float _viewHeight = 0.0f;
     float _contentHeight = 0.0f;
