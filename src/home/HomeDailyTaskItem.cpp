@@ -10,6 +10,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
+#include "language/LocalLabel.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
@@ -182,11 +183,8 @@ MySprite* HomeDailyTaskItem::addButton(const std::function<void(stagekit::Ref*)>
     button->setIsSwallowVertical(true);
     addChild(button);
 
-    label = stagekit::Label::createWithTTF(
-        getLocalString(textKey), MultiLanguageManager::getInstance()->getLanguageTitleFont(),
-        kTextSize);
+    label = createLocalTitleLabel(textKey, kTextSize);
     if (label) {
-        label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
         label->setPosition(buttonSize.width / 2, buttonSize.height / 2);
         button->addChild(label);
     }

@@ -6,6 +6,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUIProgressBar.h"
 #include "language/CStrinCfg.h"
+#include "language/LocalLabel.h"
 #include "language/MultiLangLabelTTF.h"
 #include "language/MultiLanguageManager.h"
 #include "stagekit/director/Director.h"
@@ -108,9 +109,7 @@ void LevelDialog::initLevelUpView() {
     const float rowY = _rewardRow->getPositionY();
     const int level = GameData::getInstance()->getLevelNum();
 
-    stagekit::Label* title = makeLabel(getLocalString("level_upgrade"),
-                                       MultiLanguageManager::getInstance()->getLanguageTitleFont(),
-                                       52, stagekit::Vec2::ANCHOR_MIDDLE);
+    stagekit::Label* title = createLocalTitleLabel("level_upgrade", 52);
     title->setPosition(c.width / 2, c.height - 208);
     container->addChild(title);
 

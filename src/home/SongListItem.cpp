@@ -9,6 +9,7 @@
 #include "guilib/Classes/gui/LikeButton.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/CStrinCfg.h"
+#include "language/LocalLabel.h"
 #include "language/LocalStringFormat.h"
 #include "language/MultiLanguageManager.h"
 #include "listen/SongListenScene.h"
@@ -171,7 +172,7 @@ void SongListItem::buildChildren() {
         _startButton->setPosition(w - kEdgeMargin - button.width / 2, kBottomLineY);
         addChild(_startButton);
 
-        _playLabel = makeLabel(getLocalString("btn_play"), font, 30, stagekit::Vec2::ANCHOR_MIDDLE);
+        _playLabel = createLocalLabel("btn_play", 30);
         _playLabel->setPosition(button.width / 2, button.height / 2);
         _startButton->addChild(_playLabel);
 

@@ -4,9 +4,8 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/SongListItem.h"
-#include "language/CStrinCfg.h"
+#include "language/LocalLabel.h"
 #include "language/MultiLangLabelTTF.h"
-#include "language/MultiLanguageManager.h"
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Label.h"
@@ -45,10 +44,7 @@ void UnlockSongsDialog::initView() {
         _header->setScale(win.width / headerWidth);
     _header->setPosition(win.width / 2, win.height / 2 + (n + 1) * kRowPitch / 2 + 10);
     addChild(_header);
-    stagekit::Label* title = stagekit::Label::createWithTTF(
-        getLocalString("unlock_title"), MultiLanguageManager::getInstance()->getLanguageTitleFont(),
-        60);
-    title->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    stagekit::Label* title = createLocalTitleLabel("unlock_title", 60);
     title->setPosition(_header->getPosition());
     addChild(title, 1);
 

@@ -7,7 +7,7 @@
 #include "data/SongRecordModel.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
-#include "language/CStrinCfg.h"
+#include "language/LocalLabel.h"
 #include "language/MultiLanguageManager.h"
 #include "listen/SongListenBall.h"
 #include "listen/SongListenVolumeBar.h"
@@ -169,9 +169,7 @@ void SongListenScene::initView() {
                             [this](stagekit::Ref* sender) { onPlayClick(sender); });
     if (_playButton) {
         const stagekit::Size& size = _playButton->getContentSize();
-        stagekit::Label* text = stagekit::Label::createWithTTF(
-            getLocalString(kPlayTextKey), languages->getLanguageTitleFont(), kPlayFontSize);
-        text->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        stagekit::Label* text = createLocalTitleLabel(kPlayTextKey, kPlayFontSize);
         text->setPosition(size.width / 2, size.height / 2);
         _playButton->addChild(text);
     }
