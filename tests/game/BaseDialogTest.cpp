@@ -29,9 +29,7 @@ protected:
             EXPECT_NE(sender, nullptr);
             ++dismissals;
         });
-        scene->addChild(dialog, 1001);
-        stage.advance(0.3f); // popped in
-        return dialog;
+        return showDialog(dialog);
     }
     void tapPanel(float x, float y) {
         stage.tap(kPanelOrigin + stagekit::Vec2(x, y));

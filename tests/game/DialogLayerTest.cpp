@@ -44,9 +44,7 @@ protected:
             ++dismissals;
         });
         dialog->retain();
-        scene->addChild(dialog, 1001);
-        stage.advance(0.3f);
-        return dialog;
+        return showDialog(dialog);
     }
     bool onStage(DialogLayer* dialog) { return dialog->getParent() == scene; }
 

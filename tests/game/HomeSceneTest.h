@@ -39,17 +39,7 @@ protected:
             addFrame(name, 100, 100);
         for (const char* name : {"setting/sound_on.png", "setting/soud_off.png", "setting/5.png"})
             addFrame(name, 50, 50);
-        stagekit::NotificationCenter::getInstance()->addObserver(
-            this,
-            [this](stagekit::Ref* object) {
-                auto* box = dynamic_cast<stagekit::Integer*>(object);
-                diamondPosts.push_back(box ? box->getValue() : -999);
-            },
-            "update_ani");
-    }
-    void TearDown() override {
-        stagekit::NotificationCenter::getInstance()->removeAllObservers(this);
-        HomeTest::TearDown();
+        watchDiamondPosts([this](int amount) { diamondPosts.push_back(amount); });
     }
 
     // How often an effect file was played.

@@ -36,27 +36,15 @@ protected:
         addFrame("purchase/video.png", 30, 20);
         SongManager::getInstance()->setIsNotesPreloaded(true);
         GameData::getInstance()->setDiamondNum(12);
-        stagekit::NotificationCenter::getInstance()->addObserver(
-            this,
-            [this](stagekit::Ref* object) {
-                auto* box = dynamic_cast<stagekit::Integer*>(object);
-                posted.push_back(box ? box->getValue() : -999);
-            },
-            "update_ani");
+        watchDiamondPosts([this](int amount) { posted.push_back(amount); });
     }
     void TearDown() override {
-        stagekit::NotificationCenter::getInstance()->removeAllObservers(this);
         CAdsDelegate* ads = CAdsDelegate::getInstance();
         ads->setViewedCallback(nullptr);
         ads->setIsCurrentSceneActive(false);
         ToolkitTest::TearDown();
     }
-    PurchaseDialog* show() {
-        PurchaseDialog* dialog = PurchaseDialog::create();
-        scene->addChild(dialog, 1001);
-        stage.advance(0.3f); // popped in
-        return dialog;
-    }
+    PurchaseDialog* show() { return showDialog(PurchaseDialog::create()); }
     void tapVideo() {
         stage.tap(kVideoButton);
         stage.advance(0.1f);

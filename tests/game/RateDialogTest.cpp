@@ -33,11 +33,6 @@ protected:
         addFrame("rate/btn_feedback.png", 300, 60);
         addFrame("quit/btn_bg.png", 200, 70);
     }
-    template <typename Dialog> Dialog* show(Dialog* dialog) {
-        scene->addChild(dialog, 1001);
-        stage.advance(0.3f); // popped in
-        return dialog;
-    }
     void tapPanel(float x, float y) {
         stage.tap(kPanelOrigin + stagekit::Vec2(x, y));
         stage.advance(0.1f);
@@ -69,9 +64,9 @@ protected:
 };
 
 TEST_F(RateDialogTest, EveryShowingCountsTowardsThePacing) {
-    show(RateDialog::create())->onCloseClicked(nullptr);
+    showDialog(RateDialog::create())->onCloseClicked(nullptr);
     EXPECT_EQ(RateDataMgr::getIntance()->getShowTimes(), 1);
-    show(RateDialog::create())->onCloseClicked(nullptr);
+    showDialog(RateDialog::create())->onCloseClicked(nullptr);
     EXPECT_EQ(RateDataMgr::getIntance()->getShowTimes(), 2);
     EXPECT_EQ(stagekit::UserDefault::getInstance()->getIntegerForKey("rate_times"), 2);
     EXPECT_EQ(events(), (std::vector<std::string>{"rate_show", "rate_show"}));
@@ -81,7 +76,7 @@ TEST_F(RateDialogTest, EveryShowingCountsTowardsThePacing) {
 }
 
 TEST_F(RateDialogTest, StarsLightUnderTheFingerAndADragAwayRatesNothing) {
-    RateDialog* dialog = show(RateDialog::create());
+    RateDialog* dialog = showDialog(RateDialog::create());
     EXPECT_EQ(lit(dialog), "00000");
     stage.touchDown(0, starPoint(3));
     EXPECT_EQ(lit(dialog), "11110");
@@ -112,7 +107,7 @@ TEST_F(RateDialogTest, ARatingClosesThePromptsAndGoesToTheStoreOrToFeedback) {
              std::vector<stagekit::Node*>(scene->getChildren().begin(), scene->getChildren().end()))
             child->removeFromParent();
 
-        show(RateDialog::create());
+        showDialog(RateDialog::create());
         stage.tap(starPoint(c.star));
         stage.advance(0.1f);
 
@@ -133,7 +128,7 @@ TEST_F(RateDialogTest, OnlyTheThirdFeedbackAnswerOpensTheMail) {
     for (int answer = 0; answer < FeedbackDialog::kAnswerCount; ++answer) {
         SCOPED_TRACE(answer);
         host.clearCalls();
-        FeedbackDialog* dialog = show(FeedbackDialog::create());
+        FeedbackDialog* dialog = showDialog(FeedbackDialog::create());
         const stagekit::Vec2 expected(kW / 2, kH - 157 - 78 * answer);
         EXPECT_EQ(dialog->getAnswer(answer)->getPosition(), expected);
         tapPanel(expected.x, expected.y);
@@ -144,14 +139,14 @@ TEST_F(RateDialogTest, OnlyTheThirdFeedbackAnswerOpensTheMail) {
 }
 
 TEST_F(RateDialogTest, QuitYesEndsTheApplicationAndNoOnlyCloses) {
-    GuitGameDialog* dialog = show(GuitGameDialog::create());
+    GuitGameDialog* dialog = showDialog(GuitGameDialog::create());
     EXPECT_EQ(dialog->getCloser(), nullptr);
     EXPECT_EQ(dialog->getNoBtn()->getPosition(), stagekit::Vec2(kW / 2 + 130, 72));
     tapPanel(kW / 2 + 130, 72);
     EXPECT_EQ(count<GuitGameDialog>(), 0);
     EXPECT_FALSE(stage.director()->isEnded());
 
-    show(GuitGameDialog::create());
+    showDialog(GuitGameDialog::create());
     tapPanel(kW / 2 - 130, 72);
     stage.frame();
     EXPECT_TRUE(stage.director()->isEnded());

@@ -42,14 +42,10 @@ protected:
     <item key="song_category_favourite" value="Liked"/>
 </string>)");
         CStrinCfg::setStringFile("strings.xml");
-        stagekit::NotificationCenter::getInstance()->addObserver(
-            this,
-            [this](stagekit::Ref* object) {
-                auto* box = dynamic_cast<stagekit::Integer*>(object);
-                posted.push_back(box ? box->getValue() : -999);
-                diamondsAtPost.push_back(GameData::getInstance()->getDiamondNum());
-            },
-            "update_ani");
+        watchDiamondPosts([this](int amount) {
+            posted.push_back(amount);
+            diamondsAtPost.push_back(GameData::getInstance()->getDiamondNum());
+        });
         setGameSceneMaker([this] {
             ++gameScenes;
             return stagekit::Scene::create();
@@ -57,7 +53,6 @@ protected:
     }
     void TearDown() override {
         setGameSceneMaker(nullptr);
-        stagekit::NotificationCenter::getInstance()->removeAllObservers(this);
         CAdsDelegate* ads = CAdsDelegate::getInstance();
         ads->setViewedCallback(nullptr);
         ads->setCanceledCallback(nullptr);

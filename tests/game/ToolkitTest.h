@@ -4,10 +4,13 @@
 
 #include "tests/support/PictureFixture.h"
 
+#include "stagekit/base/Integer.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 
+#include <functional>
 #include <string>
 
 // Base of the widget tests: a running scene to put widgets on, and pictures and cached sprite
@@ -18,6 +21,10 @@ protected:
         ProgressTest::SetUp();
         scene = stagekit::Scene::create();
         stage.run(scene);
+    }
+    void TearDown() override {
+        stagekit::NotificationCenter::getInstance()->removeAllObservers(this);
+        ProgressTest::TearDown();
     }
 
     // A picture file of one colour in the package.
@@ -31,6 +38,24 @@ protected:
         writePicture(name, width, height, colour);
         stagekit::SpriteFrameCache::getInstance()->addSpriteFrame(
             stagekit::SpriteFrame::create(name, stagekit::Rect(0, 0, width, height)), name);
+    }
+
+    // Puts `dialog` on the scene above the screens (z 1001) and lets it pop in.
+    template <typename Dialog> Dialog* showDialog(Dialog* dialog) {
+        scene->addChild(dialog, 1001);
+        stage.advance(0.3f);
+        return dialog;
+    }
+    // Calls `seen` with the amount of every "update_ani" post, -999 for a post without one,
+    // until the test ends.
+    void watchDiamondPosts(const std::function<void(int)>& seen) {
+        stagekit::NotificationCenter::getInstance()->addObserver(
+            this,
+            [seen](stagekit::Ref* object) {
+                auto* box = dynamic_cast<stagekit::Integer*>(object);
+                seen(box ? box->getValue() : -999);
+            },
+            "update_ani");
     }
 
     stagekit::Scene* scene = nullptr;
