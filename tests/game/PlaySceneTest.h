@@ -6,9 +6,6 @@
 
 #include "app/GameConfig.h"
 
-#include "stagekit/nodes/SpriteFrame.h"
-#include "stagekit/nodes/SpriteFrameCache.h"
-
 #include <string>
 
 // Base of the game scene and theme selection tests: a board test whose package also has the
@@ -47,14 +44,11 @@ protected:
     }
 
     void writePicture(const std::string& name, int width, int height) {
-        stage.writeFile(
-            name, picture::png(width, height, [](int, int) { return stagekit::Color4B::WHITE; }));
+        picture::writeFlat(stage, name, width, height);
     }
     // A picture file that is also the cached sprite frame `name`.
     void addPictureFrame(const std::string& name, int width, int height) {
-        writePicture(name, width, height);
-        stagekit::SpriteFrameCache::getInstance()->addSpriteFrame(
-            stagekit::SpriteFrame::create(name, stagekit::Rect(0, 0, width, height)), name);
+        picture::addFlatFrame(stage, name, width, height);
     }
     // Where the middle of a node is on the screen, in design coordinates.
     static stagekit::Vec2 onScreen(const stagekit::Node* node) {

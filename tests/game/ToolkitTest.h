@@ -7,8 +7,6 @@
 #include "stagekit/base/Integer.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Scene.h"
-#include "stagekit/nodes/SpriteFrame.h"
-#include "stagekit/nodes/SpriteFrameCache.h"
 
 #include <functional>
 #include <string>
@@ -30,14 +28,12 @@ protected:
     // A picture file of one colour in the package.
     void writePicture(const std::string& name, int width, int height,
                       stagekit::Color4B colour = stagekit::Color4B::WHITE) {
-        stage.writeFile(name, picture::png(width, height, [colour](int, int) { return colour; }));
+        picture::writeFlat(stage, name, width, height, colour);
     }
     // A picture file that is also cached as the sprite frame `name`.
     void addFrame(const std::string& name, int width, int height,
                   stagekit::Color4B colour = stagekit::Color4B::WHITE) {
-        writePicture(name, width, height, colour);
-        stagekit::SpriteFrameCache::getInstance()->addSpriteFrame(
-            stagekit::SpriteFrame::create(name, stagekit::Rect(0, 0, width, height)), name);
+        picture::addFlatFrame(stage, name, width, height, colour);
     }
 
     // Puts `dialog` on the scene above the screens (z 1001) and lets it pop in.

@@ -8,6 +8,8 @@
 
 #include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/base/Color.h"
+#include "stagekit/nodes/SpriteFrame.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/render/Texture2D.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +44,20 @@ inline std::string png(int width, int height, const PixelFun& pixel) {
         },
         &out, width, height, 4, rgba.data(), width * 4);
     return out;
+}
+
+// A picture file of one colour in the stage's package.
+inline void writeFlat(Stage& stage, const std::string& name, int width, int height,
+                      stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+    stage.writeFile(name, png(width, height, [colour](int, int) { return colour; }));
+}
+
+// A picture file of one colour that is also cached as the sprite frame `name`.
+inline void addFlatFrame(Stage& stage, const std::string& name, int width, int height,
+                         stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+    writeFlat(stage, name, width, height, colour);
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFrame(
+        stagekit::SpriteFrame::create(name, stagekit::Rect(0, 0, width, height)), name);
 }
 
 inline stagekit::Color4B texel(const stagekit::Texture2D* texture, int x, int y) {
