@@ -3,6 +3,7 @@
 #include "app/GameConfig.h"
 #include "data/ThemeManager.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/render/Texture2D.h"
@@ -36,4 +37,26 @@ void showThemeBackground(stagekit::Sprite* background) {
         size = texture->getContentSize();
     background->setSpriteFrame(stagekit::SpriteFrame::createWithTexture(
         texture, stagekit::Rect(0.0f, 0.0f, size.width, size.height)));
+}
+
+namespace {
+const char* const kLeftParticles = "particle/game_bg_1.plist";
+const char* const kRightParticles = "particle/game_bg_2.plist";
+constexpr float kParticleScale = 2.0f;
+} // namespace
+
+void addBackgroundParticles(stagekit::Node* parent, float width) {
+    const struct {
+        const char* file;
+        float x;
+    } particles[] = {{kLeftParticles, 0.0f}, {kRightParticles, width}};
+    for (const auto& each : particles) {
+        stagekit::ParticleSystemQuad* effect = stagekit::ParticleSystemQuad::create(each.file);
+        if (!effect)
+            continue;
+        effect->setPosition(each.x, 0.0f);
+        effect->setScale(kParticleScale);
+        effect->setAutoRemoveOnFinish(true);
+        parent->addChild(effect, -1);
+    }
 }

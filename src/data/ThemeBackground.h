@@ -3,8 +3,9 @@
 #include <string>
 
 namespace stagekit {
+class Node;
 class Sprite;
-}
+} // namespace stagekit
 
 // The full-screen picture behind a board: "img/game_bg_<index>.jpg" of the current theme.
 
@@ -18,3 +19,7 @@ stagekit::Sprite* createThemeBackground();
 // Shows the current theme's picture on `background`, over its current content size (the whole
 // picture when it had none). A picture that cannot be loaded leaves the old one.
 void showThemeBackground(stagekit::Sprite* background);
+
+// The two rising particle effects of the board screens, at the bottom corners of a `width`
+// wide screen, at twice their size, behind `parent`'s other children; each leaves when done.
+void addBackgroundParticles(stagekit::Node* parent, float width);

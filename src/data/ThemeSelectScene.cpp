@@ -8,7 +8,6 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "song/SongManager.h"
 #include "stagekit/director/Director.h"
-#include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/nodes/Sprite.h"
 
 #include <new>
@@ -16,9 +15,6 @@
 namespace {
 
 const char* const kBackFrame = "btn_back.png";
-const char* const kLeftParticles = "particle/game_bg_1.plist";
-const char* const kRightParticles = "particle/game_bg_2.plist";
-constexpr float kParticleScale = 2.0f;
 constexpr float kBackInset = 75.0f;
 constexpr float kBackTouchScale = 3.0f;
 
@@ -48,19 +44,7 @@ void ThemeSelectScene::initView() {
     _background = createThemeBackground();
     addChild(_background, -1);
 
-    const struct {
-        const char* file;
-        float x;
-    } particles[] = {{kLeftParticles, 0.0f}, {kRightParticles, win.width}};
-    for (const auto& each : particles) {
-        stagekit::ParticleSystemQuad* effect = stagekit::ParticleSystemQuad::create(each.file);
-        if (!effect)
-            continue;
-        effect->setPosition(each.x, 0.0f);
-        effect->setScale(kParticleScale);
-        effect->setAutoRemoveOnFinish(true);
-        addChild(effect, -1);
-    }
+    addBackgroundParticles(this, win.width);
 
     _slider = ThemeSelectSlider::create();
     if (_slider) {

@@ -22,7 +22,6 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
-#include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/nodes/Sprite.h"
 
 #include <algorithm>
@@ -36,9 +35,6 @@ using stagekit::Vec2;
 
 namespace {
 
-const char* const kLeftParticles = "particle/game_bg_1.plist";
-const char* const kRightParticles = "particle/game_bg_2.plist";
-constexpr float kParticleScale = 2.0f;
 const char* const kScoreDigits = "fonts/num_game_score.png";
 constexpr int kScoreDigitWidth = 48;
 constexpr int kScoreDigitHeight = 70;
@@ -137,19 +133,7 @@ void GameScene::initView() {
         addChild(_board);
     }
 
-    const struct {
-        const char* file;
-        float x;
-    } particles[] = {{kLeftParticles, 0.0f}, {kRightParticles, win.width}};
-    for (const auto& each : particles) {
-        stagekit::ParticleSystemQuad* effect = stagekit::ParticleSystemQuad::create(each.file);
-        if (!effect)
-            continue;
-        effect->setPosition(each.x, 0.0f);
-        effect->setScale(kParticleScale);
-        effect->setAutoRemoveOnFinish(true);
-        addChild(effect, -1);
-    }
+    addBackgroundParticles(this, win.width);
 
     const float scoreY =
         win.height *

@@ -5,6 +5,7 @@
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "data/ThemeBackground.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/LocalLabel.h"
@@ -37,8 +38,6 @@ namespace {
 
 const stagekit::Color3B kTitleColour(250, 102, 154);
 const char* const kBackground = "img/bg_listen.jpg";
-const char* const kLeftParticle = "particle/game_bg_1.plist";
-const char* const kRightParticle = "particle/game_bg_2.plist";
 const char* const kHeartParticle = "particle/heart.plist";
 const char* const kLineFrame = "listen/line.png";
 const char* const kBackFrame = "btn_back.png";
@@ -56,7 +55,6 @@ constexpr float kSkipButtonOffset = 220.0f;
 constexpr float kTitleAbovePlay = 100.0f;
 constexpr float kPlayFontSize = 52.0f;
 constexpr float kTitleFontSize = 40.0f;
-constexpr float kBackgroundParticleScale = 2.0f;
 constexpr int64_t kMillisPerDay = 24LL * 60 * 60 * 1000;
 
 int64_t timeOfDayMillis() {
@@ -133,10 +131,7 @@ void SongListenScene::initView() {
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }
-    if (auto* left = addParticle(this, kLeftParticle, Vec2(0, 0), -1))
-        left->setScale(kBackgroundParticleScale);
-    if (auto* right = addParticle(this, kRightParticle, Vec2(w, 0), -1))
-        right->setScale(kBackgroundParticleScale);
+    addBackgroundParticles(this, w);
     addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 0);
 
     const float lineY = _lineHeight - kLineImageDrop;
