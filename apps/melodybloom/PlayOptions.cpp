@@ -43,4 +43,12 @@ void PlayOptions::addFlags(DesktopOptions& options) {
     options.addSwitch("--keys", "play with the keys A S D F, shown over the board", keys);
     options.addSwitch("--latency-probe",
                       "with --play: the bot's taps, touch to first mix of the note", latencyProbe);
+    options.addFlag({"--tour", "DIR",
+                     "headless: visit every screen and dialog, a screenshot of each into DIR",
+                     [this](const std::string& value) {
+                         if (value.empty())
+                             return std::string("--tour takes a folder");
+                         tourDir = value;
+                         return std::string();
+                     }});
 }

@@ -2,6 +2,8 @@
 
 #include "apps/common/DesktopOptions.h"
 
+#include <string>
+
 // What the game's command line asks of a run: the song, the bot, the keys and the probe.
 struct PlayOptions {
     int song = 0; // the song list's ID; 0: no run
@@ -9,8 +11,10 @@ struct PlayOptions {
     int missRow = -1; // the row the bot misses; none when negative
     bool keys = false;
     bool latencyProbe = false;
+    // Where the tour of every screen writes its screenshots; empty: no tour.
+    std::string tourDir;
 
-    // Adds --play ID, --autoplay[=miss:R], --keys and --latency-probe to `options`; this
-    // object must outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R], --keys, --latency-probe and --tour DIR to `options`;
+    // this object must outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

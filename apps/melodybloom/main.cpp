@@ -5,6 +5,7 @@
 #include "apps/melodybloom/GameLaunch.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
+#include "apps/melodybloom/Tour.h"
 
 #include "app/BridgeMethods.h"
 #include "game/GameSceneLauncher.h"
@@ -25,6 +26,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,29 @@ using namespace stagekit;
 namespace {
 
 constexpr int kProbeTaps = 150;
+// The tour's seed.
+constexpr uint32_t kTourSeed = 7;
+
+// A new empty folder for the tour's store, removed again when the program ends.
+struct TourData {
+    std::string path;
+    TourData() = default;
+    TourData(const TourData&) = delete;
+    TourData& operator=(const TourData&) = delete;
+    bool make() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "melodybloom-tour-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return false;
+        path = pattern;
+        return true;
+    }
+    ~TourData() {
+        std::error_code ec;
+        if (!path.empty())
+            std::filesystem::remove_all(path, ec);
+    }
+};
 constexpr uint32_t kProbeSeed = 20261223;
 
 // Stamps every touch of the run with the probe, before any tile sees it.
@@ -99,6 +124,7 @@ int runLatencyProbe(DesktopApp& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    TourData tourData; // outlives the app, whose store is in it
     DesktopAppInfo info;
     info.name = "melodybloom";
     info.program = "melodybloom";
@@ -123,6 +149,24 @@ int main(int argc, char** argv) {
         app.setOffscreenDefaults(false);
     }
 
+    const bool tour = !play.tourDir.empty();
+    if (tour) {
+        // A new player on a fixed seed, so that the pictures come out the same every time.
+        DesktopOptions& options = app.options();
+        options.headless = true;
+        app.setOffscreenDefaults(false);
+        if (!options.seed)
+            options.seed = kTourSeed;
+        if (options.dataDir.empty()) {
+            if (!tourData.make()) {
+                app.complain("--tour cannot make a folder for its store");
+                return 1;
+            }
+            options.dataDir = tourData.path;
+        }
+        play.autoplay = false; // the tour plays with its own bot
+    }
+
     SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
     // The loading scene goes on to the home scene; --play is a deep link pushed on it.
     if (!app.start(DesktopApp::SceneFactory()))
@@ -134,6 +178,8 @@ int main(int argc, char** argv) {
             attachAutoPlayer(game, play.missRow);
         return game;
     });
+    if (tour)
+        return Tour(app, play.tourDir).run();
     if (!app.stepUntilLoaded())
         return 1;
     if (play.song) {

@@ -1,0 +1,297 @@
+#include "apps/melodybloom/Tour.h"
+
+#include "apps/common/DesktopApp.h"
+#include "apps/melodybloom/ViewInput.h"
+
+#include "app/LoadingScene.h"
+#include "data/GameData.h"
+#include "game/AutoPlayer.h"
+#include "game/BlockNode.h"
+#include "game/BlockRow.h"
+#include "game/BlocksLayer.h"
+#include "game/GameOverScene.h"
+#include "game/GameReliveDialog.h"
+#include "game/GameScene.h"
+#include "game/StarsView.h"
+#include "guilib/Classes/gui/MySprite.h"
+#include "home/LevelDialog.h"
+#include "home/UnlockSongsDialog.h"
+#include "host/desktop/DesktopHost.h"
+#include "host/desktop/NotePlayer.h"
+#include "host/desktop/RewardedVideo.h"
+
+#include "stagekit/director/Director.h"
+#include "stagekit/director/ScreenCapture.h"
+#include "stagekit/nodes/Scene.h"
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace stagekit;
+
+namespace {
+
+// Frames for a screen or dialog to finish coming in before its picture is taken.
+constexpr int kSettleFrames = 45;
+// The diamonds the tour's player has: every offer can be paid.
+constexpr int kTourDiamonds = 200;
+// Rows of a run the bot plays before it misses: enough for a screen of long and half tiles.
+constexpr int kRowsBeforeMiss = 3;
+// Stars of a run that show as crowns.
+constexpr int kCrownStars = 4;
+// Long enough for the bot to play a song one and a half times.
+constexpr int kRunFrames = 60 * 240;
+
+// The first node under `root` (itself included) of type T for which `accept` holds.
+template <typename T> T* findNode(Node* root, const std::function<bool(T*)>& accept = nullptr) {
+    if (!root)
+        return nullptr;
+    if (T* node = dynamic_cast<T*>(root); node && (!accept || accept(node)))
+        return node;
+    for (Node* child : root->getChildren())
+        if (T* found = findNode<T>(child, accept))
+            return found;
+    return nullptr;
+}
+
+// Whether the board shows an unplayed tile for which `accept` holds.
+bool boardShows(BlocksLayer* board, const std::function<bool(BlockNode*)>& accept) {
+    for (BlockRow* row : board->getBlockRows())
+        for (Node* child : row->getChildren()) {
+            auto* tile = dynamic_cast<BlockNode*>(child);
+            if (tile && !tile->getIsPlayed() && accept(tile) && view_input::isShown(tile))
+                return true;
+        }
+    return false;
+}
+
+// The experience that brings the player to one point short of the next level.
+int nextLevelShortfall(GameData* data) {
+    constexpr int kMost = 100000; // past the top level no points raise it
+    int xp = 0;
+    while (xp < kMost && GameData::levelForXP(data->getLevelXP() + xp + 1) == data->getLevelNum())
+        ++xp;
+    return xp < kMost ? xp : 0;
+}
+
+} // namespace
+
+Tour::Tour(DesktopApp& app, std::string folder) : _app(app), _folder(std::move(folder)) {}
+
+int Tour::run() {
+    std::error_code ec;
+    std::filesystem::create_directories(_folder, ec);
+    if (ec)
+        return fail("making the folder " + _folder) ? 0 : 1;
+    GameData* data = GameData::getInstance();
+    data->setDiamondNum(kTourDiamonds);
+    const bool walked = shotLoading() && playRuns();
+    if (walked)
+        _app.say(std::to_string(_shots) + " screenshots written to " + _folder);
+    return walked ? 0 : 1;
+}
+
+bool Tour::shotLoading() {
+    if (!waitFor("the loading scene",
+                 [this] { return dynamic_cast<LoadingScene*>(runningScene()) != nullptr; }))
+        return false;
+    if (!shot("loading"))
+        return false;
+    if (!waitFor("the end of loading",
+                 [this] { return runningScene() && !dynamic_cast<LoadingScene*>(runningScene()); }))
+        return false;
+    // Frames without a window outrun the notes' preloading: the start tile waits for it.
+    return _app.host()->getNotePlayer().waitUntilPreloaded(60.0) || fail("the notes preloaded");
+}
+
+bool Tour::playRuns() {
+    return playFullRun() && playLevelUpRun();
+}
+
+bool Tour::playFullRun() {
+    GameScene* game = nullptr;
+    if (!waitFor("the game scene", [&] {
+            game = dynamic_cast<GameScene*>(runningScene());
+            return game && game->getBoard();
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("game_start"))
+        return false;
+
+    BlocksLayer* board = game->getBoard();
+    AutoPlayer* bot = AutoPlayer::create(board);
+    game->addChild(bot);
+    if (!waitFor(
+            "long and half tiles on the board",
+            [&] {
+                return board->getIsStarted() &&
+                       boardShows(board, [](BlockNode* t) { return t->getIsLongTile(); }) &&
+                       boardShows(board, [](BlockNode* t) { return t->getIsHalfBlock(); });
+            },
+            kRunFrames) ||
+        !shot("game_play"))
+        return false;
+
+    auto missSoon = [&] {
+        BlockRow* next = board->getNextRowToPlay();
+        const int row = next ? next->getBlockRowIndex() : board->getRowCounter();
+        bot->setMissAtRow(row + kRowsBeforeMiss, AutoPlayer::Miss::NO_TOUCH);
+    };
+    GameReliveDialog* dialog = nullptr;
+    auto offered = [&] {
+        dialog = findNode<GameReliveDialog>(game);
+        return dialog != nullptr;
+    };
+    auto revived = [&] {
+        return !findNode<GameReliveDialog>(game) && board->getIsStarted() &&
+               !board->getIsGameOver();
+    };
+
+    // The first miss is revived by a video.
+    missSoon();
+    if (!waitFor("the revive dialog", offered))
+        return false;
+    frames(kSettleFrames);
+    RewardedVideo* video = _app.host()->getRewardedVideo();
+    if (!shot("revive") || !tap(dialog->getVideoBtn(), "the revive dialog's video button") ||
+        !waitFor("the video", [&] { return video->isShowing(); }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("revive_video") || !waitFor("the revive by video", revived))
+        return false;
+
+    // The second by diamonds.
+    missSoon();
+    if (!waitFor("the second revive dialog", offered))
+        return false;
+    frames(kSettleFrames);
+    if (!tap(dialog->getDiamondBtn(), "the revive dialog's diamond button") ||
+        !waitFor("the revive by diamonds", revived))
+        return false;
+
+    if (!waitFor(
+            "crowns",
+            [&] {
+                return game->getStarsView() && game->getStarsView()->getStarCount() >= kCrownStars;
+            },
+            kRunFrames))
+        return false;
+    frames(kSettleFrames / 3);
+    if (!shot("game_crowns"))
+        return false;
+
+    // Without revives left the third miss ends the run.
+    missSoon();
+    if (!waitFor("the result scene",
+                 [this] { return dynamic_cast<GameOverScene*>(runningScene()) != nullptr; }))
+        return false;
+    frames(kSettleFrames);
+    return shot("result");
+}
+
+bool Tour::playLevelUpRun() {
+    GameOverScene* result = dynamic_cast<GameOverScene*>(runningScene());
+    if (!result)
+        return fail("a result scene to replay from");
+    // One point short of the next level: the replay's first points raise it.
+    GameData* data = GameData::getInstance();
+    data->addLevelXPValue(nextLevelShortfall(data));
+    if (!tap(result->getReplayButton(), "the result scene's replay button"))
+        return false;
+
+    GameScene* game = nullptr;
+    if (!waitFor("the replay's game scene", [&] {
+            game = dynamic_cast<GameScene*>(runningScene());
+            return game && game != static_cast<Scene*>(result) && game->getBoard();
+        }))
+        return false;
+    AutoPlayer* bot = AutoPlayer::create(game->getBoard());
+    bot->setMissAtRow(kRowsBeforeMiss, AutoPlayer::Miss::NO_TOUCH);
+    game->addChild(bot);
+    GameReliveDialog* dialog = nullptr;
+    if (!waitFor("the replay's revive dialog", [&] {
+            dialog = findNode<GameReliveDialog>(game);
+            return dialog != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!tap(dialog->getCloseBtn(), "the revive dialog's close button"))
+        return false;
+
+    LevelDialog* levelUp = nullptr;
+    if (!waitFor("the level-up dialog", [&] {
+            levelUp = findNode<LevelDialog>(runningScene());
+            return levelUp != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("level_up") || !tap(levelUp->getReceiveButton(), "the level-up receive button"))
+        return false;
+    UnlockSongsDialog* unlock = nullptr;
+    if (!waitFor("the unlock dialog", [&] {
+            unlock = findNode<UnlockSongsDialog>(runningScene());
+            return unlock != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("unlock") || !tap(unlock->getReturnButton(), "the unlock dialog's return button"))
+        return false;
+    return waitFor("the unlock dialog to close",
+                   [this] { return !findNode<UnlockSongsDialog>(runningScene()); });
+}
+
+bool Tour::waitFor(const std::string& what, const std::function<bool()>& ready, int maxFrames) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        if (Director::getInstance()->isEnded())
+            return fail(what + " (the program ended)");
+        if (ready())
+            return true;
+        _app.step();
+    }
+    return fail(what);
+}
+
+void Tour::frames(int count) {
+    for (int frame = 0; frame < count && !Director::getInstance()->isEnded(); ++frame)
+        _app.step();
+}
+
+bool Tour::shot(const std::string& name) {
+    const std::string file = (std::filesystem::path(_folder) / (name + ".png")).string();
+    bool written = false;
+    captureScreen([&written](bool ok, const std::string&) { written = ok; },
+                  std::filesystem::absolute(file).string());
+    _app.step();
+    if (!written)
+        return fail("writing " + file);
+    ++_shots;
+    return true;
+}
+
+bool Tour::tap(Node* node, const std::string& what) {
+    if (!node || !view_input::isShown(node))
+        return fail(what + ", on screen");
+    const Vec2 point = view_input::middleOf(node);
+    view_input::touchDown(1, point);
+    _app.step();
+    view_input::touchUp(1, point);
+    _app.step();
+    return true;
+}
+
+void Tour::pressKey(KeyCode key) {
+    view_input::keyDown(key);
+    _app.step();
+    view_input::keyUp(key);
+    _app.step();
+}
+
+bool Tour::fail(const std::string& what) {
+    _app.complain("tour: did not get to " + what);
+    return false;
+}
+
+Scene* Tour::runningScene() const {
+    return Director::getInstance()->getRunningScene();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "stagekit/events/EventKeyboard.h"
+
+#include <functional>
+#include <string>
+
+class DesktopApp;
+namespace stagekit {
+class Node;
+class Scene;
+} // namespace stagekit
+
+// A walk through every screen and dialog of the game, headless and with a fixed seed, played
+// the way a player would: every button is tapped with a finger through the view, the Back key
+// is pressed, the board is played by the bot. At each screen it leaves one screenshot in its
+// folder, named after the screen ("revive.png"). The player it plays is prepared on a fresh
+// store: diamonds enough for every offer, and one point short of the next level before the
+// last run, so that the level-up and unlock dialogs show.
+class Tour {
+public:
+    // The app must be started (its loading scene on stage) and not stepped yet.
+    Tour(DesktopApp& app, std::string folder);
+
+    // The whole walk. 0 when every screen was reached and written; 1 otherwise, with the step
+    // that failed on stderr.
+    int run();
+
+private:
+    static constexpr int kWaitFrames = 600;
+
+    bool shotLoading();
+    bool playRuns();
+    // Plays the current run with the bot until the result scene has shown, reviving it once
+    // by video and once by diamonds, with crowns earned before the end.
+    bool playFullRun();
+    // Fails the run at once, closes the revive offer and waits for the level-up dialog.
+    bool playLevelUpRun();
+
+    // Steps frames until `ready` holds; false, saying what was awaited, when it does not
+    // within `maxFrames`.
+    bool waitFor(const std::string& what, const std::function<bool()>& ready,
+                 int maxFrames = kWaitFrames);
+    void frames(int count);
+    // The current frame as "<name>.png" in the folder.
+    bool shot(const std::string& name);
+    // A finger down and up again a frame later on the middle of `node`; false when it is not
+    // on screen.
+    bool tap(stagekit::Node* node, const std::string& what);
+    void pressKey(stagekit::KeyCode key);
+    bool fail(const std::string& what);
+    stagekit::Scene* runningScene() const;
+
+    DesktopApp& _app;
+    std::string _folder;
+    int _shots = 0;
+};
