@@ -5,6 +5,8 @@
 
 #include "app/LoadingScene.h"
 #include "data/GameData.h"
+#include "data/SongRecordModel.h"
+#include "data/ThemeSelectScene.h"
 #include "game/AutoPlayer.h"
 #include "game/BlockNode.h"
 #include "game/BlockRow.h"
@@ -13,12 +15,28 @@
 #include "game/GameReliveDialog.h"
 #include "game/GameScene.h"
 #include "game/StarsView.h"
+#include "guilib/Classes/gui/LikeButton.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/FeedbackDialog.h"
+#include "home/GuitGameDialog.h"
+#include "home/HomeLayer.h"
+#include "home/HomeScene.h"
 #include "home/LevelDialog.h"
+#include "home/PurchaseDialog.h"
+#include "home/RateDialog.h"
+#include "home/SettingLayer.h"
+#include "home/SongLayer.h"
+#include "home/SongListItem.h"
+#include "home/TabRankControl.h"
+#include "home/TopLevelLayer.h"
+#include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 #include "host/desktop/RewardedVideo.h"
+#include "language/LanguageSetScene.h"
+#include "listen/SongListenScene.h"
+#include "stagekit/nodes/Label.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/director/ScreenCapture.h"
@@ -31,6 +49,8 @@ using namespace stagekit;
 
 namespace {
 
+// The song the tour buys, listens to and plays: it has long and half tiles.
+constexpr int kTourSong = 15;
 // Frames for a screen or dialog to finish coming in before its picture is taken.
 constexpr int kSettleFrames = 45;
 // The diamonds the tour's player has: every offer can be paid.
@@ -85,7 +105,8 @@ int Tour::run() {
         return fail("making the folder " + _folder) ? 0 : 1;
     GameData* data = GameData::getInstance();
     data->setDiamondNum(kTourDiamonds);
-    const bool walked = shotLoading() && playRuns();
+    const bool walked = shotLoading() && visitHomeTab() && visitSongTab() && visitSettingTab() &&
+                        buyListenAndPlay() && playRuns();
     if (walked)
         _app.say(std::to_string(_shots) + " screenshots written to " + _folder);
     return walked ? 0 : 1;
@@ -102,6 +123,197 @@ bool Tour::shotLoading() {
         return false;
     // Frames without a window outrun the notes' preloading: the start tile waits for it.
     return _app.host()->getNotePlayer().waitUntilPreloaded(60.0) || fail("the notes preloaded");
+}
+
+bool Tour::visitHomeTab() {
+    if (!waitFor("the home scene", [this] {
+            _home = dynamic_cast<HomeScene*>(runningScene());
+            return _home && _home->getHomeLayer();
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("home"))
+        return false;
+
+    HomeLayer* homeTab = _home->getHomeLayer();
+    if (homeTab->getTopicItems().empty())
+        return fail("a topic on the home tab");
+    TopicListItem* topic = homeTab->getTopicItems().front();
+    if (!tapAndWait(topic->getExpandButton(), "the first topic", "the topic unfolded",
+                    [topic] { return topic->getIsExpanded() && !topic->getIsMoving(); }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("home_topic"))
+        return false;
+
+    TopLevelLayer* top = _home->getTopLevelLayer();
+    LevelDialog* level = nullptr;
+    if (!tapAndWait(top->getLevelLabel(), "the level counter", "the level dialog", [&] {
+            level = findNode<LevelDialog>(runningScene());
+            return level != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("level") || !tapAndWait(level->getCloser(), "the level dialog's close button",
+                                      "the level dialog to close",
+                                      [this] { return !findNode<LevelDialog>(runningScene()); }))
+        return false;
+
+    PurchaseDialog* diamonds = nullptr;
+    if (!tapAndWait(top->getDiamondLabel(), "the diamond counter", "the diamond dialog", [&] {
+            diamonds = findNode<PurchaseDialog>(runningScene());
+            return diamonds != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    return shot("diamonds") &&
+           tapAndWait(diamonds->getCloser(), "the diamond dialog's close button",
+                      "the diamond dialog to close",
+                      [this] { return !findNode<PurchaseDialog>(runningScene()); });
+}
+
+bool Tour::visitSongTab() {
+    if (!openTab(HomeScene::kSongTab))
+        return false;
+    SongLayer* songs = _home->getSongLayer();
+    // The first row's song is liked, so that the liked songs are not an empty list.
+    SongListItem* first = findNode<SongListItem>(
+        songs, [](SongListItem* row) { return view_input::isShown(row->getLikeButton()); });
+    if (!first)
+        return fail("a song row on the song tab");
+    if (!tap(first->getLikeButton(), "the first song's like button"))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("songs_all"))
+        return false;
+    TabRankControl* rank = songs->getRankControl();
+    const struct {
+        SONG_RANK_TYPE type;
+        const char* name;
+    } filters[] = {{SONG_RANK_HOT, "songs_hot"}, {SONG_RANK_FAVOURITE, "songs_liked"}};
+    for (const auto& filter : filters) {
+        if (!tapAndWait(rank->getLabel(filter.type), std::string("the switch to ") + filter.name,
+                        filter.name, [&] { return songs->getRankType() == filter.type; }))
+            return false;
+        frames(kSettleFrames);
+        if (!shot(filter.name))
+            return false;
+    }
+    // Back to all songs for the rest of the walk.
+    return tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
+                      [&] { return songs->getRankType() == SONG_RANK_LEVEL; });
+}
+
+bool Tour::visitSettingTab() {
+    if (!openTab(HomeScene::kSettingTab))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("settings"))
+        return false;
+    SettingLayer* settings = _home->getSettingLayer();
+
+    RateDialog* rate = nullptr;
+    if (!tapAndWait(settings->getRateRow(), "the rate row", "the rate dialog", [&] {
+            rate = findNode<RateDialog>(runningScene());
+            return rate != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    FeedbackDialog* feedback = nullptr;
+    if (!shot("rate") ||
+        !tapAndWait(rate->getStar(0), "the rate dialog's first star", "the feedback dialog", [&] {
+            feedback = findNode<FeedbackDialog>(runningScene());
+            return feedback != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("feedback") ||
+        !tapAndWait(feedback->getCloser(), "the feedback dialog's close button",
+                    "the feedback dialog to close",
+                    [this] { return !findNode<FeedbackDialog>(runningScene()); }))
+        return false;
+
+    pressKey(KeyCode::KEY_BACK);
+    GuitGameDialog* quit = nullptr;
+    if (!waitFor("the quit dialog", [&] {
+            quit = findNode<GuitGameDialog>(runningScene());
+            return quit != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("quit") ||
+        !tapAndWait(quit->getNoBtn(), "the quit dialog's no button", "the quit dialog to close",
+                    [this] { return !findNode<GuitGameDialog>(runningScene()); }))
+        return false;
+
+    LanguageSetScene* language = nullptr;
+    if (!tapAndWait(settings->getLanguageRow(), "the language row", "the language scene", [&] {
+            language = dynamic_cast<LanguageSetScene*>(runningScene());
+            return language != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("language") ||
+        !tapAndWait(language->getBackButton(), "the language scene's back button",
+                    "the home scene again", [this] { return runningScene() == _home; }))
+        return false;
+
+    ThemeSelectScene* theme = nullptr;
+    if (!tapAndWait(settings->getThemeRow(), "the theme row", "the theme scene", [&] {
+            theme = dynamic_cast<ThemeSelectScene*>(runningScene());
+            return theme != nullptr;
+        }))
+        return false;
+    frames(kSettleFrames);
+    return shot("theme") &&
+           tapAndWait(theme->getBackButton(), "the theme scene's back button",
+                      "the home scene again", [this] { return runningScene() == _home; });
+}
+
+bool Tour::buyListenAndPlay() {
+    if (!openTab(HomeScene::kHomeTab))
+        return false;
+    HomeLayer* homeTab = _home->getHomeLayer();
+    auto tourSong = [&] {
+        return findNode<SongListItem>(homeTab, [](SongListItem* row) {
+            return row->getRecord() && row->getRecord()->getID() == kTourSong;
+        });
+    };
+    SongListItem* row = tourSong();
+    if (!row)
+        return fail("the tour's song in the unfolded topic");
+    // Up the list until its row is on screen.
+    for (int tries = 0; tries < 10 && !view_input::isShown(row->getStartButton()); ++tries)
+        drag(homeTab->getScrollView(), 300.0f);
+    if (!tapAndWait(row->getStartButton(), "the tour's song's buy button", "the song bought", [&] {
+            row = tourSong();
+            return row && row->getRecord()->isAvailableForPlay();
+        }))
+        return false;
+    frames(kSettleFrames);
+    SongListenScene* listen = nullptr;
+    if (!tapAndWait(row->getListenButton(), "the tour's song's listen button", "the listen scene",
+                    [&] {
+                        listen = dynamic_cast<SongListenScene*>(runningScene());
+                        return listen != nullptr;
+                    }))
+        return false;
+    // Long enough for the balls to fall onto the line.
+    frames(kSettleFrames * 4);
+    if (!shot("listen") ||
+        !tapAndWait(listen->getBackButton(), "the listen scene's back button",
+                    "the home scene again", [this] { return runningScene() == _home; }))
+        return false;
+    row = tourSong();
+    if (!row)
+        return fail("the tour's song on the home tab again");
+    return tap(row->getStartButton(), "the tour's song's play button");
+}
+
+bool Tour::openTab(int tab) {
+    return tapAndWait(_home->getTabButton(tab), "the tab button " + std::to_string(tab),
+                      "the tab " + std::to_string(tab),
+                      [this, tab] { return _home->getCurrentTab() == tab; });
 }
 
 bool Tour::playRuns() {
@@ -278,6 +490,24 @@ bool Tour::tap(Node* node, const std::string& what) {
     view_input::touchUp(1, point);
     _app.step();
     return true;
+}
+
+bool Tour::tapAndWait(Node* node, const std::string& what, const std::string& awaited,
+                      const std::function<bool()>& opened) {
+    return tap(node, what) && waitFor(awaited, opened);
+}
+
+void Tour::drag(Node* node, float dy) {
+    constexpr int kSteps = 10;
+    const Vec2 start = view_input::middleOf(node);
+    view_input::touchDown(2, start);
+    _app.step();
+    for (int step = 1; step <= kSteps; ++step) {
+        view_input::touchMove(2, start + Vec2(0.0f, dy * step / kSteps));
+        _app.step();
+    }
+    view_input::touchUp(2, start + Vec2(0.0f, dy));
+    frames(kSettleFrames * 2);
 }
 
 void Tour::pressKey(KeyCode key) {

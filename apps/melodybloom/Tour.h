@@ -6,6 +6,7 @@
 #include <string>
 
 class DesktopApp;
+class HomeScene;
 namespace stagekit {
 class Node;
 class Scene;
@@ -30,6 +31,15 @@ private:
     static constexpr int kWaitFrames = 600;
 
     bool shotLoading();
+    // The home tab with a topic unfolded, the level and diamond dialogs of the top bar.
+    bool visitHomeTab();
+    // All, popular and liked songs.
+    bool visitSongTab();
+    // The settings, the rate and feedback dialogs, the language and theme scenes; the quit
+    // dialog on the Back key.
+    bool visitSettingTab();
+    // Buys the tour's song on the home tab, listens to it and starts it.
+    bool buyListenAndPlay();
     bool playRuns();
     // Plays the current run with the bot until the result scene has shown, reviving it once
     // by video and once by diamonds, with crowns earned before the end.
@@ -47,6 +57,12 @@ private:
     // A finger down and up again a frame later on the middle of `node`; false when it is not
     // on screen.
     bool tap(stagekit::Node* node, const std::string& what);
+    // Taps and waits for the scene or dialog it opens; `opened` finds it.
+    bool tapAndWait(stagekit::Node* node, const std::string& what, const std::string& awaited,
+                    const std::function<bool()>& opened);
+    // A finger dragged by `dy` points up from the middle of `node`, then the list coasts out.
+    void drag(stagekit::Node* node, float dy);
+    bool openTab(int tab);
     void pressKey(stagekit::KeyCode key);
     bool fail(const std::string& what);
     stagekit::Scene* runningScene() const;
@@ -54,4 +70,5 @@ private:
     DesktopApp& _app;
     std::string _folder;
     int _shots = 0;
+    HomeScene* _home = nullptr;
 };

@@ -30,6 +30,10 @@ void touchDown(int finger, const Vec2& designPoint) {
     sendTouch(&GLView::handleTouchesBegin, finger, designPoint);
 }
 
+void touchMove(int finger, const Vec2& designPoint) {
+    sendTouch(&GLView::handleTouchesMove, finger, designPoint);
+}
+
 void touchUp(int finger, const Vec2& designPoint) {
     sendTouch(&GLView::handleTouchesEnd, finger, designPoint);
 }

@@ -12,6 +12,7 @@ class Node;
 namespace view_input {
 
 void touchDown(int finger, const stagekit::Vec2& designPoint);
+void touchMove(int finger, const stagekit::Vec2& designPoint);
 void touchUp(int finger, const stagekit::Vec2& designPoint);
 // Where a finger tapping `node` lands: the middle of its content, in design coordinates.
 stagekit::Vec2 middleOf(const stagekit::Node* node);
