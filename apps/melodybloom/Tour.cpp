@@ -428,7 +428,7 @@ bool Tour::playLevelUpRun() {
         }))
         return false;
     frames(kSettleFrames);
-    if (!tap(dialog->getCloseBtn(), "the revive dialog's close button"))
+    if (!tap(dialog->getCloseButton(), "the revive dialog's close button"))
         return false;
 
     LevelDialog* levelUp = nullptr;

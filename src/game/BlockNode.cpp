@@ -1,6 +1,7 @@
 #include "game/BlockNode.h"
 
 #include "game/ThemeFrames.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 
 #include "app/Names.h"
 #include "data/GameData.h"
@@ -56,12 +57,18 @@ int tilesCountFor(SongNoteModel* main, BLOCK_TYPE type) {
     return static_cast<int>(std::ceil(std::min(length, kMaxTilesCount)));
 }
 
-Label* startLabel(float fontSize) {
+// The share of a tile's width the start text may take, and how far it pulses.
+constexpr float kStartTextShare = 0.86f;
+constexpr float kStartPulse = 1.2f;
+
+// The start text within `maxWidth`, with room left for a pulse up to `pulse` times its size.
+Label* startLabel(float fontSize, float maxWidth, float pulse = 1.0f) {
     Label* label =
         Label::createWithTTF(getLocalString(kStartText),
                              MultiLanguageManager::getInstance()->getLanguageFont(), fontSize);
     label->setTextColor(Color4B::WHITE);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    lum_FitLabelWidth(label, maxWidth / pulse);
     return label;
 }
 
@@ -220,7 +227,7 @@ void BlockNode::initStartView() {
     setContentSize(Size(_unitWidth, _unitHeight));
     addMainSprite(kStartFrame);
 
-    _startLabel = startLabel(45.0f);
+    _startLabel = startLabel(45.0f, _unitWidth * kStartTextShare);
     _startLabel->setPosition(_unitWidth / 2.0f, _unitHeight / 2.0f);
     addChild(_startLabel);
 
@@ -473,12 +480,12 @@ void BlockNode::TouchMoved(Touch* touch, Event*) {
 void BlockNode::enableStartMode() {
     if (_blockType == BLOCK_START)
         return;
-    _startLabel = startLabel(40.0f);
+    _startLabel = startLabel(40.0f, _unitWidth * kStartTextShare, kStartPulse);
     _startLabel->setPosition(_unitWidth / 2.0f, _unitHeight * (_isLongTile ? 0.1f : 0.5f));
     addChild(_startLabel, 2);
     _isStartBlock = true;
-    _startLabel->runAction(RepeatForever::create(
-        Sequence::create(ScaleTo::create(0.5f, 1.2f), ScaleTo::create(0.5f, 1.0f), nullptr)));
+    _startLabel->runAction(RepeatForever::create(Sequence::create(
+        ScaleTo::create(0.5f, kStartPulse), ScaleTo::create(0.5f, 1.0f), nullptr)));
 }
 
 void BlockNode::changeTheme() {

@@ -44,6 +44,8 @@ using stagekit::Vec2;
 namespace {
 
 const stagekit::Color3B kPink(250, 102, 154);
+// The share of the window's width the ribbon leaves for the song's title.
+constexpr float kTitleShare = 0.62f;
 const char* const kVideoRewardKey = "video_reward";
 const char* const kRateDialogKey = "rate_dialog";
 
@@ -167,6 +169,8 @@ void GameOverScene::initView() {
     title->setTextColor(stagekit::Color4B(kPink, 255));
     title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     title->setPosition(w * 0.5f, h * 0.878f);
+    // Long titles stay on the ribbon, between its hearts.
+    lum_FitLabelWidth(title, w * kTitleShare);
     addChild(title);
 
     if (Label* score = Label::createWithCharMap("fonts/num_over_score.png", 49, 70, '0')) {

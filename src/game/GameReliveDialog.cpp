@@ -91,6 +91,11 @@ void GameReliveDialog::buildView() {
         close->setTouchAreaSizeScale(3.0f);
         close->setPosition(487, 428);
         panel->addChild(close, 1);
+        _closeButton = close;
+        // The frame's own close button sits just beside it and does the same: two crosses,
+        // one over the other, would look like a fault.
+        if (MySprite* frameClose = getCloseBtn())
+            frameClose->setVisible(false);
     }
 
     buildCountdown(panel);

@@ -51,6 +51,8 @@ public:
     stagekit::Sprite* getRing() const { return _ring; }
     MySprite* getVideoBtn() const { return _videoBtn; }
     MySprite* getDiamondBtn() const { return _diamondBtn; }
+    // The red close button, in the frame's close button's place.
+    MySprite* getCloseButton() const { return _closeButton; }
 
 protected:
     GameReliveDialog() = default;
@@ -75,4 +77,5 @@ private:
     stagekit::Sprite* _ring = nullptr;        // a child of the panel
     MySprite* _videoBtn = nullptr;            // children of the panel, two-button offer only
     MySprite* _diamondBtn = nullptr;
+    MySprite* _closeButton = nullptr; // a child of the panel
 };

@@ -3,6 +3,7 @@
 #include "app/Names.h"
 #include "data/TopicModel.h"
 #include "game/ItemBackground.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/SongListItem.h"
 #include "language/MultiLanguageManager.h"
@@ -26,6 +27,15 @@ const stagekit::Color3B kDescriptionColour(255, 107, 233);
 const char* const kFoldedFrame = "topic/btn_not_expand.png";
 const char* const kUnfoldedFrame = "topic/btn_expand.png";
 constexpr float kTextX = 24.0f;
+constexpr float kNameFontSize = 32.0f;
+constexpr float kDescriptionFontSize = 28.0f;
+// The description's top below the name's middle, and the lines it may take.
+constexpr float kDescriptionTop = 24.0f;
+constexpr int kDescriptionLines = 2;
+constexpr float kDescriptionGap = 4.0f; // above the fold button
+constexpr float kFoldButtonY = 45.0f;
+// The share of the picture, from its right, that the texts keep clear of.
+constexpr float kPictureCovered = 0.75f;
 
 } // namespace
 
@@ -73,6 +83,8 @@ void TopicListItem::initView() {
         return;
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
 
+    // The texts may run over the picture's faded left edge, not onto its emblem.
+    _textWidth = w - kTextX;
     stagekit::Sprite* picture = stagekit::Sprite::create(_topic->getIconPath());
     if (picture) {
         picture->setAnchorPoint(kMiddleRight);
@@ -81,20 +93,22 @@ void TopicListItem::initView() {
         if (pictureHeight > 0)
             picture->setScale(h / pictureHeight);
         addChild(picture);
+        _textWidth -= picture->getContentSize().width * picture->getScaleX() * kPictureCovered;
     }
 
-    _nameLabel =
-        stagekit::Label::createWithTTF(_topic->getName(), languages->getLanguageTitleFont(), 32);
+    _nameLabel = stagekit::Label::createWithTTF(_topic->getName(),
+                                                languages->getLanguageTitleFont(), kNameFontSize);
     _nameLabel->setAnchorPoint(kMiddleLeft);
     _nameLabel->setTextColor(stagekit::Color4B(kNameColour, 255));
     _nameLabel->setPosition(kTextX, h - 34);
+    lum_FitLabelWidth(_nameLabel, _textWidth);
     addChild(_nameLabel);
 
-    _descriptionLabel = stagekit::Label::createWithTTF(_topic->getDescriptionStr(),
-                                                       languages->getLanguageFont(), 28);
-    _descriptionLabel->setAnchorPoint(kMiddleLeft);
+    _descriptionLabel = stagekit::Label::createWithTTF(
+        _topic->getDescriptionStr(), languages->getLanguageFont(), kDescriptionFontSize);
+    _descriptionLabel->setAnchorPoint(stagekit::Vec2(0.0f, 1.0f));
     _descriptionLabel->setTextColor(stagekit::Color4B(kDescriptionColour, 255));
-    _descriptionLabel->setPosition(kTextX, _nameLabel->getPositionY() - 43);
+    _descriptionLabel->setPosition(kTextX, _nameLabel->getPositionY() - kDescriptionTop);
     addChild(_descriptionLabel);
 
     _expandButton = MySprite::createWithSpriteFrameName(
@@ -102,14 +116,17 @@ void TopicListItem::initView() {
         CLICK_EFFECT_SHRINK);
     if (_expandButton) {
         const stagekit::Size& button = _expandButton->getContentSize();
-        _expandButton->setPosition(button.width / 2 + kTextX, 45);
+        _expandButton->setPosition(button.width / 2 + kTextX, kFoldButtonY);
         addChild(_expandButton);
+        _descriptionHeight =
+            _descriptionLabel->getPositionY() - kFoldButtonY - button.height / 2 - kDescriptionGap;
         stagekit::Label* count = stagekit::Label::createWithTTF(
             std::to_string(_topic->getSongCount()), languages->getLanguageTitleFont(), 28);
         count->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
         count->setPosition(107, button.height / 2);
         _expandButton->addChild(count);
     }
+    fitDescription();
 
     _colourStrip = stagekit::LayerColor::create(stagekit::Color4B(_topic->getBgColor(), 255), w, 1);
     _colourStrip->setIgnoreAnchorPointForPosition(false);
@@ -230,16 +247,34 @@ void TopicListItem::onSongItemSelect(stagekit::Ref* sender, SongRecordModel* rec
         _selectCallback(sender, record);
 }
 
+void TopicListItem::fitDescription() {
+    // Wrapped beside the picture; a longer text takes a smaller size rather than a third line.
+    _descriptionLabel->setSystemFontSize(kDescriptionFontSize);
+    _descriptionLabel->setDimensions(_textWidth, 0.0f);
+    auto tooBig = [this] {
+        return _descriptionLabel->getStringNumLines() > kDescriptionLines ||
+               (_descriptionHeight > 0.0f &&
+                _descriptionLabel->getContentSize().height > _descriptionHeight);
+    };
+    for (float size = kDescriptionFontSize; tooBig() && size > 12.0f;) {
+        size -= 2.0f;
+        _descriptionLabel->setSystemFontSize(size);
+    }
+}
+
 void TopicListItem::relocalise() {
     if (!_topic)
         return;
     MultiLanguageManager* languages = MultiLanguageManager::getInstance();
     if (_nameLabel) {
         _nameLabel->setSystemFontName(languages->getLanguageTitleFont());
+        _nameLabel->setSystemFontSize(kNameFontSize);
         _nameLabel->setString(_topic->getName());
+        lum_FitLabelWidth(_nameLabel, _textWidth);
     }
     if (_descriptionLabel) {
         _descriptionLabel->setSystemFontName(languages->getLanguageFont());
         _descriptionLabel->setString(_topic->getDescriptionStr());
+        fitDescription();
     }
 }

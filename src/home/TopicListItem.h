@@ -82,11 +82,14 @@ private:
     void fold();
     void unfold();
     void relocalise();
+    void fitDescription();
 
     TopicModel* _topic = nullptr; // retained
     float _width = 0.0f;
     float _height = 0.0f;
     stagekit::Size _itemSize;
+    float _textWidth = 0.0f;         // what the name and description may take
+    float _descriptionHeight = 0.0f; // down to the fold button; 0: no limit
     bool _isExpanded = false;
     bool _isItemsCreated = false;
     bool _isMoving = false;

@@ -3,6 +3,7 @@
 #include <string>
 
 namespace stagekit {
+class Label;
 class Node;
 class Sprite;
 } // namespace stagekit
@@ -14,3 +15,8 @@ stagekit::Sprite* lum_CreateSprite(const std::string& name);
 
 // The pop-in of a dialog's panel: up to 1.05 in 0.15 s, then back to 1.0 in 0.1 s.
 void lum_RunPopIn(stagekit::Node* node);
+
+// A one-line font label wider than `maxWidth` takes a smaller font size so that it fits: texts
+// of longer languages stay inside their tile, button or ribbon. Its scale is left alone, for
+// the actions that pulse it. A label that fits, or a character-map one, is left as it is.
+void lum_FitLabelWidth(stagekit::Label* label, float maxWidth);
