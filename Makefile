@@ -11,7 +11,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play gallery clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play gallery screenshots clean format
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -131,6 +131,16 @@ gallery: build
 		echo "make gallery: no display: the gallery draws offscreen and saves a screenshot to $(BUILD_DIR)/gallery.png"; \
 		$(BUILD_DIR)/apps/gallery/gallery --screenshot $(BUILD_DIR)/gallery.png; \
 	fi
+
+# The tour of every screen and dialog (headless, the bot playing, a fixed seed) at two phone
+# sizes in three interface languages, into docs/screenshots/<size>/<lang>/.
+SCREENSHOT_SIZES ?= 360x640 540x1170
+SCREENSHOT_LANGS ?= en_US ar_EG ja_JP
+screenshots: build
+	@for size in $(SCREENSHOT_SIZES); do for lang in $(SCREENSHOT_LANGS); do \
+		$(BUILD_DIR)/apps/melodybloom/melodybloom --tour docs/screenshots/$$size/$$lang \
+			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
+	done; done
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

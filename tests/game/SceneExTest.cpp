@@ -2,6 +2,7 @@
 
 #include "guilib/Classes/gui/CSceneEx.h"
 #include "guilib/Classes/gui/LumHelpers.h"
+#include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
@@ -121,3 +122,22 @@ TEST_F(SceneExTest, SpriteFromAFileOrAFrame) {
 }
 
 } // namespace
+
+TEST_F(SceneExTest, LabelsWiderThanTheirPlaceTakeASmallerSize) {
+    stagekit::Label* wide = stagekit::Label::createWithTTF("スタート", "", 40);
+    wide->setScale(1.2f);
+    const float before = wide->getContentSize().width;
+    ASSERT_GT(before, 100.0f);
+    lum_FitLabelWidth(wide, 100.0f);
+    EXPECT_LE(wide->getContentSize().width, 100.0f);
+    EXPECT_GT(wide->getContentSize().width, 80.0f); // no smaller than it needs to be
+    EXPECT_LT(wide->getSystemFontSize(), 40.0f);
+    EXPECT_FLOAT_EQ(wide->getScaleX(), 1.2f); // pulses keep working on the scale
+
+    stagekit::Label* fits = stagekit::Label::createWithTTF("Go", "", 40);
+    lum_FitLabelWidth(fits, 100.0f);
+    EXPECT_FLOAT_EQ(fits->getSystemFontSize(), 40.0f);
+    lum_FitLabelWidth(nullptr, 100.0f);
+    lum_FitLabelWidth(fits, 0.0f);
+    EXPECT_FLOAT_EQ(fits->getSystemFontSize(), 40.0f);
+}
