@@ -58,6 +58,15 @@ void addDiamonds(int amount) {
         names::kUpdateAniNotification, stagekit::Integer::create(amount));
 }
 
+// The panel is scaled to the window's width only, so on a screen taller than 9:16 the rows
+// laid out as shares of a 9:16 screen's height keep their places on it: measured from the
+// panel's middle in 9:16 heights rather than in the window's.
+constexpr float kPanelY = 0.532f;
+float onPanel(float share) {
+    const Size win = Director::getInstance()->getWinSize();
+    return win.height * kPanelY + (share - kPanelY) * win.width * 16.0f / 9.0f;
+}
+
 void addToRunningScene(stagekit::Node* dialog, const char* name) {
     stagekit::Scene* scene = Director::getInstance()->getRunningScene();
     if (!dialog || !scene)
@@ -141,7 +150,7 @@ void GameOverScene::initView() {
     addChild(_topBar);
 
     stagekit::Sprite* panel = lum_CreateSprite("over/bg.png");
-    panel->setPosition(w * 0.5f, h * 0.532f);
+    panel->setPosition(w * 0.5f, h * kPanelY);
     if (panel->getContentSize().width > 0)
         panel->setScale(w / panel->getContentSize().width);
     addChild(panel);
@@ -160,7 +169,7 @@ void GameOverScene::initView() {
 
     if (StarsView* starsView = StarsView::create("over/star", _starsNum, 26, true)) {
         starsView->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        starsView->setPosition(w * 0.5f, h * 0.78f);
+        starsView->setPosition(w * 0.5f, onPanel(0.78f));
         addChild(starsView);
     }
 
@@ -168,7 +177,7 @@ void GameOverScene::initView() {
     Label* title = Label::createWithTTF(_record->getTitle(), language->getLanguageTitleFont(), 46);
     title->setTextColor(stagekit::Color4B(kPink, 255));
     title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    title->setPosition(w * 0.5f, h * 0.878f);
+    title->setPosition(w * 0.5f, onPanel(0.878f));
     // Long titles stay on the ribbon, between its hearts.
     lum_FitLabelWidth(title, w * kTitleShare);
     addChild(title);
@@ -177,7 +186,7 @@ void GameOverScene::initView() {
         score->setString(std::to_string(_score));
         score->setColor(kPink);
         score->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-        score->setPosition(w * 0.5f, h * 0.68f);
+        score->setPosition(w * 0.5f, onPanel(0.68f));
         addChild(score);
     }
 
@@ -187,7 +196,7 @@ void GameOverScene::initView() {
                              language->getLanguageFont(), 38);
     best->setTextColor(stagekit::Color4B(kPink, 255));
     best->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    best->setPosition(w * 0.5f, h * 0.63f);
+    best->setPosition(w * 0.5f, onPanel(0.63f));
     best->setName("best_score");
     addChild(best);
 
@@ -202,7 +211,7 @@ void GameOverScene::addVideoItem() {
     _videoItem = MySprite::createEmpty(
         Size(win.width * 0.92f, 140), [this](Ref* sender) { onVideoClicked(sender); },
         CLICK_EFFECT_SHRINK);
-    _videoItem->setPosition(win.width * 0.5f, win.height * 0.328f);
+    _videoItem->setPosition(win.width * 0.5f, onPanel(0.328f));
     addChild(_videoItem);
     create_9scale_item_bg(_videoItem);
     const Size item = _videoItem->getContentSize();
@@ -238,7 +247,7 @@ void GameOverScene::addButtons() {
     _homeButton = button("over/btn_home.png", &GameOverScene::onHomeClicked);
     _shareButton = button("over/btn_share.png", &GameOverScene::onShareClicked);
 
-    const float y = win.height * 0.186f;
+    const float y = onPanel(0.186f);
     const float replayX = win.width * 0.5f;
     const float replayWidth = _replayButton->getContentSize().width;
     _replayButton->setPosition(replayX, y);
