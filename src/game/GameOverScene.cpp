@@ -64,7 +64,8 @@ void addDiamonds(int amount) {
 constexpr float kPanelY = 0.532f;
 float onPanel(float share) {
     const Size win = Director::getInstance()->getWinSize();
-    return win.height * kPanelY + (share - kPanelY) * win.width * 16.0f / 9.0f;
+    const float nineBySixteen = win.width * 16.0f / 9.0f;
+    return share * nineBySixteen + (win.height - nineBySixteen) * kPanelY;
 }
 
 void addToRunningScene(stagekit::Node* dialog, const char* name) {
