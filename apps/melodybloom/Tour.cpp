@@ -519,6 +519,12 @@ void Tour::pressKey(KeyCode key) {
 
 bool Tour::fail(const std::string& what) {
     _app.complain("tour: did not get to " + what);
+    // What the screen showed instead, to see why.
+    if (!Director::getInstance()->isEnded()) {
+        const std::string file = (std::filesystem::path(_folder) / "failed.png").string();
+        captureScreen([](bool, const std::string&) {}, std::filesystem::absolute(file).string());
+        _app.step();
+    }
     return false;
 }
 

@@ -167,10 +167,12 @@ int main(int argc, char** argv) {
         play.autoplay = false; // the tour plays with its own bot
     }
 
-    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
     // The loading scene goes on to the home scene; --play is a deep link pushed on it.
     if (!app.start(DesktopApp::SceneFactory()))
         return 1;
+    // After the start, which sets the writable path: the keyboard manager reads the store,
+    // and a store opened before would be the default folder's, whatever --data says.
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     setGameSceneMaker([&play]() -> Scene* {
         Scene* game = createGameScene();
