@@ -34,6 +34,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -423,6 +424,54 @@ TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
             }
         }
     }
+}
+
+// A long tile stacks its cells edge to edge, and a filtered draw samples half a pixel past each
+// cell's rectangle: every frame of the tiles' sheet is ringed by copies of its own edge pixels,
+// so that no transparent padding darkens a join into a seam.
+TEST_F(PackageCheck, TileFramesRepeatTheirEdgePixelsIntoThePadding) {
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
+    ASSERT_TRUE(sheetList.count("metadata") && sheetList.count("frames"));
+    stagekit::Image sheet;
+    ASSERT_TRUE(sheet.initWithImageFile(
+        "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString()));
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile("img/block.plist");
+    const int sheetWidth = sheet.getWidth();
+    auto pixel = [&](int x, int y) {
+        const unsigned char* p =
+            sheet.getData() + (static_cast<std::size_t>(y) * sheetWidth + x) * 4;
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    int checked = 0;
+    for (const auto& entry : sheetList.at("frames").asValueMap()) {
+        SCOPED_TRACE(entry.first);
+        stagekit::SpriteFrame* frame = frames->getSpriteFrameByName(entry.first);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_FALSE(frame->isRotated());
+        const stagekit::Rect& rect = frame->getRect();
+        const int left = static_cast<int>(rect.origin.x);
+        const int top = static_cast<int>(rect.origin.y);
+        const int right = left + static_cast<int>(rect.size.width) - 1;
+        const int bottom = top + static_cast<int>(rect.size.height) - 1;
+        ASSERT_GE(left, 1);
+        ASSERT_GE(top, 1);
+        ASSERT_LT(right + 1, sheetWidth);
+        ASSERT_LT(bottom + 1, sheet.getHeight());
+        for (int x : {left, (left + right) / 2, right}) {
+            EXPECT_EQ(pixel(x, top - 1), pixel(x, top)) << "above " << x;
+            EXPECT_EQ(pixel(x, bottom + 1), pixel(x, bottom)) << "below " << x;
+        }
+        for (int y : {top, (top + bottom) / 2, bottom}) {
+            EXPECT_EQ(pixel(left - 1, y), pixel(left, y)) << "left of " << y;
+            EXPECT_EQ(pixel(right + 1, y), pixel(right, y)) << "right of " << y;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST_F(PackageCheck, DataTextsHaveEveryLanguage) {

@@ -115,16 +115,24 @@ class Renderer:
             done = dict(zip(unique, pool.map(one, unique)))
         return [done[job] for job in jobs]
 
-    def sheet(self, size, placements):
-        """One PNG of the given size with each (png path, x, y) copied in; cached."""
-        key = digest("sheet", f"{size[0]}x{size[1]}",
+    def sheet(self, size, placements, edge=0):
+        """One PNG of the given size with each (png path, x, y) copied in; cached. With `edge`,
+        each picture's outer pixels are also repeated that many pixels outward around it."""
+        key = digest("sheet", f"{size[0]}x{size[1]}", f"edge {edge}",
                      *[f"{p.name}@{x},{y}" for p, x, y in placements])
         target = self._use(self.cache / f"{key}.png")
         if target.exists():
             return target
         args = [self.convert, "-size", f"{size[0]}x{size[1]}", "xc:none"]
         for path, x, y in placements:
-            args += [str(path), "-geometry", f"+{x}+{y}", "-compose", "over", "-composite"]
+            if edge:
+                w, h = png_size(path)
+                args += ["(", str(path), "-virtual-pixel", "edge", "-filter", "point", "-set",
+                         "option:distort:viewport", f"{w + 2 * edge}x{h + 2 * edge}-{edge}-{edge}",
+                         "-distort", "SRT", "0", "+repage", ")",
+                         "-geometry", f"+{x - edge}+{y - edge}", "-compose", "over", "-composite"]
+            else:
+                args += [str(path), "-geometry", f"+{x}+{y}", "-compose", "over", "-composite"]
         tmp = self._tmp(target)
         subprocess.run(args + _PNG_OUT + [f"PNG32:{tmp}"], check=True, stderr=subprocess.PIPE)
         tmp.replace(target)

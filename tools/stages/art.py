@@ -22,6 +22,10 @@ from tools.stages.data import read_languages, read_themes
 sys.dont_write_bytecode = True
 
 PADDING = 2
+# Filtered drawing samples half a pixel past a frame's rectangle; where the frame's edge is
+# opaque, transparent padding there would darken the edge into a seam (long tiles stack their
+# cells edge to edge), so the edge pixels are repeated this far into the padding.
+EDGE = 1
 MAX_SHEET = 4096
 
 
@@ -209,9 +213,12 @@ def run(ctx):
     for sheet, members in sorted(sheets.items()):
         size, places = packer.pack({j.name: tuple(j.entry["size"]) for j in members},
                                    padding=PADDING, max_side=MAX_SHEET)
+        # Each frame sits one pixel into its padded box, ringed by copies of its own edge.
+        places = {n: (x + EDGE, y + EDGE) for n, (x, y) in places.items()}
         by_name = {j.name: j for j in members}
         problems += check_layout(sheet, size, {n: (x, y, *by_name[n].entry["size"]) for n, (x, y) in places.items()})
-        picture = renderer.sheet(size, [(by_name[n].path, x, y) for n, (x, y) in sorted(places.items())])
+        picture = renderer.sheet(size, [(by_name[n].path, x, y) for n, (x, y) in sorted(places.items())],
+                                 edge=EDGE)
         texture = sheet[:-len(".plist")] + ".png"
         target = ctx.out / texture
         target.parent.mkdir(parents=True, exist_ok=True)
