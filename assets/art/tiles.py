@@ -143,7 +143,10 @@ def _column(doc, theme, top_round, bottom_round):
     # The track the press runs along.
     ty0 = 60 if top_round else 0
     ty1 = h - 60 if bottom_round else h
-    doc.rect(w / 2 - 5, ty0, 10, ty1 - ty0, rx=5 if (top_round or bottom_round) else 0, fill=WHITE,
+    # Rounded only where the tile ends: square where it runs on into the next cell.
+    tr = 5 if top_round else 0
+    br = 5 if bottom_round else 0
+    doc.path(round_rect(w / 2 - 5, ty0, 10, ty1 - ty0, (tr, tr, br, br)), fill=WHITE,
              opacity=0.28 if theme != "black" else 0.16)
 
 
