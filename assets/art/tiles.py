@@ -154,8 +154,10 @@ def _column(doc, theme, top_round, bottom_round):
 def long_a(doc, theme):
     _column(doc, theme, top_round=False, bottom_round=True)
     w, h = doc.width, doc.height
-    doc.circle(w / 2, h - 62, 26, fill="none", stroke=WHITE, stroke_width=7, opacity=0.75)
-    doc.circle(w / 2, h - 62, 10, fill=WHITE, opacity=0.75)
+    # Rabbit's cells are near white down the middle: a white ring would vanish there.
+    ring = darker(THEMES[theme]["bottom"], 0.15) if theme == "rabbit" else WHITE
+    doc.circle(w / 2, h - 62, 26, fill="none", stroke=ring, stroke_width=7, opacity=0.75)
+    doc.circle(w / 2, h - 62, 10, fill=ring, opacity=0.75)
 
 
 @draw("block_{theme}_long_b.png", theme=THEME_RE)
