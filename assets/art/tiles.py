@@ -186,7 +186,8 @@ def long_press_top(doc, theme):
     x0, x1 = w * 0.125, w * 0.875
     cw = x1 - x0
     top = h * 0.044
-    glow(doc, w / 2, top + cw * 0.42, cw * 0.62, WHITE, 0.55)
+    # The glow fades out before the picture's top edge, which would cut it off in a hard line.
+    glow(doc, w / 2, top + cw * 0.42, top + cw * 0.42, WHITE, 0.55)
     head = (f"M{fmt(x0)},{h} V{fmt(top + cw * 0.42)} A{fmt(cw / 2)},{fmt(cw * 0.42)} 0 0 1 "
             f"{fmt(x1)},{fmt(top + cw * 0.42)} V{h} Z")
     doc.path(head, fill=color)
