@@ -16,8 +16,8 @@ namespace {
 // beside it and leaves.
 class AutoPlayerStarter : public Node {
 public:
-    static AutoPlayerStarter* create(int missRow) {
-        return autoreleaseIfInitialised(new (std::nothrow) AutoPlayerStarter(missRow),
+    static AutoPlayerStarter* create(int missRow, AutoPlayer::Miss miss) {
+        return autoreleaseIfInitialised(new (std::nothrow) AutoPlayerStarter(missRow, miss),
                                         [](AutoPlayerStarter* node) { return node->init(); });
     }
 
@@ -33,15 +33,16 @@ public:
             return;
         AutoPlayer* player = AutoPlayer::create(board);
         if (_missRow >= 0)
-            player->setMissAtRow(_missRow, AutoPlayer::Miss::NO_TOUCH);
+            player->setMissAtRow(_missRow, _miss);
         scene->addChild(player);
         unscheduleUpdate();
         removeFromParent();
     }
 
 private:
-    explicit AutoPlayerStarter(int missRow) : _missRow(missRow) {}
+    AutoPlayerStarter(int missRow, AutoPlayer::Miss miss) : _missRow(missRow), _miss(miss) {}
     int _missRow;
+    AutoPlayer::Miss _miss;
 };
 
 } // namespace
@@ -61,7 +62,8 @@ BlocksLayer* findBoard(Node* node) {
     return nullptr;
 }
 
-void attachAutoPlayer(Scene* game, int missRow) {
+void attachAutoPlayer(Scene* game, int missRow, bool wrongCell) {
     if (game)
-        game->addChild(AutoPlayerStarter::create(missRow));
+        game->addChild(AutoPlayerStarter::create(missRow, wrongCell ? AutoPlayer::Miss::WRONG_CELL
+                                                                    : AutoPlayer::Miss::NO_TOUCH));
 }

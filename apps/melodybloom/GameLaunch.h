@@ -13,5 +13,5 @@ stagekit::Scene* createGameScene();
 // The board somewhere under `node`, or null.
 BlocksLayer* findBoard(stagekit::Node* node);
 // Plays the run of `game` by itself once its board is there, missing the row `missRow` (none
-// when negative).
-void attachAutoPlayer(stagekit::Scene* game, int missRow);
+// when negative): letting it go by, or with `wrongCell` tapping an empty cell of it.
+void attachAutoPlayer(stagekit::Scene* game, int missRow, bool wrongCell = false);

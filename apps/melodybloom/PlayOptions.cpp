@@ -27,15 +27,22 @@ void PlayOptions::addFlags(DesktopOptions& options) {
                          return std::string();
                      }});
     DesktopOptions::Flag bot{
-        "--autoplay", "", "the bot plays the run; --autoplay=miss:R misses row R",
+        "--autoplay", "",
+        "the bot plays the run; =miss:R lets row R go by, =wrong:R taps beside it",
         [this](const std::string& value) {
             autoplay = true;
             if (value.empty())
                 return std::string();
-            const int row = value.rfind("miss:", 0) == 0 ? whole(value.substr(5)) : -1;
+            const bool wrong = value.rfind("wrong:", 0) == 0;
+            int row = -1;
+            if (wrong)
+                row = whole(value.substr(6));
+            else if (value.rfind("miss:", 0) == 0)
+                row = whole(value.substr(5));
             if (row < 0)
-                return "--autoplay takes =miss:R, not \"=" + value + "\"";
+                return "--autoplay takes =miss:R or =wrong:R, not \"=" + value + "\"";
             missRow = row;
+            missWrongCell = wrong;
             return std::string();
         }};
     bot.inlineValue = true;

@@ -8,13 +8,14 @@
 struct PlayOptions {
     int song = 0; // the song list's ID; 0: no run
     bool autoplay = false;
-    int missRow = -1; // the row the bot misses; none when negative
+    int missRow = -1;           // the row the bot misses; none when negative
+    bool missWrongCell = false; // it misses by tapping an empty cell of the row
     bool keys = false;
     bool latencyProbe = false;
     // Where the tour of every screen writes its screenshots; empty: no tour.
     std::string tourDir;
 
-    // Adds --play ID, --autoplay[=miss:R], --keys, --latency-probe and --tour DIR to `options`;
-    // this object must outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe and --tour DIR to
+    // `options`; this object must outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
     setGameSceneMaker([&play]() -> Scene* {
         Scene* game = createGameScene();
         if (game && play.autoplay)
-            attachAutoPlayer(game, play.missRow);
+            attachAutoPlayer(game, play.missRow, play.missWrongCell);
         return game;
     });
     if (tour)

@@ -54,6 +54,7 @@ TEST(PlayOptions, ReadsTheRunFlags) {
     EXPECT_EQ(play.song, 12);
     EXPECT_TRUE(play.autoplay);
     EXPECT_EQ(play.missRow, 3);
+    EXPECT_FALSE(play.missWrongCell);
     EXPECT_TRUE(play.keys);
     EXPECT_FALSE(play.latencyProbe);
 
@@ -61,8 +62,14 @@ TEST(PlayOptions, ReadsTheRunFlags) {
     ASSERT_TRUE(parse(plain, {"--autoplay", "--latency-probe"}, error)) << error;
     EXPECT_TRUE(plain.autoplay);
     EXPECT_EQ(plain.missRow, -1);
+    EXPECT_FALSE(plain.missWrongCell);
     EXPECT_TRUE(plain.latencyProbe);
     EXPECT_EQ(plain.song, 0);
+
+    PlayOptions beside;
+    ASSERT_TRUE(parse(beside, {"--autoplay=wrong:5"}, error)) << error;
+    EXPECT_EQ(beside.missRow, 5);
+    EXPECT_TRUE(beside.missWrongCell);
 
     const struct {
         std::vector<std::string> args;
@@ -71,8 +78,9 @@ TEST(PlayOptions, ReadsTheRunFlags) {
         {{"--play", "0"}, "--play takes a song ID, not \"0\""},
         {{"--play", "-4"}, "--play takes a song ID, not \"-4\""},
         {{"--play", "99999999999"}, "--play takes a song ID, not \"99999999999\""},
-        {{"--autoplay=miss:"}, "--autoplay takes =miss:R, not \"=miss:\""},
-        {{"--autoplay=hit:3"}, "--autoplay takes =miss:R, not \"=hit:3\""},
+        {{"--autoplay=miss:"}, "--autoplay takes =miss:R or =wrong:R, not \"=miss:\""},
+        {{"--autoplay=wrong:x"}, "--autoplay takes =miss:R or =wrong:R, not \"=wrong:x\""},
+        {{"--autoplay=hit:3"}, "--autoplay takes =miss:R or =wrong:R, not \"=hit:3\""},
         {{"--keys=on"}, "unknown argument \"--keys=on\""},
         {{"--play=7"}, ""}, // a flag with a value may carry it inline
     };
