@@ -21,6 +21,9 @@ const stagekit::Vec2 kMiddleLeft(0.0f, 0.5f);
 const stagekit::Vec2 kMiddleRight(1.0f, 0.5f);
 const stagekit::Color3B kLevelColour(255, 94, 193);
 const stagekit::Color3B kTextColour(253, 111, 161);
+// The experience figures sit on a bar that is white where empty and pink where filled: a deep
+// plum reads on both.
+const stagekit::Color3B kProgressTextColour(110, 64, 128);
 // Between the diamond icon and its amount, and between a song icon and its text.
 constexpr float kGap = 5.0f;
 constexpr float kSongLineX = 30.0f;
@@ -173,6 +176,7 @@ void LevelDialog::initInfoView() {
     _progressLabel = makeLabel(std::to_string(current) + "/" + std::to_string(total),
                                MultiLanguageManager::getInstance()->getLanguageFont(), 30,
                                stagekit::Vec2::ANCHOR_MIDDLE);
+    _progressLabel->setTextColor(stagekit::Color4B(kProgressTextColour, 255));
     _progressLabel->setPosition(barCentre);
     container->addChild(_progressLabel);
 
