@@ -182,7 +182,9 @@ def splash_background(doc):
     confetti(doc, (0, 0, w, h), 40, [WHITE, "#ffb3cf"], 13, shapes=("note", "sparkle", "heart"))
     glow(doc, w / 2, h * 0.4, 330, WHITE, 0.7)
     _logo_flower(doc, w / 2, h * 0.4, 400)
-    doc.text(w / 2, h * 0.62, "Melody Bloom", 92, fill=WHITE, stroke=PINK_DEEP, stroke_width=12)
+    # The splash is scaled to the window's height, so a tall phone shows only its middle (about
+    # 590 of 720 at 9:19.5): the title keeps inside that.
+    doc.text(w / 2, h * 0.62, "Melody Bloom", 76, fill=WHITE, stroke=PINK_DEEP, stroke_width=11)
     doc.text(w / 2, h * 0.62 + 64, "piano tiles in full bloom", 34, fill=PINK, weight="bold")
     # Piano keys along the bottom.
     kw = w / 10
