@@ -498,8 +498,18 @@ def dialog_level(doc):
 
 @draw("img/bg_purchase.png")
 def dialog_purchase(doc):
+    """The counter sits on the band and the video row just below it; the rest of the card holds
+    a heap of diamonds, what the row gives, so the card does not look half built."""
     w, h = doc.width, doc.height
-    header_card(doc, 6, 6, w - 12, h - 12, 130, top="#ffa0c8", bottom="#ff7fb2")
+    header_card(doc, 6, 6, w - 12, h - 12, 112, top="#ffa0c8", bottom="#ff7fb2")
+    cx, cy = w / 2, h - 120
+    glow(doc, cx, cy, 150, "#bfeaff", 0.8)
+    doc.ellipse(cx, cy + 62, 170, 20, fill="#f3c9dc", opacity=0.55)
+    for dx, dy, s, color in ((-118, 38, 62, "#b49bff"), (118, 38, 62, "#ff8fb8"),
+                             (-62, 22, 84, DIAMOND), (62, 22, 84, "#7fd8ff"), (0, -8, 118, DIAMOND)):
+        diamond(doc, cx + dx, cy + dy, s, s * 0.84, color=color)
+    for fx, fy, r in ((0.2, 0.62, 11), (0.8, 0.6, 13), (0.33, 0.86, 8), (0.68, 0.88, 9), (0.5, 0.6, 7)):
+        doc.path(sparkle(w * fx, h * fy, r), fill="#ffd86b")
 
 
 @draw("img/bg_rate.png")
