@@ -179,7 +179,8 @@ void RewardedVideo::build() {
         const float side = screenH * 0.22f;
         LayerColor* shape = LayerColor::create(shapeColours[i], side, side);
         shape->setPosition(screenW * (0.1f + 0.3f * i), screenH * (0.2f + 0.25f * i));
-        const float travel = screenW * 0.5f * (i % 2 ? -1.0f : 1.0f) * (i == 1 ? 0.5f : 1.0f);
+        // The first shape goes right, the others left, so none leaves the screen.
+        const float travel = screenW * 0.5f * (i == 0 ? 1.0f : -1.0f) * (i == 1 ? 0.5f : 1.0f);
         auto* there = MoveBy::create(1.2f + 0.3f * i, Vec2(travel, 0));
         auto* back = MoveBy::create(1.2f + 0.3f * i, Vec2(-travel, 0));
         shape->runAction(RepeatForever::create(Sequence::create(there, back)));
