@@ -19,6 +19,9 @@ const char* const kTipsSheet = "img/keyboar_tips.plist";
 const char* const kKeyTipFrame = "keyboard_tips/key_%d.png";
 constexpr float kPulseScale = 1.15f;
 constexpr float kPulseSeconds = 0.5f;
+// Where a key cap's centre sits in its band, from the bottom: low enough that the start tile's
+// label, in the middle of the same band, stays readable.
+constexpr float kTipCentre = 0.22f;
 
 std::string defaultKeyCodeText() {
     std::string text;
@@ -75,6 +78,11 @@ stagekit::Node* SongKeyboardManager::getKeyboardGuideInfo() const {
         stagekit::Sprite* tip = stagekit::Sprite::createWithSpriteFrameName(frame);
         if (!tip)
             continue;
+        // Placed at the band's middle but hung below it, so its pulse grows around that point.
+        const float tipHeight = tip->getContentSize().height;
+        if (tipHeight > 0)
+            tip->setAnchorPoint(
+                stagekit::Vec2(0.5f, 0.5f + band * (0.5f - kTipCentre) / tipHeight));
         tip->setPosition(column * (static_cast<float>(i) + 0.5f), band / 2);
         tip->runAction(stagekit::RepeatForever::create(
             stagekit::Sequence::create(stagekit::ScaleTo::create(kPulseSeconds, kPulseScale),
