@@ -2,6 +2,7 @@
 
 #include "app/LoadingScene.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/NotePlayer.h"
 
 #include "stagekit/backends/headless/HeadlessRunner.h"
 #include "stagekit/backends/sdl2/SdlAudio.h"
@@ -121,10 +122,13 @@ void DesktopApp::pickDrivers() {
 
 void DesktopApp::openSound() {
     // Opened before the runner's sound backend would: without a usable sound device the dummy
-    // driver still mixes, so the notes are silent rather than lost.
-    if (!SdlAudio::open()) {
+    // driver still mixes, so the notes are silent rather than lost. At the notes' own rate,
+    // nothing is resampled.
+    SdlAudio::Config config;
+    config.sampleRate = NotePlayer::SAMPLE_RATE;
+    if (!SdlAudio::open(config)) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SdlAudio::open())
+        if (SdlAudio::open(config))
             say("no sound device, mixing with the dummy audio driver");
     }
 }

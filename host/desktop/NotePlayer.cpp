@@ -2,45 +2,43 @@
 
 #include "host/desktop/PianoKeys.h"
 #include "host/desktop/PianoSynth.h"
+#include "host/desktop/SampleDecoder.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
 #include "stagekit/platform/FileUtils.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
-
+#include <algorithm>
 #include <chrono>
 
 using stagekit::SdlAudio;
 
 namespace {
 
-// Leaves room for chords of many voices before the mix clips.
-constexpr float kVoiceVolume = 0.75f;
-
-Mix_Chunk* chunkFromBytes(const void* bytes, std::size_t size) {
-    if (size == 0)
-        return nullptr;
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    return stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
-}
+// Leaves room for chords of many voices before the mix clips: 96 of 128.
+constexpr int kVoiceVolume = 96;
+constexpr int kVoiceVolumeShift = 7;
+// Decoding is short work; more threads than this only crowd the start-up.
+constexpr int kMaxPreloadThreads = 4;
 
 } // namespace
 
 NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
-    : _onPreloaded(std::move(onPreloaded)), _pool(voices),
-      _voices(static_cast<std::size_t>(_pool.getVoiceCount()), 0),
-      _chunks(PianoKeys::KEY_COUNT, nullptr) {}
+    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(PianoKeys::KEY_COUNT),
+      _voices(static_cast<std::size_t>(_pool.getVoiceCount())) {}
 
 NotePlayer::~NotePlayer() {
     cancelPreload();
-    if (_worker.joinable())
-        _worker.join();
-    for (uint64_t voice : _voices)
-        SdlAudio::stop(voice);
-    for (Mix_Chunk* chunk : _chunks)
-        if (chunk)
-            Mix_FreeChunk(chunk);
+    for (std::thread& worker : _workers)
+        if (worker.joinable())
+            worker.join();
+    // Once removed, the audio thread no longer reads the samples.
+    SdlAudio::removeMixSource(_mixSource);
+}
+
+int NotePlayer::preloadThreadCount() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    // One core is left to the main thread, which decodes the pictures meanwhile.
+    return std::clamp(cores - 1, 1, kMaxPreloadThreads);
 }
 
 void NotePlayer::startPreload() {
@@ -51,12 +49,18 @@ void NotePlayer::startPreload() {
     }
     if (_preloading.exchange(true))
         return;
-    // On this thread: opening the device and the decoders is not for a worker.
-    const bool open = SdlAudio::open();
-    if (open)
-        Mix_Init(MIX_INIT_MP3);
+    // On this thread: opening the device is not for a worker.
+    SdlAudio::Config config;
+    config.sampleRate = SAMPLE_RATE;
+    const bool open = SdlAudio::open(config);
     const int rate = open ? SdlAudio::sampleRate() : 0;
-    _worker = std::thread([this, rate] { preload(rate); });
+    if (open)
+        _mixSource = SdlAudio::addMixSource(
+            [this](int16_t* samples, int frames, int channels) { mix(samples, frames, channels); });
+    const int threads = preloadThreadCount();
+    _runningWorkers = threads;
+    for (int t = 0; t < threads; ++t)
+        _workers.emplace_back([this, rate] { preload(rate); });
 }
 
 void NotePlayer::cancelPreload() {
@@ -69,29 +73,38 @@ void NotePlayer::cancelPreload() {
 }
 
 void NotePlayer::preload(int sampleRate) {
-    stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-    // Without a device there is nothing to convert the samples for: the notes stay silent.
-    for (int key = 0; key < PianoKeys::KEY_COUNT && sampleRate > 0; ++key) {
+    // Without a device there is nothing to decode the samples for: the notes stay silent.
+    for (int key = _nextKey++; key < PianoKeys::KEY_COUNT && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
-        const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
-        Mix_Chunk* chunk = nullptr;
-        if (files->isFileExist(path)) {
-            stagekit::Data data = files->getDataFromFile(path);
-            chunk = chunkFromBytes(data.data(), data.size());
-            if (chunk)
-                ++_loadedFiles;
-        }
-        if (!chunk) {
-            const std::vector<uint8_t> wav =
-                PianoSynth::encodeWav(PianoSynth::render(key, sampleRate), sampleRate);
-            chunk = chunkFromBytes(wav.data(), wav.size());
-            if (chunk)
-                ++_synthesised;
-        }
-        _chunks[static_cast<std::size_t>(key)] = chunk;
+        loadKey(key, sampleRate);
     }
-    if (_cancelled)
+    finishPreload();
+}
+
+void NotePlayer::loadKey(int key, int sampleRate) {
+    stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
+    const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
+    std::vector<int16_t> sample;
+    if (files->isFileExist(path)) {
+        stagekit::Data data = files->getDataFromFile(path);
+        // A preload cancelled while the file was read stops before any more work.
+        if (_cancelled)
+            return;
+        sample = SampleDecoder::decodeMono(data.data(), data.size(), sampleRate);
+        if (!sample.empty())
+            ++_loadedFiles;
+    }
+    if (sample.empty()) {
+        sample = PianoSynth::render(key, sampleRate);
+        if (!sample.empty())
+            ++_synthesised;
+    }
+    _samples[static_cast<std::size_t>(key)] = std::move(sample);
+}
+
+void NotePlayer::finishPreload() {
+    if (--_runningWorkers > 0 || _cancelled)
         return;
     // Playable before the report goes out: the game may play as soon as it hears of it.
     _preloaded = true;
@@ -114,26 +127,42 @@ bool NotePlayer::waitUntilPreloaded(double seconds) const {
 
 bool NotePlayer::playSound(const std::string& path) {
     const int key = PianoKeys::keyOf(PianoKeys::nameOfPath(path));
-    if (key < 0 || !_preloaded)
+    if (key < 0 || !_preloaded || _mixSource == 0)
         return false;
-    Mix_Chunk* chunk = _chunks[static_cast<std::size_t>(key)];
-    if (!chunk)
+    const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];
+    if (sample.empty())
         return false;
+    std::lock_guard<std::mutex> lock(_voicesMutex);
     const int voice = _pool.acquire(
-        [this](int v) { return SdlAudio::isPlaying(_voices[static_cast<std::size_t>(v)]); });
-    uint64_t& id = _voices[static_cast<std::size_t>(voice)];
-    if (_pool.lastWasStolen()) {
+        [this](int v) { return _voices[static_cast<std::size_t>(v)].sample != nullptr; });
+    if (_pool.lastWasStolen())
         ++_stolen;
-        SdlAudio::stop(id);
-    }
-    id = SdlAudio::play(chunk, 0, kVoiceVolume, 0.0f);
-    return id != 0;
+    _voices[static_cast<std::size_t>(voice)] = Voice{&sample, 0};
+    return true;
 }
 
 int NotePlayer::getSoundingVoices() const {
-    int sounding = 0;
-    for (uint64_t voice : _voices)
-        if (SdlAudio::isPlaying(voice))
-            ++sounding;
-    return sounding;
+    std::lock_guard<std::mutex> lock(_voicesMutex);
+    return static_cast<int>(std::count_if(_voices.begin(), _voices.end(),
+                                          [](const Voice& v) { return v.sample != nullptr; }));
+}
+
+void NotePlayer::mix(int16_t* samples, int frames, int channels) {
+    std::lock_guard<std::mutex> lock(_voicesMutex);
+    for (Voice& voice : _voices) {
+        if (!voice.sample)
+            continue;
+        const std::vector<int16_t>& sample = *voice.sample;
+        const std::size_t count =
+            std::min(static_cast<std::size_t>(frames), sample.size() - voice.position);
+        int16_t* out = samples;
+        for (std::size_t f = 0; f < count; ++f) {
+            const int value = (sample[voice.position + f] * kVoiceVolume) >> kVoiceVolumeShift;
+            for (int c = 0; c < channels; ++c, ++out)
+                *out = static_cast<int16_t>(std::clamp(*out + value, -32768, 32767));
+        }
+        voice.position += count;
+        if (voice.position >= sample.size())
+            voice = Voice();
+    }
 }

@@ -4,25 +4,29 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-struct Mix_Chunk;
-
-// The piano of the desktop host: one preloaded sample per key, mixed on the shared audio
-// device (SdlAudio) so that chords and accompaniment overlap. It keeps to a number of voices
-// of its own, so sound effects always find a channel; when all of them sound, the one that
-// started longest ago gives way. The samples come from "music/<name>.mp3" in the package; a
-// key whose file is missing gets a synthesised tone. The device is opened with its defaults
-// when nobody has opened it; without a device the notes are silent.
+// The piano of the desktop host: one preloaded sample per key, mixed into the shared audio
+// device's stream (SdlAudio) so that chords and accompaniment overlap. The samples stay mono
+// at the device's rate, a quarter of what stereo at a resampled rate would take, and the
+// player mixes its own voices, so the device's channels stay free for the sound effects; when
+// all of its voices sound, the one that started longest ago gives way. The samples come from
+// "music/<name>.mp3" in the package, decoded by a few worker threads; a key whose file is
+// missing or does not decode gets a synthesised tone. The device is opened at SAMPLE_RATE when
+// nobody has opened it; without a device the notes are silent.
 class NotePlayer {
 public:
     static constexpr int DEFAULT_VOICES = 24;
-    // Called once the samples are ready, on the preloading thread (or, when asked again
-    // after that, on the asking one).
+    // The rate the package's notes are recorded at: a device opened at it resamples nothing.
+    static constexpr int SAMPLE_RATE = 44100;
+    // Called once the samples are ready, on a preloading thread (or, when asked again after
+    // that, on the asking one).
     using PreloadCallback = std::function<void(const NotePlayer& player)>;
 
     explicit NotePlayer(PreloadCallback onPreloaded, int voices = DEFAULT_VOICES);
@@ -31,12 +35,12 @@ public:
     NotePlayer(const NotePlayer&) = delete;
     NotePlayer& operator=(const NotePlayer&) = delete;
 
-    // Loads every key's sample on a worker thread, then reports. Once preloaded, reports again
+    // Loads every key's sample on worker threads, then reports. Once preloaded, reports again
     // at once; while preloading, does nothing more.
     void startPreload();
-    // Asks the preloading thread to stop after the sample it is on: a preload cancelled before
-    // its last sample never reports and leaves the player silent. Returns at once; any thread,
-    // the preloading one too, may ask.
+    // Asks the preloading threads to stop after the sample each is on: a preload cancelled
+    // before its last sample never reports and leaves the player silent. Returns at once; any
+    // thread, a preloading one too, may ask.
     void cancelPreload();
     bool isPreloaded() const { return _preloaded; }
     // Waits, at most `seconds`, for the preload to finish and be reported. False at once when
@@ -55,14 +59,32 @@ public:
     // How many plays cut a sounding voice short.
     int getStolenCount() const { return _stolen; }
 
+    // How many threads decode the samples.
+    static int preloadThreadCount();
+
 private:
+    struct Voice {
+        const std::vector<int16_t>* sample = nullptr; // null: silent
+        std::size_t position = 0;
+    };
+
     void preload(int sampleRate);
+    // One key's sample: its file's, else a synthesised one.
+    void loadKey(int key, int sampleRate);
+    // The last preloading thread to finish reports.
+    void finishPreload();
+    // Audio thread: adds the sounding voices to the device's stream.
+    void mix(int16_t* samples, int frames, int channels);
 
     PreloadCallback _onPreloaded;
     VoicePool _pool;
-    std::vector<uint64_t> _voices;   // the device's voice id per voice of ours
-    std::vector<Mix_Chunk*> _chunks; // per key; written only by the preloading thread
-    std::thread _worker;
+    std::vector<std::vector<int16_t>> _samples; // per key; each written by one preloading thread
+    std::vector<std::thread> _workers;
+    std::atomic<int> _nextKey{0};
+    std::atomic<int> _runningWorkers{0};
+    int _mixSource = 0;
+    mutable std::mutex _voicesMutex; // the voices are mixed on the audio thread
+    std::vector<Voice> _voices;
     std::atomic<bool> _preloaded{false};
     std::atomic<bool> _preloading{false};
     std::atomic<bool> _cancelled{false};

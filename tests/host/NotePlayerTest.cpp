@@ -12,8 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 using namespace stagekit;
 
@@ -95,6 +99,38 @@ TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
         EXPECT_LE(host->getNotePlayer().getSoundingVoices(), voices);
     }
     EXPECT_GE(host->getNotePlayer().getSoundingVoices(), 1);
+}
+
+TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
+    // A square tone of one level: what reaches the stream is that level at the voice's volume.
+    const std::vector<int16_t> tone(SdlAudio::sampleRate(), 16000);
+    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
+    stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
+    startHost(NotePlayer::DEFAULT_VOICES);
+    preload();
+
+    std::mutex mutex;
+    std::condition_variable heard;
+    int16_t left = 0, right = 0;
+    const int listener =
+        SdlAudio::addPostMixListener([&](const int16_t* samples, int frames, int channels) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int f = 0; f < frames && channels >= 2; ++f) {
+                left = std::max(left, samples[f * channels]);
+                right = std::max(right, samples[f * channels + 1]);
+            }
+            heard.notify_all();
+        });
+    ASSERT_NE(listener, 0);
+    EXPECT_TRUE(play("c1"));
+    EXPECT_TRUE(play("c1")); // a second voice of the same key adds to the first
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        heard.wait_for(lock, std::chrono::seconds(30), [&] { return left > 0; });
+    }
+    SdlAudio::removePostMixListener(listener);
+    EXPECT_EQ(left, right);
+    EXPECT_EQ(left, 24000); // 16000 at three quarters, twice
 }
 
 namespace {

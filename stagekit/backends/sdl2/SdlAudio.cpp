@@ -22,6 +22,10 @@ struct State {
     std::atomic<int> measuredFrames{0};
     std::atomic<uint64_t> mixedFrames{0};
 
+    std::mutex sourcesMutex;
+    std::vector<std::pair<int, SdlAudio::MixSource>> sources;
+    int nextSource = 1;
+
     std::mutex listenersMutex;
     std::vector<std::pair<int, SdlAudio::PostMixListener>> listeners;
     int nextListener = 1;
@@ -47,6 +51,11 @@ void postMix(void*, Uint8* stream, int length) {
     const int frames = length / (s.outputChannels * static_cast<int>(sizeof(int16_t)));
     s.measuredFrames.store(frames, std::memory_order_relaxed);
     s.mixedFrames.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+    {
+        std::lock_guard<std::mutex> lock(s.sourcesMutex);
+        for (auto& source : s.sources)
+            source.second(reinterpret_cast<int16_t*>(stream), frames, s.outputChannels);
+    }
     std::lock_guard<std::mutex> lock(s.listenersMutex);
     for (auto& listener : s.listeners)
         listener.second(reinterpret_cast<const int16_t*>(stream), frames, s.outputChannels);
@@ -72,7 +81,7 @@ bool SdlAudio::open(const Config& config) {
         SDL_Log("SdlAudio: no audio: %s", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_OGG); // WAV needs nothing; OGG when the decoder is there
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3); // WAV needs nothing; the others when there
     if (Mix_OpenAudioDevice(config.sampleRate, AUDIO_S16SYS, 2, config.bufferFrames, nullptr,
                             SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) !=
         0) {
@@ -109,6 +118,10 @@ void SdlAudio::close() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        std::lock_guard<std::mutex> lock(s.sourcesMutex);
+        s.sources.clear();
+    }
     {
         std::lock_guard<std::mutex> lock(s.listenersMutex);
         s.listeners.clear();
@@ -150,6 +163,24 @@ int SdlAudio::mixingChannels() {
 
 uint64_t SdlAudio::mixedFrames() {
     return state().mixedFrames.load(std::memory_order_relaxed);
+}
+
+int SdlAudio::addMixSource(MixSource source) {
+    State& s = state();
+    if (!s.open || !source)
+        return 0;
+    std::lock_guard<std::mutex> lock(s.sourcesMutex);
+    const int id = s.nextSource++;
+    s.sources.emplace_back(id, std::move(source));
+    return id;
+}
+
+void SdlAudio::removeMixSource(int id) {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.sourcesMutex);
+    s.sources.erase(std::remove_if(s.sources.begin(), s.sources.end(),
+                                   [id](const auto& entry) { return entry.first == id; }),
+                    s.sources.end());
 }
 
 int SdlAudio::addPostMixListener(PostMixListener listener) {

@@ -14,6 +14,8 @@ namespace stagekit {
 class SdlAudio {
 public:
     struct Config {
+        // An app whose sounds are recorded at another rate opens at theirs, so that nothing
+        // needs resampling.
         int sampleRate = 48000;
         // Frames per device buffer: 128 at 48 kHz is about 2.7 ms, which keeps a tap's note
         // within a few milliseconds of the touch (the gallery's latency probe measures it).
@@ -38,6 +40,15 @@ public:
     static int mixingChannels();
     // Frames the device has mixed since it opened; any thread.
     static uint64_t mixedFrames();
+
+    // Called on the audio thread after the channels are mixed, to add sound of its own to the
+    // interleaved 16-bit samples (saturating), before the post-mix listeners hear them. A
+    // source must be quick and must not add or remove sources.
+    using MixSource = std::function<void(int16_t* samples, int frames, int channels)>;
+    // Returns an id for removal; 0 when the device is not open.
+    static int addMixSource(MixSource source);
+    // Once it returns the source is not running and will not be called again.
+    static void removeMixSource(int id);
 
     // Called on the audio thread after every mix with the interleaved 16-bit samples about to
     // go to the device. A listener must be quick and must not add or remove listeners.

@@ -1,0 +1,149 @@
+#include "host/desktop/SampleDecoder.h"
+
+#include <SDL.h>
+#include <mpg123.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace SampleDecoder {
+
+namespace {
+
+// What a decoder hands on: interleaved samples in an SDL audio format.
+struct Pcm {
+    SDL_AudioFormat format = AUDIO_S16SYS;
+    int channels = 0;
+    int rate = 0;
+    std::vector<uint8_t> bytes;
+};
+
+bool isRiffWave(const unsigned char* bytes, std::size_t size) {
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 &&
+           std::memcmp(bytes + 8, "WAVE", 4) == 0;
+}
+
+// An ID3 tag or an MPEG frame sync first: anything else is not handed to the MPEG decoder,
+// which would hunt through stray bytes for something that looks like a frame.
+bool isMpegAudio(const unsigned char* bytes, std::size_t size) {
+    if (size >= 3 && std::memcmp(bytes, "ID3", 3) == 0)
+        return true;
+    return size >= 4 && bytes[0] == 0xff && (bytes[1] & 0xe0) == 0xe0;
+}
+
+bool decodeWave(const unsigned char* bytes, std::size_t size, Pcm& pcm) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (!stream)
+        return false;
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(stream, 1, &spec, &buffer, &length))
+        return false;
+    pcm.format = spec.format;
+    pcm.channels = spec.channels;
+    pcm.rate = spec.freq;
+    pcm.bytes.assign(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return true;
+}
+
+bool decodeMpeg(const unsigned char* bytes, std::size_t size, Pcm& pcm) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    int error = MPG123_OK;
+    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> decoder(mpg123_new(nullptr, &error),
+                                                                     mpg123_delete);
+    if (!decoder)
+        return false;
+    mpg123_handle* mh = decoder.get();
+    mpg123_param(mh, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    // 16-bit at whatever rate and channels the file has; the conversion comes after.
+    mpg123_format_none(mh);
+    const long* rates = nullptr;
+    std::size_t rateCount = 0;
+    mpg123_rates(&rates, &rateCount);
+    for (std::size_t i = 0; i < rateCount; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open_feed(mh) != MPG123_OK)
+        return false;
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    unsigned char chunk[16384];
+    std::size_t got = 0;
+    // The whole file goes in at once; the decoder then wants more only at its end.
+    int status = mpg123_decode(mh, bytes, size, chunk, sizeof(chunk), &got);
+    for (;;) {
+        if (status == MPG123_NEW_FORMAT)
+            mpg123_getformat(mh, &rate, &channels, &encoding);
+        pcm.bytes.insert(pcm.bytes.end(), chunk, chunk + got);
+        if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
+            break;
+        status = mpg123_decode(mh, nullptr, 0, chunk, sizeof(chunk), &got);
+    }
+    mpg123_close(mh);
+    if (status != MPG123_NEED_MORE && status != MPG123_DONE)
+        return false;
+    pcm.format = AUDIO_S16SYS;
+    pcm.channels = channels;
+    pcm.rate = static_cast<int>(rate);
+    return rate > 0 && channels > 0;
+}
+
+// Linear interpolation: the package's notes are at the device's rate, so this is the rare
+// path of a device that would not take theirs.
+std::vector<int16_t> resample(const std::vector<int16_t>& in, int from, int to) {
+    if (from == to || in.empty())
+        return in;
+    const auto frames = static_cast<std::size_t>(static_cast<double>(in.size()) * to / from);
+    std::vector<int16_t> out(frames);
+    const double step = static_cast<double>(from) / to;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double at = i * step;
+        const auto before = std::min(static_cast<std::size_t>(at), in.size() - 1);
+        const std::size_t after = std::min(before + 1, in.size() - 1);
+        const double t = at - static_cast<double>(before);
+        out[i] = static_cast<int16_t>(std::lround(in[before] * (1.0 - t) + in[after] * t));
+    }
+    return out;
+}
+
+std::vector<int16_t> toMono(Pcm& pcm, int sampleRate) {
+    if (pcm.bytes.empty() || pcm.channels <= 0 || pcm.channels > 8 || pcm.rate <= 0 ||
+        pcm.bytes.size() > static_cast<std::size_t>(INT_MAX / 4))
+        return {};
+    // SDL converts the format and mixes the channels down; the rate stays, so it is exact.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, pcm.format, static_cast<Uint8>(pcm.channels), pcm.rate,
+                          AUDIO_S16SYS, 1, pcm.rate) < 0)
+        return {};
+    if (cvt.needed) {
+        cvt.len = static_cast<int>(pcm.bytes.size());
+        pcm.bytes.resize(pcm.bytes.size() * static_cast<std::size_t>(cvt.len_mult));
+        cvt.buf = pcm.bytes.data();
+        if (SDL_ConvertAudio(&cvt) != 0)
+            return {};
+        pcm.bytes.resize(static_cast<std::size_t>(cvt.len_cvt));
+    }
+    std::vector<int16_t> mono(pcm.bytes.size() / sizeof(int16_t));
+    std::memcpy(mono.data(), pcm.bytes.data(), mono.size() * sizeof(int16_t));
+    return resample(mono, pcm.rate, sampleRate);
+}
+
+} // namespace
+
+std::vector<int16_t> decodeMono(const unsigned char* bytes, std::size_t size, int sampleRate) {
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX) || sampleRate <= 0)
+        return {};
+    Pcm pcm;
+    const bool decoded = isRiffWave(bytes, size)    ? decodeWave(bytes, size, pcm)
+                         : isMpegAudio(bytes, size) ? decodeMpeg(bytes, size, pcm)
+                                                    : false;
+    return decoded ? toMono(pcm, sampleRate) : std::vector<int16_t>();
+}
+
+} // namespace SampleDecoder
