@@ -146,6 +146,8 @@ bool DesktopApp::makeRunner() {
     runOptions.title = _info.windowTitle;
     runOptions.frameSize = frameSize;
     runOptions.softwareRenderer = _offscreen;
+    // Nothing of the app reads pixels back from a texture: the renderer's copy is the one.
+    runOptions.keepTexturePixels = false;
     _window = std::make_unique<SdlRunner>(runOptions);
     if (_window->isReady())
         return true;

@@ -67,6 +67,13 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     return true;
 }
 
+std::vector<unsigned char> Image::releasePixels() {
+    std::vector<unsigned char> pixels;
+    pixels.swap(_pixels);
+    _width = _height = 0;
+    return pixels;
+}
+
 bool Image::saveToPNG(const std::string& fullPath) const {
     if (_pixels.empty())
         return false;

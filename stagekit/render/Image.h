@@ -29,6 +29,8 @@ public:
     const unsigned char* getData() const { return _pixels.data(); }
     std::size_t getDataLen() const { return _pixels.size(); }
     const std::vector<unsigned char>& getPixels() const { return _pixels; }
+    // Hands the pixels over without a copy; the image is empty after.
+    std::vector<unsigned char> releasePixels();
     // The path given to initWithImageFile.
     const std::string& getFilePath() const { return _filePath; }
 

@@ -24,6 +24,21 @@ bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
     return true;
 }
 
+bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
+    releaseBackendHandle();
+    _pixels = std::move(rgba);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+void Texture2D::releasePixels() {
+    std::vector<unsigned char>().swap(_pixels);
+}
+
 Size Texture2D::getContentSize() const {
     return Size(static_cast<float>(_width), static_cast<float>(_height));
 }

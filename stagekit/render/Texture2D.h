@@ -20,6 +20,8 @@ public:
     // Each copies the pixels and drops any backend texture made from earlier ones.
     bool initWithImage(const Image* image);
     bool initWithData(const unsigned char* rgba, int width, int height);
+    // Takes `width * height` RGBA pixels over without a copy.
+    bool initWithPixels(std::vector<unsigned char>&& rgba, int width, int height);
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -27,8 +29,12 @@ public:
     int getHeight() const { return _height; }
     // In design units: one unit per pixel.
     Size getContentSize() const;
+    // Empty once released.
     const std::vector<unsigned char>& getPixels() const { return _pixels; }
     const unsigned char* getData() const { return _pixels.data(); }
+    // Frees the pixels once a backend has its own copy of them; the size stays. Drawing then
+    // needs that copy: software drawing shows nothing of the texture.
+    void releasePixels();
     bool hasPremultipliedAlpha() const { return false; }
 
     // Smooth (bilinear) sampling when true, the default; nearest when false.

@@ -52,7 +52,21 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     // By the caller's name, so that package pictures are decoded by the hook.
     if (!image.initWithImageFile(path))
         return nullptr;
-    return addImage(&image, full);
+    return addDecoded(image, full);
+}
+
+Texture2D* TextureCache::addDecoded(Image& image, const std::string& key) {
+    auto it = _textures.find(key);
+    if (it != _textures.end())
+        return it->second;
+    const int width = image.getWidth(), height = image.getHeight();
+    auto* texture = new Texture2D();
+    if (!texture->initWithPixels(image.releasePixels(), width, height)) {
+        texture->release();
+        return nullptr;
+    }
+    _textures[key] = texture;
+    return texture;
 }
 
 Texture2D* TextureCache::addImage(const Image* image, const std::string& key) {
@@ -131,7 +145,7 @@ void TextureCache::workerLoop() {
 }
 
 void TextureCache::complete(const std::string& fullPath, Image* image, const Callback& callback) {
-    Texture2D* texture = image ? addImage(image, fullPath) : nullptr;
+    Texture2D* texture = image ? addDecoded(*image, fullPath) : nullptr;
     if (callback)
         callback(texture);
 }

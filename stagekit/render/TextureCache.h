@@ -58,6 +58,8 @@ private:
     friend class Singleton<TextureCache>;
     TextureCache() = default;
     ~TextureCache();
+    // Caches a texture that takes the decoded pixels of `image` over.
+    Texture2D* addDecoded(Image& image, const std::string& key);
     // The key an existing entry has for `key`, or "".
     std::string findKey(const std::string& key) const;
     void startWorker();

@@ -47,11 +47,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::create(SdlView* view, const Options& o
         SDL_Log("SdlRenderer: no renderer: %s", SDL_GetError());
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(view, renderer));
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(view, renderer, options.keepTexturePixels));
 }
 
-SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer)
-    : _view(view), _renderer(renderer), _alive(std::make_shared<bool>(true)) {
+SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexturePixels)
+    : _view(view), _renderer(renderer), _keepTexturePixels(keepTexturePixels),
+      _alive(std::make_shared<bool>(true)) {
     _view->retain();
     SDL_RendererInfo info;
     _software =
@@ -121,7 +122,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     auto* handle = static_cast<TextureHandle*>(texture->getBackendHandle());
     if (!handle || handle->rendererAlive != _alive) {
         const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
-        if (w <= 0 || h <= 0)
+        // Pixels already freed for another renderer cannot be uploaded again.
+        if (w <= 0 || h <= 0 || texture->getPixels().empty())
             return nullptr;
         SDL_Texture* made =
             SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -139,6 +141,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
                 SDL_DestroyTexture(h->texture);
             delete h;
         });
+        if (!_keepTexturePixels)
+            texture->releasePixels();
     }
     if (handle->antialias != texture->isAntialias()) {
         handle->antialias = texture->isAntialias();

@@ -26,6 +26,8 @@ public:
         bool vsync = true;
         // Skips the accelerated drivers (the software one is always the fallback).
         bool software = false;
+        // Off, a texture's pixels are freed once uploaded: the renderer keeps the only copy.
+        bool keepTexturePixels = true;
     };
 
     // Null when SDL can make no renderer for the view's window.
@@ -56,7 +58,7 @@ public:
 private:
     struct TextureHandle;
 
-    SdlRenderer(SdlView* view, SDL_Renderer* renderer);
+    SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexturePixels);
     SDL_Texture* textureFor(Texture2D* texture);
     SDL_Rect toPixelRect(const Rect& designRect) const;
     void applyClip();
@@ -68,6 +70,7 @@ private:
     int _targetHeight = 0;
     bool _targetSupported = true;
     bool _software = false;
+    bool _keepTexturePixels = true;
     bool _hasFrame = false;
     // Textures this renderer made check it is still alive before they destroy themselves.
     std::shared_ptr<bool> _alive;

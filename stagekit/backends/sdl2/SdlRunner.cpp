@@ -42,6 +42,7 @@ SdlRunner::SdlRunner(const Options& options) : _options(options) {
     SdlRenderer::Options rendererOptions;
     rendererOptions.vsync = options.vsync;
     rendererOptions.software = options.softwareRenderer;
+    rendererOptions.keepTexturePixels = options.keepTexturePixels;
     _renderer = SdlRenderer::create(_view, rendererOptions);
     Director* director = Director::getInstance();
     director->setOpenGLView(_view);

@@ -31,6 +31,8 @@ public:
         // is read once a frame, up to a frame late.
         bool vsync = false;
         bool softwareRenderer = false;
+        // Off, the renderer frees a texture's pixels once it has uploaded them.
+        bool keepTexturePixels = true;
         // Opens the audio device and installs the SDL audio backend in SimpleAudioEngine.
         bool audio = true;
         // The longest frame the game is told about, so a stall does not jump the game ahead.
