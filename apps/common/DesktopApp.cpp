@@ -59,7 +59,10 @@ std::string absolute(const std::string& path) {
 
 } // namespace
 
-DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {}
+DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {
+    _options.addSwitch("--startup-report",
+                       "say when the first frame after the loading scene is drawn", _startupReport);
+}
 
 DesktopApp::~DesktopApp() {
     LoadingScene::setNextSceneFactory(nullptr); // it points at this app
@@ -189,6 +192,8 @@ bool DesktopApp::start(SceneFactory nextScene) {
     if (_nextScene)
         LoadingScene::setNextSceneFactory([this]() -> Scene* {
             Scene* scene = _nextScene();
+            if (scene && _startupReport)
+                reportFirstFrame();
             if (!scene) {
                 _sceneFailed = true;
                 complain("the scene could not be built");
@@ -198,6 +203,20 @@ bool DesktopApp::start(SceneFactory nextScene) {
         });
     _delegate->applicationDidFinishLaunching();
     return true;
+}
+
+void DesktopApp::reportFirstFrame() {
+    // The scene takes the stage at the next step: the frame after this one is its first.
+    Director::getInstance()->runAfterDraw([this] {
+        Director::getInstance()->runAfterDraw([this] {
+            const auto wall = std::chrono::system_clock::now().time_since_epoch();
+            const double unixSeconds = std::chrono::duration<double>(wall).count();
+            char line[128];
+            std::snprintf(line, sizeof(line), "first frame after loading drawn at unix time %.6f s",
+                          unixSeconds);
+            say(line);
+        });
+    });
 }
 
 GLView* DesktopApp::view() const {

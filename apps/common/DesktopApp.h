@@ -85,6 +85,9 @@ public:
     void complain(const std::string& text) const;
 
 private:
+    // Says when the scene that follows the loading scene has drawn its first frame: measuring
+    // scripts take it from the time they started the program.
+    void reportFirstFrame();
     void pickDrivers();
     void openSound();
     bool makeRunner();
@@ -95,6 +98,7 @@ private:
     bool _offscreen = false;
     SceneFactory _nextScene;
     bool _sceneFailed = false;
+    bool _startupReport = false;
     std::unique_ptr<AppDelegate> _delegate;
     std::unique_ptr<stagekit::HeadlessRunner> _headless;
     std::unique_ptr<stagekit::SdlTextBackend> _headlessText;
