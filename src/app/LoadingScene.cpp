@@ -14,8 +14,11 @@
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/render/TextureCache.h"
 
+#include <iterator>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -79,9 +82,9 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     if (!isRunning())
         return;
     SongManager::getInstance()->startPreloadingNotes();
-    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
-    for (const char* sheet : kSheets)
-        frames->addSpriteFramesWithFile(sheet);
+    // The sheets' pictures decode side by side: they are most of the wait.
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
+        std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
     MultiLanguageManager::getInstance()->init(kLanguageList);
     SongRecordManager::getInstance();
     TopicManager::getInstance();

@@ -62,6 +62,23 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? "" : path.substr(0, slash + 1);
 }
 
+// The texture a sheet names: the list's metadata, or the list's own name as a picture.
+std::string sheetTextureName(const ValueMap& dictionary, const std::string& plist) {
+    std::string textureName =
+        lookup(lookup(dictionary, "metadata").asValueMap(), "textureFileName").asString();
+    if (!textureName.empty())
+        return textureName;
+    // No metadata: the picture has the list's name with the picture extension.
+    textureName = plist;
+    size_t dot = textureName.find_last_of('.');
+    size_t slash = textureName.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        textureName.erase(dot);
+    textureName += ".png";
+    size_t base = textureName.find_last_of('/');
+    return base == std::string::npos ? textureName : textureName.substr(base + 1);
+}
+
 // The texture a sheet names, looked up beside the sheet first, then by the name alone.
 // Relative names stay relative so that package pictures pass the decode hook.
 Texture2D* loadSheetTexture(const std::string& plist, const std::string& textureName) {
@@ -99,24 +116,29 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     ValueMap dictionary = FileUtils::getInstance()->getValueMapFromFile(plist);
     if (dictionary.empty())
         return;
-    std::string textureName =
-        lookup(lookup(dictionary, "metadata").asValueMap(), "textureFileName").asString();
-    if (textureName.empty()) {
-        // No metadata: the picture has the list's name with the picture extension.
-        textureName = plist;
-        size_t dot = textureName.find_last_of('.');
-        size_t slash = textureName.find_last_of('/');
-        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-            textureName.erase(dot);
-        textureName += ".png";
-        size_t base = textureName.find_last_of('/');
-        if (base != std::string::npos)
-            textureName = textureName.substr(base + 1);
-    }
-    Texture2D* texture = loadSheetTexture(plist, textureName);
+    Texture2D* texture = loadSheetTexture(plist, sheetTextureName(dictionary, plist));
     if (!texture)
         return;
     addSpriteFramesWithDictionary(dictionary, texture, plist);
+}
+
+void SpriteFrameCache::addSpriteFramesWithFiles(const std::vector<std::string>& plists) {
+    FileUtils* files = FileUtils::getInstance();
+    std::vector<std::string> pictures;
+    for (const std::string& plist : plists) {
+        if (isSpriteFramesWithFileLoaded(plist))
+            continue;
+        ValueMap dictionary = files->getValueMapFromFile(plist);
+        if (dictionary.empty())
+            continue;
+        const std::string textureName = sheetTextureName(dictionary, plist);
+        const std::string beside = directoryOf(plist) + textureName;
+        pictures.push_back(files->isFileExist(beside) ? beside : textureName);
+    }
+    TextureCache::getInstance()->addImages(pictures);
+    // The textures are cached now: each sheet finds its own as it is added.
+    for (const std::string& plist : plists)
+        addSpriteFramesWithFile(plist);
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,

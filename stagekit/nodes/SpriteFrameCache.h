@@ -26,6 +26,9 @@ public:
     void addSpriteFramesWithFile(const std::string& plist);
     void addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     void addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // Each list as addSpriteFramesWithFile(plist), their textures decoded at once on a few
+    // threads.
+    void addSpriteFramesWithFiles(const std::vector<std::string>& plists);
     void addSpriteFramesWithDictionary(const ValueMap& dictionary, Texture2D* texture,
                                        const std::string& plist = "");
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;

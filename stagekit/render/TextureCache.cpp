@@ -5,11 +5,18 @@
 #include "stagekit/render/Texture2D.h"
 #include "stagekit/scheduler/Scheduler.h"
 
+#include <algorithm>
+#include <atomic>
 #include <vector>
 
 namespace stagekit {
 
-namespace {}
+namespace {
+
+// A sheet is a few large pictures: more threads than this find nothing to do.
+constexpr unsigned kMaxDecodeThreads = 4;
+
+} // namespace
 
 TextureCache* TextureCache::getInstance() {
     return &Singleton<TextureCache>::getInstance();
@@ -53,6 +60,42 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!image.initWithImageFile(path))
         return nullptr;
     return addDecoded(image, full);
+}
+
+void TextureCache::addImages(const std::vector<std::string>& paths) {
+    struct Job {
+        std::string path;
+        std::string full;
+    };
+    std::vector<Job> jobs;
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& path : paths) {
+        std::string full = files->fullPathForFilename(path);
+        const bool queued = std::any_of(jobs.begin(), jobs.end(),
+                                        [&full](const Job& job) { return job.full == full; });
+        if (!full.empty() && !queued && !_textures.count(full))
+            jobs.push_back(Job{path, full});
+    }
+    std::vector<Image> images(jobs.size());
+    std::vector<char> decoded(jobs.size(), 0);
+    // By the caller's name, so that package pictures are decoded by the hook.
+    std::atomic<std::size_t> next{0};
+    auto decode = [&] {
+        for (std::size_t i = next++; i < jobs.size(); i = next++)
+            decoded[i] = images[i].initWithImageFile(jobs[i].path);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t helpers =
+        std::min<std::size_t>(std::min(cores, kMaxDecodeThreads), jobs.size());
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < helpers; ++t)
+        threads.emplace_back(decode);
+    decode(); // this thread decodes too
+    for (std::thread& thread : threads)
+        thread.join();
+    for (std::size_t i = 0; i < jobs.size(); ++i)
+        if (decoded[i])
+            addDecoded(images[i], jobs[i].full);
 }
 
 Texture2D* TextureCache::addDecoded(Image& image, const std::string& key) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace stagekit {
 
@@ -30,6 +31,9 @@ public:
 
     // Null when the file is missing or does not decode.
     Texture2D* addImage(const std::string& path);
+    // Decodes the pictures not cached yet on a few threads at once, caches them (each as
+    // addImage would) and returns once all are in; a missing or broken one is left out.
+    void addImages(const std::vector<std::string>& paths);
     // Caches a texture made from `image` under `key`; an existing key wins.
     Texture2D* addImage(const Image* image, const std::string& key);
     // Where asynchronous loads complete; not owned. Loads already queued keep the scheduler

@@ -77,6 +77,35 @@ TEST_F(SpriteFrameCacheTest, RemovingAFileRemovesOnlyItsFrames) {
     EXPECT_NE(cache()->getSpriteFrameByName("plain.png"), nullptr);
 }
 
+TEST_F(SpriteFrameCacheTest, SheetsAddedTogetherMatchSheetsAddedOneByOne) {
+    // A second sheet of the same picture, a list without its picture, a missing list, and the
+    // first sheet named twice.
+    stage.writeFile("img/again.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict><key>again.png</key><dict><key>frame</key><string>{{2,4},{10,6}}</string></dict></dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>sheet.png</string></dict>
+</dict></plist>)");
+    stage.writeFile("img/lost.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+<key>frames</key><dict><key>x.png</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict></dict>
+<key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>lost.png</string></dict>
+</dict></plist>)");
+    cache()->addSpriteFramesWithFiles({"img/sheet.plist", "img/again.plist", "img/lost.plist",
+                                       "img/missing.plist", "img/sheet.plist"});
+    Texture2D* texture = TextureCache::getInstance()->getTextureForKey("img/sheet.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 64);
+    for (const char* name : {"plain.png", "turned.png", "trimmed.png", "again.png"}) {
+        ASSERT_NE(cache()->getSpriteFrameByName(name), nullptr) << name;
+        EXPECT_EQ(cache()->getSpriteFrameByName(name)->getTexture(), texture) << name;
+    }
+    EXPECT_TRUE(cache()->getSpriteFrameByName("turned.png")->isRotated());
+    EXPECT_TRUE(cache()->isSpriteFramesWithFileLoaded("img/again.plist"));
+    EXPECT_EQ(cache()->getSpriteFrameByName("x.png"), nullptr);
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded("img/lost.plist"));
+    EXPECT_FALSE(cache()->isSpriteFramesWithFileLoaded("img/missing.plist"));
+}
+
 TEST_F(SpriteFrameCacheTest, FrameHeldElsewhereOutlivesItsRemoval) {
     cache()->addSpriteFramesWithFile("img/sheet.plist");
     SpriteFrame* frame = cache()->getSpriteFrameByName("turned.png");

@@ -129,6 +129,27 @@ TEST_F(TextureCacheTest, ScrambledPictureDecodesThroughTheHook) {
     expectPixelsOfA(cache->addImage("img/a.png"));
 }
 
+TEST_F(TextureCacheTest, SeveralPicturesDecodeAtOnceAndCacheAsAddImageWould) {
+    stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x5a));
+    FileUtils::getInstance()->setDataDecodeFun(descramble);
+    FileUtils::getInstance()->setEnableDataCrypto("png", 0x5a);
+    Texture2D* cached = cache->addImage("img/photo.jpg");
+    ASSERT_NE(cached, nullptr);
+
+    cache->addImages({"img/a.png", "img/secret.png", "img/broken.png", "img/none.png",
+                      "img/photo.jpg", stage.packagePath() + "img/a.png"});
+
+    Texture2D* a = cache->getTextureForKey("img/a.png");
+    expectPixelsOfA(a);
+    expectPixelsOfA(cache->getTextureForKey("img/secret.png"));
+    EXPECT_EQ(cache->addImage("img/a.png"), a); // one texture for both names
+    EXPECT_EQ(a->getReferenceCount(), 1u);
+    EXPECT_EQ(cache->getTextureForKey("img/photo.jpg"), cached);
+    EXPECT_EQ(cache->getTextureForKey("img/broken.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("img/none.png"), nullptr);
+    cache->addImages({});
+}
+
 TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadAfterAFrame) {
     stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x11));
     FileUtils::getInstance()->setDataDecodeFun(descramble);
