@@ -10,6 +10,12 @@
 #include <algorithm>
 #include <chrono>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 using stagekit::SdlAudio;
 
 namespace {
@@ -19,6 +25,14 @@ constexpr int kVoiceVolume = 96;
 constexpr int kVoiceVolumeShift = 7;
 // Decoding is short work; more threads than this only crowd the start-up.
 constexpr int kMaxPreloadThreads = 4;
+
+// The notes are wanted by the first tap, the pictures by the first frame: on a busy machine
+// the start-up's own thread goes first. Linux gives each thread its own niceness.
+void yieldToTheStartUp() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+#endif
+}
 
 } // namespace
 
@@ -73,6 +87,7 @@ void NotePlayer::cancelPreload() {
 }
 
 void NotePlayer::preload(int sampleRate) {
+    yieldToTheStartUp();
     // Without a device there is nothing to decode the samples for: the notes stay silent.
     for (int key = _nextKey++; key < PianoKeys::KEY_COUNT && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
