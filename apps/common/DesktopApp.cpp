@@ -16,6 +16,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,15 @@ bool hasSoundDevice() {
     const std::string dir = runtime;
     return std::filesystem::exists(dir + "/pulse/native", ec) ||
            std::filesystem::exists(dir + "/pipewire-0", ec);
+}
+
+// Pictures and sounds decode into buffers of megabytes that live for a moment. Once the first
+// of them is freed glibc raises its threshold for mapping blocks of their own, and keeps the
+// later ones in a heap it seldom gives back: a fixed threshold returns each when it is freed.
+void returnLargeBlocksWhenFreed() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
 std::string absolute(const std::string& path) {
@@ -159,6 +172,7 @@ bool DesktopApp::makeRunner() {
 }
 
 bool DesktopApp::start(SceneFactory nextScene) {
+    returnLargeBlocksWhenFreed();
     pickDrivers();
 
     FileUtils* files = FileUtils::getInstance();
