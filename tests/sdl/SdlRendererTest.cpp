@@ -305,4 +305,33 @@ TEST(SdlRendererTextureTest, TexturesSurviveTheRendererThatUploadedThem) {
     texture->release(); // its handle's renderer is gone: nothing to destroy, no crash
 }
 
+// The desktop game's renderer keeps the only copy of a texture once it has uploaded it.
+TEST_P(SdlRendererTest, TexturesFreedOnUploadKeepDrawingAndTakeNewPixels) {
+    SdlStageOptions options;
+    options.frameSize = Size(64, 64);
+    options.designSize = Size(64, 64);
+    options.softwareRenderer = GetParam();
+    options.keepTexturePixels = false;
+    SdlStage stage(options);
+    Texture2D* texture = makeSpriteTexture();
+    Scene* scene = Scene::create();
+    Sprite* sprite = Sprite::createWithTexture(texture);
+    sprite->setPosition(Vec2(32, 32));
+    scene->addChild(sprite);
+    stage.run(scene);
+    EXPECT_TRUE(texture->getPixels().empty());
+    EXPECT_EQ(texture->getPixelsWide(), 64);
+    stage.frames(2);
+    EXPECT_TRUE(near(stage.capture().at(32, 16), kGreen));
+
+    // New pixels (a label's new text, say) are uploaded and freed in turn.
+    std::vector<unsigned char> red(64 * 64 * 4, 255);
+    for (std::size_t i = 0; i < red.size(); i += 4)
+        red[i + 1] = red[i + 2] = 0;
+    ASSERT_TRUE(texture->initWithData(red.data(), 64, 64));
+    stage.frames(1);
+    EXPECT_TRUE(texture->getPixels().empty());
+    EXPECT_TRUE(near(stage.capture().at(32, 16), Color4B(255, 0, 0, 255)));
+}
+
 } // namespace

@@ -61,6 +61,7 @@ SdlStage::SdlStage(const SdlStageOptions& options) : _options(options) {
     runnerOptions.vsync = false;
     runnerOptions.resizable = false;
     runnerOptions.softwareRenderer = options.softwareRenderer;
+    runnerOptions.keepTexturePixels = options.keepTexturePixels;
     runnerOptions.audio = options.audio;
     _runner = std::make_unique<SdlRunner>(runnerOptions);
     if (!_runner->isReady())

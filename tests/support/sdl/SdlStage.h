@@ -32,6 +32,7 @@ struct SdlStageOptions {
     stagekit::Size frameSize{360.0f, 640.0f};
     stagekit::Size designSize{720.0f, 1280.0f};
     bool softwareRenderer = false;
+    bool keepTexturePixels = true;
     bool audio = false;
     float dt = 1.0f / 60.0f;
 };
