@@ -7,8 +7,8 @@
 # scene (the app's --startup-report line). Peak: the largest resident set of the run
 # (/usr/bin/time). Without a display the app draws offscreen (SDL's software renderer); under
 # X (DISPLAY set, Xvfb too) it draws with SDL's accelerated renderer, whose driver adds its
-# own memory. The default arguments start a song, so the run goes through the loading scene
-# to the first scene after it; more frames (--frames N) make the peak that of playing.
+# own memory. By default the run goes through the loading scene to the home scene and stops a
+# few frames later; `-- --play 1 --autoplay --frames 900` gives the peak of playing a song.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +17,7 @@ shift || true
 [ "${1:-}" = "--" ] && shift
 app=${BUILD_DIR:-build}/apps/melodybloom/melodybloom
 args=("$@")
-[ ${#args[@]} -eq 0 ] && args=(--play 1 --frames 5)
+[ ${#args[@]} -eq 0 ] && args=(--frames 5)
 [ -x "$app" ] || { echo "cold_start: no $app (build first)" >&2; exit 1; }
 
 data=$(mktemp -d)

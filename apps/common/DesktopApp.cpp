@@ -206,8 +206,6 @@ bool DesktopApp::start(SceneFactory nextScene) {
     if (_nextScene)
         LoadingScene::setNextSceneFactory([this]() -> Scene* {
             Scene* scene = _nextScene();
-            if (scene && _startupReport)
-                reportFirstFrame();
             if (!scene) {
                 _sceneFailed = true;
                 complain("the scene could not be built");
@@ -215,21 +213,26 @@ bool DesktopApp::start(SceneFactory nextScene) {
             }
             return scene;
         });
+    if (_startupReport)
+        reportFirstFrame();
     _delegate->applicationDidFinishLaunching();
     return true;
 }
 
 void DesktopApp::reportFirstFrame() {
-    // The scene takes the stage at the next step: the frame after this one is its first.
+    // After every frame drawn: the first one whose scene is not the loading scene is said.
     Director::getInstance()->runAfterDraw([this] {
-        Director::getInstance()->runAfterDraw([this] {
-            const auto wall = std::chrono::system_clock::now().time_since_epoch();
-            const double unixSeconds = std::chrono::duration<double>(wall).count();
-            char line[128];
-            std::snprintf(line, sizeof(line), "first frame after loading drawn at unix time %.6f s",
-                          unixSeconds);
-            say(line);
-        });
+        Scene* running = Director::getInstance()->getRunningScene();
+        if (!running || dynamic_cast<LoadingScene*>(running)) {
+            reportFirstFrame();
+            return;
+        }
+        const auto wall = std::chrono::system_clock::now().time_since_epoch();
+        const double unixSeconds = std::chrono::duration<double>(wall).count();
+        char line[128];
+        std::snprintf(line, sizeof(line), "first frame after loading drawn at unix time %.6f s",
+                      unixSeconds);
+        say(line);
     });
 }
 
