@@ -55,12 +55,13 @@ bool hasSoundDevice() {
            std::filesystem::exists(dir + "/pipewire-0", ec);
 }
 
-// Pictures and sounds decode into buffers of megabytes that live for a moment. Once the first
-// of them is freed glibc raises its threshold for mapping blocks of their own, and keeps the
-// later ones in a heap it seldom gives back: a fixed threshold returns each when it is freed.
+// Pictures decode into buffers of megabytes that live for a moment. Once the first of them is
+// freed glibc raises its threshold for mapping blocks of their own, and keeps the later ones in
+// a heap it seldom gives back: a fixed threshold returns each when it is freed. Below it, the
+// smaller blocks a frame makes and frees stay in the heap, without a mapping each time.
 void returnLargeBlocksWhenFreed() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
 #endif
 }
 
