@@ -2,11 +2,11 @@
 
 #include "fuzz/FuzzPackage.h"
 
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/base/AffineTransform.h"
 #include "stagekit/base/AutoreleasePool.h"
 #include "stagekit/nodes/ParticleSystem.h"
 #include "stagekit/platform/FileUtils.h"
-#include "stagekit/render/RecordingRenderer.h"
 #include "stagekit/render/TextureCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

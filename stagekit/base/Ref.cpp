@@ -2,11 +2,28 @@
 
 #include "stagekit/base/AutoreleasePool.h"
 
+#include <atomic>
 #include <cassert>
 
 namespace stagekit {
 
-Ref::~Ref() = default;
+namespace {
+
+std::atomic<std::size_t> liveCount{0};
+
+} // namespace
+
+Ref::Ref() {
+    liveCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+Ref::~Ref() {
+    liveCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::size_t Ref::getLiveCount() {
+    return liveCount.load(std::memory_order_relaxed);
+}
 
 void Ref::retain() {
     assert(_referenceCount > 0 && "retain of a destroyed object");

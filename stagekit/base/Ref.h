@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace stagekit {
 
 // Intrusive reference counting. A new object starts with one reference owned by
@@ -15,8 +17,11 @@ public:
     Ref* autorelease();
     unsigned getReferenceCount() const { return _referenceCount; }
 
+    // Objects made and not yet destroyed, of every class, in every thread: what a soak watches.
+    static std::size_t getLiveCount();
+
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     unsigned _referenceCount = 1;

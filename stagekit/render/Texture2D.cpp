@@ -2,10 +2,23 @@
 
 #include "stagekit/render/Image.h"
 
+#include <atomic>
+
 namespace stagekit {
 
+namespace {
+
+std::atomic<std::size_t> liveBytes{0};
+
+} // namespace
+
 Texture2D::~Texture2D() {
+    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
     releaseBackendHandle();
+}
+
+std::size_t Texture2D::getLiveBytes() {
+    return liveBytes.load(std::memory_order_relaxed);
 }
 
 bool Texture2D::initWithImage(const Image* image) {
@@ -18,7 +31,9 @@ bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0)
         return false;
     releaseBackendHandle();
+    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
     _pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
     _width = width;
     _height = height;
     return true;

@@ -3,6 +3,7 @@
 #include "stagekit/base/Geometry.h"
 #include "stagekit/base/Ref.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     // needs that copy: software drawing shows nothing of the texture.
     void releasePixels();
     bool hasPremultipliedAlpha() const { return false; }
+    // Pixel bytes held by every texture alive, in every thread.
+    static std::size_t getLiveBytes();
 
     // Smooth (bilinear) sampling when true, the default; nearest when false.
     void setAntiAliasTexParameters() { _antialias = true; }

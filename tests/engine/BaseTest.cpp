@@ -3,6 +3,7 @@
 #include "stagekit/base/Random.h"
 #include "stagekit/base/Value.h"
 #include "stagekit/base/Vector.h"
+#include "stagekit/render/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,25 @@ TEST(RefTest, VectorCopiesShareAndReleaseReferences) {
         EXPECT_EQ(alive, 1);
     }
     EXPECT_EQ(alive, 0);
+}
+
+TEST(RefTest, LiveCountFollowsEveryObjectAndTexturesCountTheirPixels) {
+    const std::size_t objects = Ref::getLiveCount();
+    const std::size_t bytes = Texture2D::getLiveBytes();
+    int alive = 0;
+    auto* obj = new Tracked(&alive);
+    auto* texture = new Texture2D();
+    EXPECT_EQ(Ref::getLiveCount(), objects + 2);
+    const unsigned char rgba[2 * 3 * 4] = {};
+    ASSERT_TRUE(texture->initWithData(rgba, 2, 3));
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 24);
+    // New pixels replace the old ones in the count.
+    ASSERT_TRUE(texture->initWithData(rgba, 1, 1));
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 4);
+    obj->release();
+    texture->release();
+    EXPECT_EQ(Ref::getLiveCount(), objects);
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes);
 }
 
 TEST(ValueTest, ConversionsNeverFail) {
