@@ -11,7 +11,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability bench play gallery screenshots clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -107,6 +107,14 @@ fuzz: build fuzz-deps
 DURABILITY_KILLS ?= 1000
 durability: build
 	MELODYBLOOM_DURABILITY_KILLS=$(DURABILITY_KILLS) $(BUILD_DIR)/tests/durability_tests
+
+# The bot in the endless mode for SOAK_MINUTES of simulated play, run after run; the curve of
+# live objects, texture bytes and resident memory per minute lands in $(BUILD_DIR)/soak_curve.txt
+# (ctest: two minutes).
+SOAK_MINUTES ?= 60
+soak: build
+	MELODYBLOOM_SOAK_MINUTES=$(SOAK_MINUTES) MELODYBLOOM_SOAK_CURVE=$(BUILD_DIR)/soak_curve.txt \
+		$(BUILD_DIR)/tests/soak_tests --gtest_filter=SoakTest.EndlessPlayStaysFlat
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \

@@ -1,0 +1,80 @@
+#include "tests/soak/EndlessSoak.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kMegabyte = 1024 * 1024;
+// Rows and tiles in flight differ from one moment to the next by less than a board's worth.
+constexpr std::size_t kBoardObjects = 64;
+
+// Simulated minutes: two in the suite, sixty for `make soak`.
+int soakMinutes() {
+    const char* text = std::getenv("MELODYBLOOM_SOAK_MINUTES");
+    int minutes = text ? std::atoi(text) : 0;
+    return minutes > 0 ? minutes : 2;
+}
+
+void writeCurve(const EndlessSoak& soak, std::ostream& out) {
+    out << "minute live_objects texture_bytes rss_bytes runs endless_runs run_tiles\n";
+    for (const EndlessSoak::Sample& s : soak.getSamples())
+        out << s.minute << ' ' << s.liveObjects << ' ' << s.textureBytes << ' ' << s.rssBytes << ' '
+            << s.runs << ' ' << s.endlessRuns << ' ' << s.runTiles << '\n';
+    out << "# live objects on the third frame of each run:";
+    for (std::size_t count : soak.getRunStartObjects())
+        out << ' ' << count;
+    out << '\n';
+}
+
+// After the first minute (caches filled, first run under way) nothing may grow: live objects
+// stay within a board's worth of the first sample, textures and resident memory within 1 MB,
+// and every run after the first starts with exactly as many objects as the second.
+void expectFlat(const EndlessSoak& soak) {
+    const std::vector<EndlessSoak::Sample>& samples = soak.getSamples();
+    ASSERT_FALSE(samples.empty());
+    const EndlessSoak::Sample& first = samples.front();
+    for (const EndlessSoak::Sample& s : samples) {
+        EXPECT_LE(s.liveObjects, first.liveObjects + kBoardObjects) << "minute " << s.minute;
+        EXPECT_LE(s.textureBytes, first.textureBytes + kMegabyte) << "minute " << s.minute;
+        EXPECT_LE(s.rssBytes, first.rssBytes + kMegabyte) << "minute " << s.minute;
+    }
+    const std::vector<std::size_t>& starts = soak.getRunStartObjects();
+    for (std::size_t run = 2; run < starts.size(); ++run)
+        EXPECT_EQ(starts[run], starts[1]) << "run " << run + 1;
+}
+
+// Two simulated minutes in the suite: the bot misses a row shortly into each endless mode, so
+// that many runs begin and end.
+TEST(SoakTest, RunAfterRunLeavesNoObjectBehind) {
+    EndlessSoak soak(20);
+    ASSERT_GE(soak.getSongId(), 0) << "the package has no song";
+    soak.play(2);
+    const EndlessSoak::Sample& last = soak.getSamples().back();
+    writeCurve(soak, std::cout);
+    ASSERT_GE(last.runs, 3);
+    // The run going on may still be in its song.
+    EXPECT_GE(last.endlessRuns, last.runs - 1);
+    expectFlat(soak);
+}
+
+// `make soak`: the bot plays until it cannot keep up with the endless speed, run after run,
+// for MELODYBLOOM_SOAK_MINUTES; the curve goes to MELODYBLOOM_SOAK_CURVE.
+TEST(SoakTest, EndlessPlayStaysFlat) {
+    const char* curve = std::getenv("MELODYBLOOM_SOAK_CURVE");
+    if (!curve)
+        GTEST_SKIP() << "runs from make soak";
+    EndlessSoak soak;
+    ASSERT_GE(soak.getSongId(), 0) << "the package has no song";
+    soak.play(soakMinutes());
+    std::ofstream out(curve);
+    writeCurve(soak, out);
+    writeCurve(soak, std::cout);
+    expectFlat(soak);
+}
+
+} // namespace
