@@ -199,12 +199,23 @@ bool UserDefault::readValue(const char* key, std::string& value) {
 void UserDefault::writeValue(const char* key, const std::string& value) {
     if (!key)
         return;
+    int rc = SQLITE_CANTOPEN;
     for (int attempt = 0; attempt < 2 && _db; ++attempt) {
-        int rc = run(_upsert, key, &value);
+        rc = run(_upsert, key, &value);
         sqlite3_reset(_upsert);
         if (!isDamage(rc) || !recover())
-            return;
+            break;
     }
+    reportWriteFailure(rc);
+}
+
+void UserDefault::reportWriteFailure(int rc) {
+    if (rc == SQLITE_DONE || _writeFailureReported)
+        return;
+    _writeFailureReported = true;
+    std::fprintf(stderr,
+                 "UserDefault: cannot write %s (%s); values set from now on may not be kept\n",
+                 _path.c_str(), sqlite3_errstr(rc));
 }
 
 bool UserDefault::hasKey(const char* key) {
@@ -213,12 +224,18 @@ bool UserDefault::hasKey(const char* key) {
 }
 
 void UserDefault::deleteValueForKey(const char* key) {
-    if (!key || !_db)
+    if (!key)
         return;
+    if (!_db) {
+        reportWriteFailure(SQLITE_CANTOPEN);
+        return;
+    }
     int rc = run(_delete, key, nullptr);
     sqlite3_reset(_delete);
     if (isDamage(rc))
         recover();
+    else
+        reportWriteFailure(rc);
 }
 
 bool UserDefault::getBoolForKey(const char* key, bool defaultValue) {

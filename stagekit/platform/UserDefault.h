@@ -10,7 +10,9 @@ struct sqlite3_stmt;
 namespace stagekit {
 
 // The key-value store. Backed by SQLite in the writable path; every set is committed before
-// it returns. A damaged store file is moved aside and a fresh store takes its place.
+// it returns. A damaged store file is moved aside and a fresh store takes its place. When the
+// folder cannot be written (read-only, full) a set is dropped, what was stored before stays
+// readable, and the first such failure is said once on stderr.
 class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
@@ -50,12 +52,15 @@ private:
     bool recover();
     bool readValue(const char* key, std::string& value);
     void writeValue(const char* key, const std::string& value);
+    // After a set or delete: says on stderr, once per store, that it could not be written.
+    void reportWriteFailure(int rc);
 
     std::string _path;
     sqlite3* _db = nullptr;
     sqlite3_stmt* _select = nullptr;
     sqlite3_stmt* _upsert = nullptr;
     sqlite3_stmt* _delete = nullptr;
+    bool _writeFailureReported = false;
 };
 
 } // namespace stagekit
