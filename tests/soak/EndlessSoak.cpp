@@ -3,18 +3,18 @@
 #include "tests/support/game/GameSingletons.h"
 
 #include "app/AppDelegate.h"
-#include "app/DataDecode.h"
+#include "app/LoadingScene.h"
 #include "game/AutoPlayer.h"
-#include "game/BlocksLayer.h"
-#include "language/MultiLanguageManager.h"
+#include "game/GameOverScene.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLauncher.h"
+#include "home/HomeScene.h"
 #include "song/SongManager.h"
 
 #include "stagekit/base/Random.h"
 #include "stagekit/base/Ref.h"
 #include "stagekit/director/Director.h"
-#include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
-#include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/Texture2D.h"
 
@@ -25,6 +25,13 @@ using namespace stagekit;
 
 namespace {
 
+AutoPlayer* botOf(Scene* scene) {
+    for (Node* child : scene->getChildren())
+        if (auto* bot = dynamic_cast<AutoPlayer*>(child))
+            return bot;
+    return nullptr;
+}
+
 std::size_t residentBytes() {
     std::ifstream statm("/proc/self/statm");
     std::size_t size = 0;
@@ -33,18 +40,16 @@ std::size_t residentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
+Scene* running() {
+    return Director::getInstance()->getRunningScene();
+}
+
 } // namespace
 
 EndlessSoak::EndlessSoak(int missAfterEndlessRows) : _missAfterEndlessRows(missAfterEndlessRows) {
     dropGameSingletons();
-    RandomEngine::getInstance()->seed(20261224u);
-    // What the game's start-up and loading scene do before a run: the package with its
-    // scrambled pictures, the texts and the tile frames.
-    FileUtils* files = FileUtils::getInstance();
-    files->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
-    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
+    FileUtils::getInstance()->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
+
     // The package's song that reaches the endless mode soonest, so that even a short soak gets
     // far into it. Measuring loads every chart; the game's managers start afresh after.
     SongManager* songs = SongManager::getInstance();
@@ -58,23 +63,39 @@ EndlessSoak::EndlessSoak(int missAfterEndlessRows) : _missAfterEndlessRows(missA
         }
     }
     dropGameSingletons();
-    MultiLanguageManager::getInstance()->init("data/language_support.json");
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
-    _stage.run(Scene::create());
+
+    // A rewarded video is always ready, so that every failure offers the revive.
+    _host.setRewardedAdLoaded(true);
+    // The start-up on the stage's view; the loading step runs at once instead of after the
+    // splash logo's background load.
+    _app = std::make_unique<AppDelegate>();
+    RandomEngine::getInstance()->seed(20261224u);
+    _app->applicationDidFinishLaunching();
+    _stage.frame();
+    auto* loading = dynamic_cast<LoadingScene*>(running());
+    if (!loading) {
+        _songId = -1;
+        return;
+    }
+    loading->loadedCallback(nullptr);
+    _stage.frames(2);
+    if (running() == loading)
+        _songId = -1;
 }
 
 EndlessSoak::~EndlessSoak() {
-    // The board leaves the stage while the singletons its tiles read are still there.
+    // The scenes leave the stage while the singletons they read are still there.
+    Director::getInstance()->popToRootScene();
     Director::getInstance()->replaceScene(Scene::create());
     _stage.frames(2);
+    setGameSceneMaker(nullptr);
     dropGameSingletons();
+    _app.reset();
 }
 
 void EndlessSoak::play(int minutes) {
     if (_songId < 0)
         return;
-    if (_runs == 0)
-        startRun();
     for (int minute = 0; minute < minutes; ++minute) {
         for (int i = 0; i < kFramesPerMinute; ++i)
             step();
@@ -85,46 +106,64 @@ void EndlessSoak::play(int minutes) {
         sample.rssBytes = residentBytes();
         sample.runs = _runs;
         sample.endlessRuns = _endlessRuns;
-        sample.runTiles = _runTiles;
+        auto* game = dynamic_cast<GameScene*>(running());
+        sample.runTiles = game ? game->getTiles() : 0;
         _samples.push_back(sample);
     }
 }
 
-void EndlessSoak::startRun() {
-    SongManager* songs = SongManager::getInstance();
-    songs->loadSong(_songId);
-    songs->setIsNotesPreloaded(true);
-
-    Scene* scene = Scene::create();
-    scene->addChild(LayerColor::create(Color4B(24, 24, 36, 255)));
-    BlocksLayer* board = BlocksLayer::create(720, 1280, 4, 4);
-    board->setGameOverCallback([this](BlocksLayer*) { _gameOverFrame = _frame; });
-    board->setScoredCallback([this](BlocksLayer*, int) { ++_runTiles; });
-    scene->addChild(board);
-    AutoPlayer* bot = AutoPlayer::create(board);
-    scene->addChild(bot);
-    board->setGameChangeCallback([this, bot](BlocksLayer* sender, EGAME_MODE mode) {
-        if (mode != GAME_MODE_ENDLESS)
-            return;
-        ++_endlessRuns;
-        if (_missAfterEndlessRows >= 0)
-            bot->setMissAtRow(sender->getRowCounter() + _missAfterEndlessRows,
-                              AutoPlayer::Miss::NO_TOUCH);
-    });
-    Director::getInstance()->replaceScene(scene);
-
-    ++_runs;
-    _runTiles = 0;
-    _runStartFrame = _frame;
-    _gameOverFrame = -1;
+void EndlessSoak::look() {
+    Scene* scene = running();
+    if (auto* game = dynamic_cast<GameScene*>(scene)) {
+        if (game->getBoard() && !botOf(game)) {
+            AutoPlayer* bot = AutoPlayer::create(game->getBoard());
+            game->addChild(bot);
+            if (_runs == 0)
+                bot->setMissAtRow(kFirstRunMissRow, AutoPlayer::Miss::NO_TOUCH);
+            _endlessSeen = false;
+            _resultFrame = -1;
+            _homeFrame = -1;
+            _runStartFrame = _frame;
+            ++_runs;
+        }
+        BlocksLayer* board = game->getBoard();
+        if (board && !_endlessSeen && board->getGameMode() == GAME_MODE_ENDLESS) {
+            _endlessSeen = true;
+            ++_endlessRuns;
+            if (_missAfterEndlessRows >= 0)
+                botOf(game)->setMissAtRow(board->getRowCounter() + _missAfterEndlessRows,
+                                          AutoPlayer::Miss::NO_TOUCH);
+        }
+        return;
+    }
+    if (auto* result = dynamic_cast<GameOverScene*>(scene)) {
+        if (_resultFrame < 0)
+            _resultFrame = _frame;
+        else if (_frame - _resultFrame >= kFramesOnScreen) {
+            _resultFrame = -1;
+            result->onHomeClicked(nullptr);
+        }
+        return;
+    }
+    if (dynamic_cast<HomeScene*>(scene)) {
+        if (_homeFrame < 0)
+            _homeFrame = _frame;
+        else if (_frame - _homeFrame >= kFramesOnScreen) {
+            // As the song list starts a run. The notes count as loaded: the recording host
+            // loads none.
+            _homeFrame = -1;
+            SongManager::getInstance()->setIsNotesPreloaded(true);
+            SongManager::getInstance()->loadSong(_songId);
+            pushGameScene();
+        }
+    }
 }
 
 void EndlessSoak::step() {
-    if (_gameOverFrame >= 0 && _frame - _gameOverFrame >= kFramesAfterGameOver)
-        startRun();
+    look();
     _stage.frame();
     ++_frame;
-    if (_frame - _runStartFrame == 3)
+    if (_runStartFrame >= 0 && _frame - _runStartFrame == 3)
         _runStartObjects.push_back(Ref::getLiveCount());
     // The recorders of the test host and audio engine are no part of the game.
     if (_frame % 60 == 0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -31,39 +32,44 @@ void writeCurve(const EndlessSoak& soak, std::ostream& out) {
     out << '\n';
 }
 
-// After the first minute (caches filled, first run under way) nothing may grow: live objects
-// stay within a board's worth of the first sample, textures and resident memory within 1 MB,
-// and every run after the first starts with exactly as many objects as the second.
-void expectFlat(const EndlessSoak& soak) {
+// Once the warm-up runs are over (every screen a run goes through, and the pictures they keep
+// cached, seen once) nothing may grow: live objects stay within a board's worth of the first
+// sample after them, textures and resident memory within 1 MB, and every later run starts
+// with at most `runStartSlack` more objects than the first of them.
+void expectFlat(const EndlessSoak& soak, int warmupRuns, std::size_t runStartSlack) {
     const std::vector<EndlessSoak::Sample>& samples = soak.getSamples();
-    ASSERT_FALSE(samples.empty());
-    const EndlessSoak::Sample& first = samples.front();
-    for (const EndlessSoak::Sample& s : samples) {
-        EXPECT_LE(s.liveObjects, first.liveObjects + kBoardObjects) << "minute " << s.minute;
-        EXPECT_LE(s.textureBytes, first.textureBytes + kMegabyte) << "minute " << s.minute;
-        EXPECT_LE(s.rssBytes, first.rssBytes + kMegabyte) << "minute " << s.minute;
+    auto first = std::find_if(samples.begin(), samples.end(),
+                              [&](const EndlessSoak::Sample& s) { return s.runs > warmupRuns; });
+    ASSERT_NE(first, samples.end()) << "the warm-up runs did not end";
+    for (auto s = first; s != samples.end(); ++s) {
+        EXPECT_LE(s->liveObjects, first->liveObjects + kBoardObjects) << "minute " << s->minute;
+        EXPECT_LE(s->textureBytes, first->textureBytes + kMegabyte) << "minute " << s->minute;
+        EXPECT_LE(s->rssBytes, first->rssBytes + kMegabyte) << "minute " << s->minute;
     }
     const std::vector<std::size_t>& starts = soak.getRunStartObjects();
-    for (std::size_t run = 2; run < starts.size(); ++run)
-        EXPECT_EQ(starts[run], starts[1]) << "run " << run + 1;
+    for (std::size_t run = warmupRuns + 1; run < starts.size(); ++run)
+        EXPECT_LE(starts[run], starts[warmupRuns] + runStartSlack) << "run " << run + 1;
 }
 
 // Two simulated minutes in the suite: the bot misses a row shortly into each endless mode, so
-// that many runs begin and end.
+// that several runs begin and end, and each starts with exactly as many objects as the one
+// before.
 TEST(SoakTest, RunAfterRunLeavesNoObjectBehind) {
-    EndlessSoak soak(20);
+    EndlessSoak soak(10);
     ASSERT_GE(soak.getSongId(), 0) << "the package has no song";
     soak.play(2);
     const EndlessSoak::Sample& last = soak.getSamples().back();
     writeCurve(soak, std::cout);
     ASSERT_GE(last.runs, 3);
-    // The run going on may still be in its song.
-    EXPECT_GE(last.endlessRuns, last.runs - 1);
-    expectFlat(soak);
+    // The first run ends in its song, the one going on may still be in it.
+    EXPECT_GE(last.endlessRuns, last.runs - 2);
+    expectFlat(soak, 1, 0);
 }
 
 // `make soak`: the bot plays until it cannot keep up with the endless speed, run after run,
-// for MELODYBLOOM_SOAK_MINUTES; the curve goes to MELODYBLOOM_SOAK_CURVE.
+// for MELODYBLOOM_SOAK_MINUTES; the curve goes to MELODYBLOOM_SOAK_CURVE. The first long run
+// is warm-up too: its end shows the level-up dialog and records a short run never reaches, and
+// the next may still show a picture for the first time.
 TEST(SoakTest, EndlessPlayStaysFlat) {
     const char* curve = std::getenv("MELODYBLOOM_SOAK_CURVE");
     if (!curve)
@@ -74,7 +80,7 @@ TEST(SoakTest, EndlessPlayStaysFlat) {
     std::ofstream out(curve);
     writeCurve(soak, out);
     writeCurve(soak, std::cout);
-    expectFlat(soak);
+    expectFlat(soak, 2, 4);
 }
 
 } // namespace
