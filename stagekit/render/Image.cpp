@@ -14,11 +14,37 @@ namespace {
 
 // The formats the package uses. The decoder knows more, and some of them take a few stray
 // bytes for a picture of any size.
-bool isPngOrJpeg(const unsigned char* data, std::size_t size) {
-    static const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+const unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+bool isPng(const unsigned char* data, std::size_t size) {
+    return size >= sizeof(kPngSignature) &&
+           std::memcmp(data, kPngSignature, sizeof(kPngSignature)) == 0;
+}
+
+bool isJpeg(const unsigned char* data, std::size_t size) {
     static const unsigned char jpeg[] = {0xff, 0xd8, 0xff};
-    return (size >= sizeof(png) && std::memcmp(data, png, sizeof(png)) == 0) ||
-           (size >= sizeof(jpeg) && std::memcmp(data, jpeg, sizeof(jpeg)) == 0);
+    return size >= sizeof(jpeg) && std::memcmp(data, jpeg, sizeof(jpeg)) == 0;
+}
+
+// The decoder reserves memory for a PNG chunk by the length the chunk declares, before reading
+// it: a few bytes could have it ask for gigabytes. Every chunk up to the end chunk must lie
+// within the file.
+bool pngChunksFit(const unsigned char* data, std::size_t size) {
+    std::size_t at = 8; // after the signature
+    while (at < size) {
+        // Length, type, data, check value.
+        if (size - at < 12)
+            return false;
+        const std::size_t length = (std::size_t{data[at]} << 24) |
+                                   (std::size_t{data[at + 1]} << 16) |
+                                   (std::size_t{data[at + 2]} << 8) | std::size_t{data[at + 3]};
+        if (length > size - at - 12)
+            return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + length;
+    }
+    return false;
 }
 
 } // namespace
@@ -34,7 +60,7 @@ bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
     _width = _height = 0;
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
-    if (!isPngOrJpeg(data, size))
+    if (isPng(data, size) ? !pngChunksFit(data, size) : !isJpeg(data, size))
         return false;
     int width = 0, height = 0, channels = 0;
     // The size a file declares is refused before any pixel memory is taken for it.

@@ -313,6 +313,17 @@ TEST(ImageTest, OnlyPngAndJpegUpToTheLargestSideAreDecoded) {
     };
     std::string bmp;
     stbi_write_bmp_to_func(appendBytes, &bmp, 2, 2, 4, kPixels);
+    // The first chunk after the header is the pixel data; its length is the four bytes before
+    // its type.
+    auto withDataLength = [&png](uint32_t length) {
+        std::string bytes = png(2, 128);
+        const size_t at = bytes.find("IDAT") - 4;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((length >> (24 - 8 * i)) & 0xff);
+        return bytes;
+    };
+    std::string truncated = png(2, 128);
+    truncated.resize(truncated.size() - 6);
     const struct {
         const char* what;
         std::string bytes;
@@ -323,6 +334,12 @@ TEST(ImageTest, OnlyPngAndJpegUpToTheLargestSideAreDecoded) {
         {"a picture one pixel too tall", png(1, Image::kMaxSide + 1), false},
         {"a bitmap", bmp, false},
         {"a 17-byte portable pixmap header", "P6\n8193 1\n255\n\n\n", false},
+        {"a picture whose data claims two gigabytes", withDataLength(0x7ffffff0u), false},
+        {"a picture whose data claims a byte too many",
+         withDataLength(
+             static_cast<uint32_t>(png(2, 128).find("IEND") - png(2, 128).find("IDAT") - 7)),
+         false},
+        {"a picture cut short in its end chunk", truncated, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
