@@ -14,6 +14,19 @@ constexpr std::size_t kMegabyte = 1024 * 1024;
 // Rows and tiles in flight differ from one moment to the next by less than a board's worth.
 constexpr std::size_t kBoardObjects = 64;
 
+// AddressSanitizer holds freed memory back for a while: there resident memory tells nothing.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentMemoryCounts = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentMemoryCounts = false;
+#else
+constexpr bool kResidentMemoryCounts = true;
+#endif
+#else
+constexpr bool kResidentMemoryCounts = true;
+#endif
+
 // Simulated minutes: two in the suite, sixty for `make soak`.
 int soakMinutes() {
     const char* text = std::getenv("MELODYBLOOM_SOAK_MINUTES");
@@ -44,7 +57,8 @@ void expectFlat(const EndlessSoak& soak, int warmupRuns, std::size_t runStartSla
     for (auto s = first; s != samples.end(); ++s) {
         EXPECT_LE(s->liveObjects, first->liveObjects + kBoardObjects) << "minute " << s->minute;
         EXPECT_LE(s->textureBytes, first->textureBytes + kMegabyte) << "minute " << s->minute;
-        EXPECT_LE(s->rssBytes, first->rssBytes + kMegabyte) << "minute " << s->minute;
+        if (kResidentMemoryCounts)
+            EXPECT_LE(s->rssBytes, first->rssBytes + kMegabyte) << "minute " << s->minute;
     }
     const std::vector<std::size_t>& starts = soak.getRunStartObjects();
     for (std::size_t run = warmupRuns + 1; run < starts.size(); ++run)
