@@ -214,7 +214,9 @@ void TopLevelLayer::onLvUpdated(Ref* object) {
 }
 
 void TopLevelLayer::floatAmount(Label* anchor, int amount) {
-    if (!anchor || !anchor->getParent())
+    // A bar under a pushed scene would keep its labels paused until it is back, and then send
+    // every run's amounts up at once; the counters themselves are already right.
+    if (!anchor || !anchor->getParent() || !isRunning())
         return;
     Label* label = createDigits(signedAmountText(amount));
     if (!label)

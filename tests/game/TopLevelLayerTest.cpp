@@ -121,6 +121,18 @@ TEST_F(TopLevelLayerTest, ExperienceShowsItsAmountEvenWhenZero) {
     EXPECT_EQ(floating[0]->getPosition(), bar->getLevelLabel()->getPosition() - Vec2(0, 30));
 }
 
+TEST_F(TopLevelLayerTest, ABarOffStageUpdatesItsCountersButFloatsNoAmounts) {
+    TopLevelLayer* bar = addBar();
+    bar->retain();
+    bar->removeFromParent(); // as under a pushed game scene
+    GameData::getInstance()->setDiamondNum(45);
+    post(names::kUpdateAniNotification, Integer::create(5));
+    post(names::kXPNotification, Integer::create(3));
+    EXPECT_EQ(bar->getDiamondLabel()->getString(), "45");
+    EXPECT_TRUE(floatingLabels(bar).empty());
+    bar->release();
+}
+
 TEST_F(TopLevelLayerTest, PlainUpdateRefreshesWithoutAnimationAndADestroyedBarHearsNothing) {
     TopLevelLayer* bar = addBar();
     GameData::getInstance()->setDiamondNum(7);
