@@ -1,10 +1,10 @@
 #include "stagekit/platform/UserDefault.h"
 
+#include "stagekit/base/NumberText.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -38,19 +38,6 @@ int run(sqlite3_stmt* statement, const char* key, const std::string* value) {
         sqlite3_bind_text(statement, 2, value->data(), static_cast<int>(value->size()),
                           SQLITE_TRANSIENT);
     return sqlite3_step(statement);
-}
-
-template <typename T> bool parseNumber(const std::string& text, T& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto result = std::from_chars(begin, end, out);
-    return result.ec == std::errc() && result.ptr == end && !text.empty();
-}
-
-template <typename T> std::string formatNumber(T value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 } // namespace
