@@ -11,7 +11,8 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
+	web-deps web-configure web web-test
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -149,6 +150,30 @@ screenshots: build
 		$(BUILD_DIR)/apps/melodybloom/melodybloom --tour docs/screenshots/$$size/$$lang \
 			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
 	done; done
+
+# The browser build: Debian's emscripten compiles the engine, the game and the web backend to
+# WebAssembly in a build folder of its own; the third-party sources it compiles are fetched
+# into that folder (web/fetch_sources.sh). Node runs the test suites.
+WEB_BUILD_DIR ?= build-web
+WEB_PACKAGES := emscripten
+# Debian's emscripten finds its JavaScript modules there.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	$(call install_debs,$(WEB_PACKAGES))
+	@command -v node >/dev/null && command -v npm >/dev/null || { \
+		echo "make web: node and npm are needed (Debian packages nodejs and npm)"; exit 1; }
+
+web-configure: web-deps
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch"
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# The engine's and the game's test suites under node, each test in its own process.
+web-test: web
+	ctest --test-dir $(WEB_BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

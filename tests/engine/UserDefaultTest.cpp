@@ -2,6 +2,7 @@
 
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,7 @@ TEST(UserDefaultChildProcess, ReadsWhatTheParentWrote) {
 }
 
 TEST_F(UserDefaultTest, ValuesAreSeenByAnotherProcess) {
+    SKIP_IN_BROWSER_BUILD("it has no processes (fork)");
     UserDefault* store = UserDefault::getInstance();
     store->setIntegerForKey("diamonds", 250);
     store->setBoolForKey("voice_enable", true);
