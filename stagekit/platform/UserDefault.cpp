@@ -40,7 +40,21 @@ int run(sqlite3_stmt* statement, const char* key, const std::string* value) {
     return sqlite3_step(statement);
 }
 
+UserDefault::WriteListener& writeListener() {
+    static UserDefault::WriteListener listener;
+    return listener;
+}
+
 } // namespace
+
+void UserDefault::setWriteListener(WriteListener listener) {
+    writeListener() = std::move(listener);
+}
+
+void UserDefault::notifyWritten() {
+    if (writeListener())
+        writeListener()();
+}
 
 UserDefault* UserDefault::getInstance() {
     return &Singleton<UserDefault>::getInstance();
@@ -190,6 +204,8 @@ void UserDefault::writeValue(const char* key, const std::string& value) {
     for (int attempt = 0; attempt < 2 && _db; ++attempt) {
         rc = run(_upsert, key, &value);
         sqlite3_reset(_upsert);
+        if (rc == SQLITE_DONE)
+            notifyWritten();
         if (!isDamage(rc) || !recover())
             break;
     }
@@ -219,6 +235,8 @@ void UserDefault::deleteValueForKey(const char* key) {
     }
     int rc = run(_delete, key, nullptr);
     sqlite3_reset(_delete);
+    if (rc == SQLITE_DONE)
+        notifyWritten();
     if (isDamage(rc))
         recover();
     else
