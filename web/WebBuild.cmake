@@ -35,5 +35,8 @@ add_library(web_stb STATIC ${PROJECT_SOURCE_DIR}/web/StbImplementation.c)
 target_include_directories(web_stb SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(web_stb PRIVATE -w)
 
+# rapidjson derives from std::iterator, deprecated in the C++17 of emscripten's libc++.
+add_compile_options(-Wno-deprecated-declarations)
+
 # The whole program may grow its memory; the page and node both run it.
 add_link_options(-sALLOW_MEMORY_GROWTH=1)
