@@ -36,7 +36,7 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
     FS.mount(IDBFS, {}, path);
     document.addEventListener(
         'visibilitychange', function() {
-            if (document.visibilityState == = 'hidden')
+            if (document.visibilityState == 'hidden')
                 state.save();
         });
     window.addEventListener(

@@ -1,16 +1,31 @@
 // MelodyBloom in a browser page: the same engine, game and package as the desktop, on the web
 // backend and the web host. Start-up waits for the stored progress (IndexedDB) and the fonts,
-// then puts the first scene on stage and hands the frames to the browser.
-// The page's address may ask for "?scene=board" (the board of the first song, played by the
-// bot), "?lang=fr-FR" and "?ads=off".
-#include "apps/gallery/BoardScene.h"
+// then the loading scene goes on to the home scene and the browser runs the frames.
+// The page's address may ask for "?play=ID" (a run of that song pushed on the home scene once
+// loaded), "&autoplay=1" (the bot plays every run), "?lang=fr-FR", "?ads=off" and
+// "?scene=gallery" (the engine's sample scene instead of the game).
 #include "apps/gallery/GalleryScene.h"
+#include "apps/melodybloom/GameLaunch.h"
 #include "apps/web/WebStorage.h"
 #include "host/web/WebHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/LoadingScene.h"
+#include "app/Names.h"
+#include "data/GameData.h"
+#include "data/SongRecordManager.h"
+#include "data/SongRecordModel.h"
+#include "game/GameOverScene.h"
+#include "game/GameScene.h"
+#include "game/GameSceneLauncher.h"
+#include "home/HomeScene.h"
+#include "song/SongManager.h"
+
 #include "stagekit/backends/web/WebRunner.h"
 #include "stagekit/backends/web/WebTextBackend.h"
+#include "stagekit/backends/web/WebView.h"
+#include "stagekit/director/Director.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
@@ -28,7 +43,7 @@ namespace {
 const char* const kPackageDir = "/package/";
 const char* const kDataDir = "/data";
 
-// A parameter of the page's address, "" when absent.
+// A parameter of the page's address, as a string the caller frees ("" when absent).
 EM_JS(char*, webPageParameter, (const char* name), {
     var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || '';
     var size = lengthBytesUTF8(value) + 1;
@@ -46,6 +61,12 @@ EM_JS(void, webPageStatus, (const char* status), {
         Module.onStatus(text);
 });
 
+// The running scene's kind ("loading", "home", "game", "result", "other"), when it changes.
+EM_JS(void, webPageScene, (const char* scene), {
+    Module.melodybloomScene = UTF8ToString(scene);
+    console.log('melodybloom: scene ' + Module.melodybloomScene);
+});
+
 // Every frame's step time in milliseconds, the last few thousand, for measuring in the page.
 EM_JS(void, webPageFrame, (double stepMs), {
     var times = Module.stepTimes || (Module.stepTimes = []);
@@ -61,13 +82,54 @@ std::string parameter(const char* name) {
     return result;
 }
 
+const char* sceneKind(Scene* scene) {
+    if (!scene)
+        return "none";
+    if (dynamic_cast<LoadingScene*>(scene))
+        return "loading";
+    if (dynamic_cast<HomeScene*>(scene))
+        return "home";
+    if (dynamic_cast<GameScene*>(scene))
+        return "game";
+    if (dynamic_cast<GameOverScene*>(scene))
+        return "result";
+    return "other";
+}
+
 // What runs the game; never destroyed, the page ends it.
 struct WebGame {
     std::unique_ptr<AppDelegate> delegate;
     std::unique_ptr<WebRunner> runner;
     std::unique_ptr<WebHost> host;
+    int playSong = 0; // the deep link's song, 0 for none
+    bool autoplay = false;
+    bool loaded = false;
+    Scene* lastScene = nullptr; // compared only, never used
 };
 WebGame* game = nullptr;
+
+// After every frame: the deep link once the loading scene is done, and the scene's kind.
+void afterFrame(double stepMs) {
+    webPageFrame(stepMs);
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running != game->lastScene) {
+        game->lastScene = running;
+        webPageScene(sceneKind(running));
+    }
+    if (game->loaded || !running || dynamic_cast<LoadingScene*>(running))
+        return;
+    game->loaded = true;
+    if (game->playSong == 0)
+        return;
+    SongManager* songs = SongManager::getInstance();
+    if (!songs->getSongByID(game->playSong)) {
+        webPageStatus(("no song with the ID " + std::to_string(game->playSong)).c_str());
+        return;
+    }
+    songs->loadSong(game->playSong);
+    if (!pushGameScene())
+        webPageStatus("the game scene could not be made");
+}
 
 void launch() {
     FileUtils* files = FileUtils::getInstance();
@@ -77,6 +139,8 @@ void launch() {
     UserDefault::setWriteListener([] { WebStorage::save(); });
 
     game = new WebGame();
+    game->playSong = std::atoi(parameter("play").c_str());
+    game->autoplay = parameter("autoplay") == "1";
     game->delegate = std::make_unique<AppDelegate>();
     game->delegate->initGLContextAttrs();
     game->runner = std::make_unique<WebRunner>(WebRunner::Options());
@@ -84,31 +148,53 @@ void launch() {
         webPageStatus("no WebGL: the game cannot draw in this browser");
         return;
     }
+    // Leaving the page during a run pauses it, as leaving the desktop's window does.
+    game->runner->view()->setLeaveCallback(
+        [] { NotificationCenter::getInstance()->postNotification(names::kPauseNotification); });
     WebHostOptions hostOptions;
     hostOptions.adsAvailable = parameter("ads") != "off";
     hostOptions.locale = parameter("lang");
     hostOptions.onWritten = [] { WebStorage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
 
-    const bool board = parameter("scene") == "board";
-    bool made = false;
-    game->delegate->setFirstSceneFactory([board, &made]() -> Scene* {
-        Scene* scene = board ? static_cast<Scene*>(BoardScene::create())
-                             : static_cast<Scene*>(GalleryScene::create());
-        made = scene != nullptr;
+    game->delegate->applicationDidFinishLaunching();
+    if (parameter("scene") == "gallery") {
+        GalleryScene* gallery = GalleryScene::create();
+        if (gallery)
+            Director::getInstance()->replaceScene(gallery);
+    }
+    // Every run, the result scene's replay and the menus' too, has the bot if asked.
+    const bool autoplay = game->autoplay;
+    setGameSceneMaker([autoplay]() -> Scene* {
+        Scene* scene = createGameScene();
+        if (scene && autoplay)
+            attachAutoPlayer(scene, -1);
         return scene;
     });
-    game->delegate->applicationDidFinishLaunching();
-    game->delegate->setFirstSceneFactory(nullptr);
-    if (!made) {
-        webPageStatus("the first scene could not be built");
-        return;
-    }
-    game->runner->start([](double stepMs) { webPageFrame(stepMs); });
+    game->runner->start(afterFrame);
     webPageStatus("ready");
 }
 
 } // namespace
+
+// The progress the player owns, as JSON for the page's tests: the diamonds and every song's
+// best score above 0. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
+    std::string json =
+        "{\"diamonds\":" + std::to_string(GameData::getInstance()->getDiamondNum()) + ",\"best\":{";
+    bool first = true;
+    for (SongRecordModel* record : SongRecordManager::getInstance()->getRecords()) {
+        if (record->getBestScore() <= 0)
+            continue;
+        json += (first ? "\"" : ",\"") + std::to_string(record->getID()) +
+                "\":" + std::to_string(record->getBestScore());
+        first = false;
+    }
+    json += "}}";
+    char* out = static_cast<char*>(std::malloc(json.size() + 1));
+    std::copy(json.c_str(), json.c_str() + json.size() + 1, out);
+    return out;
+}
 
 int main() {
     WebStorage::mount(kDataDir, [](bool kept) {

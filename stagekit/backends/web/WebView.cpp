@@ -71,9 +71,10 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
-    if (e->hidden)
+    if (e->hidden) {
+        fromUser(user)->leave();
         fromUser(user)->enterBackground();
-    else
+    } else
         fromUser(user)->enterForeground();
     return EM_FALSE;
 }
@@ -86,6 +87,7 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
     // A finger or button held while the page loses focus never reports its release.
     fromUser(user)->fingerUp(-1, 0.0f, 0.0f, true);
+    fromUser(user)->leave();
     return EM_FALSE;
 }
 
@@ -166,6 +168,11 @@ void WebView::cancelTouches() {
     fingers.swap(_fingers);
     for (Finger& f : fingers)
         handleTouchesCancel(1, &f.id, &f.x, &f.y);
+}
+
+void WebView::leave() {
+    if (_onLeave)
+        _onLeave();
 }
 
 void WebView::enterBackground() {

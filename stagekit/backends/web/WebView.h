@@ -2,6 +2,7 @@
 
 #include "stagekit/director/GLView.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ public:
     // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
     void updateCanvasSize();
     bool isInBackground() const { return _inBackground; }
+    // Called when the player leaves the page: it goes hidden or loses the focus.
+    void setLeaveCallback(std::function<void()> callback) { _onLeave = std::move(callback); }
+    void leave();
 
     // What the page's listeners hand over, also usable by tests of the page.
     void enterBackground();
@@ -58,6 +62,7 @@ private:
     int _pixelWidth = 0;
     int _pixelHeight = 0;
     bool _inBackground = false;
+    std::function<void()> _onLeave;
     bool _mouseDown = false;
     struct Finger {
         long identifier;
