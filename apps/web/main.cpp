@@ -2,7 +2,8 @@
 // backend and the web host. Start-up waits for the stored progress (IndexedDB) and the fonts,
 // then the loading scene goes on to the home scene and the browser runs the frames.
 // The page's address may ask for "?play=ID" (a run of that song pushed on the home scene once
-// loaded), "&autoplay=1" (the bot plays every run), "?lang=fr-FR", "?ads=off" and
+// loaded), "&autoplay=1" (the bot plays every run), "&miss=R" (the bot lets row R go by
+// untouched, which ends the run), "?lang=fr-FR", "?ads=off" and
 // "?scene=gallery" (the engine's sample scene instead of the game).
 #include "apps/gallery/GalleryScene.h"
 #include "apps/melodybloom/GameLaunch.h"
@@ -19,6 +20,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "home/HomeScene.h"
+#include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 
 #include "stagekit/backends/web/WebRunner.h"
@@ -64,6 +66,9 @@ EM_JS(void, webPageStatus, (const char* status), {
 // The running scene's kind ("loading", "home", "game", "result", "other"), when it changes.
 EM_JS(void, webPageScene, (const char* scene), {
     Module.melodybloomScene = UTF8ToString(scene);
+    var times = Module.sceneTimes || (Module.sceneTimes = {});
+    if (times[Module.melodybloomScene] == undefined)
+        times[Module.melodybloomScene] = performance.now();
     console.log('melodybloom: scene ' + Module.melodybloomScene);
 });
 
@@ -165,10 +170,12 @@ void launch() {
     }
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     const bool autoplay = game->autoplay;
-    setGameSceneMaker([autoplay]() -> Scene* {
+    const std::string miss = parameter("miss");
+    const int missRow = miss.empty() ? -1 : std::atoi(miss.c_str());
+    setGameSceneMaker([autoplay, missRow]() -> Scene* {
         Scene* scene = createGameScene();
         if (scene && autoplay)
-            attachAutoPlayer(scene, -1);
+            attachAutoPlayer(scene, missRow);
         return scene;
     });
     game->runner->start(afterFrame);
@@ -176,6 +183,25 @@ void launch() {
 }
 
 } // namespace
+
+namespace {
+
+bool hasNamed(Node* node, const std::string& name) {
+    if (node->getName() == name && node->isVisible())
+        return true;
+    for (Node* child : node->getChildren())
+        if (hasNamed(child, name))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Whether the running scene shows a node of that name ("quit"), for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int melodybloom_shows(const char* name) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    return scene && name && hasNamed(scene, name) ? 1 : 0;
+}
 
 // The progress the player owns, as JSON for the page's tests: the diamonds and every song's
 // best score above 0. The caller frees it.
@@ -190,7 +216,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
                 "\":" + std::to_string(record->getBestScore());
         first = false;
     }
-    json += "}}";
+    json += "},\"language\":\"" + MultiLanguageManager::getInstance()->getCurLanguageString() +
+            "\"}";
     char* out = static_cast<char*>(std::malloc(json.size() + 1));
     std::copy(json.c_str(), json.c_str() + json.size() + 1, out);
     return out;

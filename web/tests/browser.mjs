@@ -1,6 +1,8 @@
 // Browser tests of the web build, in headless Chromium through puppeteer-core: the page loads
-// and draws, the bot plays the board, the progress stays across a reload. Serves the page
-// itself on 127.0.0.1. Prints the figures it measured.
+// and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
+// result scene, the progress stays across a reload, the browser's language, a lost WebGL
+// context, and the time from a tap to its note. Serves the page itself on 127.0.0.1. Prints
+// the figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME]
 // Exits 1 when a check fails.
 import http from 'node:http';
@@ -55,16 +57,32 @@ function check(ok, what) {
 
 async function openPage(browser, base, query) {
   const page = await browser.newPage();
-  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 1});
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 1, hasTouch: true});
   const logs = [];
   page.on('console', (message) => logs.push(message.text()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
-  const started = Date.now();
   await page.goto(base + '/' + (query || ''), {waitUntil: 'load'});
-  // A bound on a failure, not a measure: a page that is not ready by then is broken.
+  // Bounds on a failure, not measures: a page that is not there by then is broken.
   await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
   const status = await page.evaluate(() => Module.melodybloomStatus);
-  return {page, logs, status, loadMs: Date.now() - started};
+  return {page, logs, status};
+}
+
+async function sceneIs(page, kind, timeout) {
+  await page.waitForFunction((k) => Module.melodybloomScene === k, {timeout: timeout || 60000}, kind);
+}
+
+async function progress(page) {
+  return JSON.parse(await page.evaluate(() => {
+    const pointer = Module._melodybloom_progress();
+    const text = UTF8ToString(pointer);
+    Module._free(pointer);
+    return text;
+  }));
+}
+
+async function shows(page, name) {
+  return page.evaluate((n) => Module.ccall('melodybloom_shows', 'number', ['string'], [n]), name);
 }
 
 // Distinct colours of the canvas as the page shows it, on a grid of points.
@@ -101,39 +119,108 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
 }
 
+const ms = (v) => `${v.toFixed(2)} ms`;
+
 const tests = {
-  async loads(browser, base) {
-    const {page, logs, status, loadMs} = await openPage(browser, base);
+  // The home scene comes up, drawn; Back opens the quit dialog and Back again closes it.
+  async home(browser, base) {
+    const {page, logs, status} = await openPage(browser, base);
     check(status === 'ready', `the page starts the game (status: ${status})`);
-    figures.push(`page load to first scene: ${loadMs} ms`);
+    await sceneIs(page, 'home');
+    const homeAt = await page.evaluate(() => Module.sceneTimes.home);
+    figures.push(`page load to home interactive: ${homeAt.toFixed(0)} ms`);
     await frames(page, 30);
     const colours = await canvasColours(page);
-    check(colours > 8, `the first scene is drawn (${colours} colours on the canvas)`);
+    check(colours > 8, `the home scene is drawn (${colours} colours on the canvas)`);
     if (screenshotFile) await page.screenshot({path: screenshotFile});
+    await page.keyboard.press('Escape');
+    await frames(page, 5);
+    check(await shows(page, 'quit') === 1, 'Back on the home scene opens the quit dialog');
+    await page.keyboard.press('Escape');
+    await frames(page, 5);
+    check(await shows(page, 'quit') === 0, 'Back again closes it');
     check(!logs.some((l) => /page error|Aborted|RuntimeError/.test(l)),
-          'no page errors: ' + logs.filter((l) => /error/i.test(l)).join(' | '));
-    const audio = await page.evaluate(() => {
-      const ctx = window.stagekitAudioContext;
-      return ctx ? {base: ctx.baseLatency, output: ctx.outputLatency} : null;
-    });
-    if (audio) figures.push(`AudioContext baseLatency ${audio.base} s, outputLatency ${audio.output} s`);
+          'no page errors' + logs.filter((l) => /page error|Aborted|RuntimeError/.test(l)).join(' | '));
     await page.close();
   },
 
-  async board(browser, base) {
-    const {page, status} = await openPage(browser, base, '?scene=board');
-    check(status === 'ready', `the board starts (status: ${status})`);
+  // The bot plays song 1 and lets a row go by after its end, which ends the run: the revive
+  // offer counts down to the result scene. The diamonds and the best score stay across a
+  // reload of the page.
+  async play(browser, base) {
+    const {page, status} = await openPage(browser, base, '?play=1&autoplay=1&miss=150');
+    check(status === 'ready', `the run starts (status: ${status})`);
+    await sceneIs(page, 'game');
     await page.evaluate(() => { Module.frameIntervals.length = 0; Module.stepTimes = []; });
-    await frames(page, 600);
+    await sceneIs(page, 'result', 300000);
     const {intervals, steps} = await page.evaluate(() => ({
       intervals: Module.frameIntervals.slice(), steps: (Module.stepTimes || []).slice()}));
-    check(steps.length >= 500, `the board runs its frames (${steps.length} steps)`);
-    figures.push(`board, frame interval (rAF): median ${percentile(intervals, 0.5).toFixed(2)} ms, ` +
-                 `p99 ${percentile(intervals, 0.99).toFixed(2)} ms`);
-    figures.push(`board, frame step (engine + drawing): median ${percentile(steps, 0.5).toFixed(2)} ms, ` +
-                 `p99 ${percentile(steps, 0.99).toFixed(2)} ms`);
+    figures.push(`game scene, bot playing, frame interval (rAF): median ${ms(percentile(intervals, 0.5))}, ` +
+                 `p99 ${ms(percentile(intervals, 0.99))} over ${intervals.length} frames`);
+    figures.push(`game scene, frame step (engine and drawing): median ${ms(percentile(steps, 0.5))}, ` +
+                 `p99 ${ms(percentile(steps, 0.99))}`);
+    await frames(page, 30);
+    const before = await progress(page);
+    check(before.best['1'] > 0, `the run leaves a best score (${JSON.stringify(before)})`);
+    const saved = await page.evaluate(() => Module.webStorage.finished);
+    check(saved > 0, `the store was copied to IndexedDB (${saved} times)`);
+    await page.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    await page.goto(base + '/', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await sceneIs(page, 'home');
+    const after = await progress(page);
+    check(after.diamonds === before.diamonds && after.best['1'] === before.best['1'],
+          `a reload keeps the diamonds and the best score (${JSON.stringify(after)})`);
+    await page.close();
+  },
+
+  // A browser in French starts the game in French.
+  async language(browser, base) {
+    const context = await browser.createBrowserContext();
+    const {page} = await openPage(context, base, '?lang=fr-FR');
+    await sceneIs(page, 'home');
+    const {language} = await progress(page);
+    check(language === 'french', `the browser's language picks the game's (${language})`);
+    await context.close();
+  },
+
+  // The canvas draws again after its WebGL context is lost and restored.
+  async contextLoss(browser, base) {
+    const {page} = await openPage(browser, base);
+    await sceneIs(page, 'home');
+    await page.evaluate(() => {
+      const lose = Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      Module.restoreContext = () => lose.restoreContext();
+    });
+    await frames(page, 10);
+    await page.evaluate(() => Module.restoreContext());
+    await frames(page, 30);
     const colours = await canvasColours(page);
-    check(colours > 4, `the board is drawn (${colours} colours)`);
+    check(colours > 8, `the home scene is drawn again after a lost context (${colours} colours)`);
+    await page.close();
+  },
+
+  // Taps on the gallery's piano: how long from the press to the note's start().
+  async latency(browser, base) {
+    const {page} = await openPage(browser, base, '?scene=gallery');
+    await frames(page, 120);
+    for (let round = 0; round < 4; ++round)
+      for (let key = 0; key < 7; ++key) {
+        await page.touchscreen.tap(26 + key * 51, 600);
+        await frames(page, 3);
+      }
+    const times = await page.evaluate(() => (Module.pressToStart || []).slice());
+    check(times.length > 0, `taps start notes inside the press (${times.length} of 28)`);
+    if (times.length)
+      figures.push(`tap to AudioBufferSourceNode.start(): median ${ms(percentile(times, 0.5))}, ` +
+                   `max ${ms(Math.max(...times))} over ${times.length} taps`);
+    const audio = await page.evaluate(() => {
+      const ctx = window.stagekitAudioContext;
+      return ctx ? {state: ctx.state, base: ctx.baseLatency, output: ctx.outputLatency} : null;
+    });
+    if (audio)
+      figures.push(`AudioContext (${audio.state}): baseLatency ${audio.base} s, outputLatency ${audio.output} s`);
     await page.close();
   },
 };

@@ -22,10 +22,16 @@ mergeInto(LibraryManager.library, {
         stagekitWeb.groupGain.push(gain);
       }
       // A page may start sound only after a gesture: the first one resumes the context.
-      var resume = function() { if (ctx.state !== 'running') ctx.resume(); };
+      // Each press is stamped, so a note started inside its event can tell how long it took.
+      var pressed = function(event) {
+        if (ctx.state !== 'running') ctx.resume();
+        stagekitWeb.pressAt = performance.now();
+        stagekitWeb.pressStamp = event.timeStamp;
+      };
       ['pointerdown', 'touchstart', 'keydown', 'mousedown'].forEach(function(name) {
-        window.addEventListener(name, resume, {capture: true});
+        window.addEventListener(name, pressed, {capture: true});
       });
+      window.stagekitAudioContext = ctx;
       return ctx;
     },
     decode: function(path) {
@@ -96,6 +102,11 @@ mergeInto(LibraryManager.library, {
       voice.source = source;
       voice.gain = gain;
       source.start();
+      // From the press to this note's start, when the press itself started it.
+      if (window.event && window.event.timeStamp === stagekitWeb.pressStamp) {
+        var times = Module.pressToStart || (Module.pressToStart = []);
+        if (times.length < 10000) times.push(performance.now() - stagekitWeb.pressAt);
+      }
     },
     find: function(id) {
       var voices = stagekitWeb.voices;
