@@ -163,7 +163,7 @@ screenshots: build
 WEB_BUILD_DIR ?= build-web
 WEB_SITE_DIR ?= $(BUILD_DIR)/web
 WEB_PORT ?= 8080
-WEB_PACKAGES := emscripten
+WEB_PACKAGES := emscripten python3-fonttools
 WEB_TEST_PACKAGES := chromium
 PUPPETEER_VERSION := 24.43.1
 # Debian's emscripten finds its JavaScript modules there.

@@ -216,8 +216,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
                 "\":" + std::to_string(record->getBestScore());
         first = false;
     }
-    json += "},\"language\":\"" + MultiLanguageManager::getInstance()->getCurLanguageString() +
-            "\"}";
+    json +=
+        "},\"language\":\"" + MultiLanguageManager::getInstance()->getCurLanguageString() + "\"}";
     char* out = static_cast<char*>(std::malloc(json.size() + 1));
     std::copy(json.c_str(), json.c_str() + json.size() + 1, out);
     return out;
@@ -227,10 +227,18 @@ int main() {
     WebStorage::mount(kDataDir, [](bool kept) {
         if (!kept)
             std::printf("melodybloom: the browser keeps no progress; playing without\n");
-        WebTextBackend::loadPackageFonts(std::string(kPackageDir) + "fonts/", [](int loaded) {
-            std::printf("melodybloom: %d fonts loaded\n", loaded);
-            launch();
-        });
+        // The CJK font is large: waited for only when the browser's language needs it.
+        const std::string language = WebHost::browserLanguage().substr(0, 2);
+        const std::string asked = parameter("lang").substr(0, 2);
+        auto isCjk = [](const std::string& code) {
+            return code == "zh" || code == "ja" || code == "ko";
+        };
+        const bool waitForCjk = isCjk(asked.empty() ? language : asked);
+        WebTextBackend::loadPackageFonts(std::string(kPackageDir) + "fonts/",
+                                         "fonts/wqy-microhei.ttf", waitForCjk, [](int loaded) {
+                                             std::printf("melodybloom: %d fonts loaded\n", loaded);
+                                             launch();
+                                         });
     });
     return 0;
 }

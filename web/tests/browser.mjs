@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {execFileSync} from 'node:child_process';
+import zlib from 'node:zlib';
 import {createRequire} from 'node:module';
 
 const require = createRequire(import.meta.url);
@@ -25,7 +26,8 @@ const screenshotFile = option('--screenshot');
 const only = option('--only');
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-               '.data': 'application/octet-stream', '.png': 'image/png'};
+               '.data': 'application/octet-stream', '.png': 'image/png',
+               '.ttf': 'font/ttf'};
 
 function serve(root) {
   const server = http.createServer((request, response) => {
@@ -174,14 +176,20 @@ const tests = {
     await page.close();
   },
 
-  // A browser in French starts the game in French.
+  // A browser in French starts the game in French; one in Chinese waits for the CJK font,
+  // which other languages load after start-up.
   async language(browser, base) {
-    const context = await browser.createBrowserContext();
-    const {page} = await openPage(context, base, '?lang=fr-FR');
-    await sceneIs(page, 'home');
-    const {language} = await progress(page);
-    check(language === 'french', `the browser's language picks the game's (${language})`);
-    await context.close();
+    for (const [asked, expected, waits] of [['fr-FR', 'french', false], ['zh-CN', 'chinese', true]]) {
+      const context = await browser.createBrowserContext();
+      const {page} = await openPage(context, base, '?lang=' + asked);
+      const cjkAtStart = await page.evaluate(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'));
+      if (waits) check(cjkAtStart, `${asked}: the CJK font is there before the game starts`);
+      await sceneIs(page, 'home');
+      const {language} = await progress(page);
+      check(language.startsWith(expected), `${asked}: the browser's language picks the game's (${language})`);
+      await page.waitForFunction(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'), {timeout: 30000});
+      await context.close();
+    }
   },
 
   // The canvas draws again after its WebGL context is lost and restored.
@@ -224,6 +232,14 @@ const tests = {
     await page.close();
   },
 };
+
+// What a server that compresses sends before the first play: the program and the data file.
+let firstPlay = 0;
+for (const file of ['melodybloom.wasm', 'melodybloom.js', 'melodybloom.data'])
+  firstPlay += zlib.gzipSync(fs.readFileSync(path.join(site, file)), {level: 9}).length;
+const cjkFont = zlib.gzipSync(fs.readFileSync(path.join(site, 'fonts/wqy-microhei.ttf')), {level: 9}).length;
+figures.push(`bytes to first play, gzipped: ${(firstPlay / 1e6).toFixed(2)} MB ` +
+             `(wasm, js, data; the CJK font after start-up: ${(cjkFont / 1e6).toFixed(2)} MB)`);
 
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}`;

@@ -31,8 +31,11 @@ const struct {
     {"stagekit-arabic", "NotoSansArabic-Bold.ttf", 700},
     {"stagekit-thai", "NotoSansThai-Regular.ttf", 400},
     {"stagekit-thai", "NotoSansThai-Bold.ttf", 700},
-    {"stagekit-cjk", "wqy-microhei.ttc", 400},
 };
+const char* const kCjkFamily = "stagekit-cjk";
+
+// Fonts measured before a late font arrived measure again.
+int fontGeneration = 0;
 
 bool isBold(const std::string& fontFile) {
     std::string name = fontFile;
@@ -123,29 +126,37 @@ std::string WebTextBackend::cssFont(const std::string& fontFile, float fontSize)
             continue;
         families += std::string(families.empty() ? "" : ", ") + f.family;
     }
+    families += std::string(", ") + kCjkFamily;
     return font + families + ", sans-serif";
 }
 
-void WebTextBackend::loadPackageFonts(const std::string& fontsDir, std::function<void(int)> done) {
+void WebTextBackend::loadPackageFonts(const std::string& fontsDir, const std::string& cjkFontUrl,
+                                      bool waitForCjk, std::function<void(int)> done) {
     struct Pending {
         int left = 0;
         int loaded = 0;
         std::function<void(int)> done;
     };
-    auto* pending = new Pending{static_cast<int>(std::size(kFonts)), 0, std::move(done)};
+    auto finished = [](void* user, int ok) {
+        auto* p = static_cast<Pending*>(user);
+        p->loaded += ok ? 1 : 0;
+        ++fontGeneration;
+        if (--p->left == 0) {
+            std::unique_ptr<Pending> owned(p);
+            if (owned->done)
+                owned->done(owned->loaded);
+        }
+    };
+    const int waited = static_cast<int>(std::size(kFonts)) + (waitForCjk ? 1 : 0);
+    auto* pending = new Pending{waited, 0, std::move(done)};
     for (const auto& f : kFonts)
-        stagekitText_loadFont(
-            f.family, (fontsDir + f.file).c_str(), f.weight,
-            [](void* user, int ok) {
-                auto* p = static_cast<Pending*>(user);
-                p->loaded += ok ? 1 : 0;
-                if (--p->left == 0) {
-                    std::unique_ptr<Pending> owned(p);
-                    if (owned->done)
-                        owned->done(owned->loaded);
-                }
-            },
-            pending);
+        stagekitText_loadFont(f.family, (fontsDir + f.file).c_str(), f.weight, finished, pending);
+    if (waitForCjk) {
+        stagekitText_loadFont(kCjkFamily, ("url:" + cjkFontUrl).c_str(), 400, finished, pending);
+    } else {
+        auto* late = new Pending{1, 0, nullptr};
+        stagekitText_loadFont(kCjkFamily, ("url:" + cjkFontUrl).c_str(), 400, finished, late);
+    }
 }
 
 float WebTextBackend::widthOf(const std::string& text, const std::string& font) {
@@ -156,6 +167,10 @@ WebTextBackend::Layout WebTextBackend::layout(const std::string& text, const std
                                               float fontSize, float maxWidth) {
     Layout result;
     const std::string font = cssFont(fontFile, fontSize);
+    if (_fontGeneration != fontGeneration) {
+        _fontGeneration = fontGeneration;
+        _metrics.clear();
+    }
     auto metrics = _metrics.find(font);
     if (metrics == _metrics.end()) {
         float m[2] = {0.0f, 0.0f};

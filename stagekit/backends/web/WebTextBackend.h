@@ -27,9 +27,12 @@ public:
                         float maxWidth, TextHAlignment hAlignment, TextVAlignment vAlignment,
                         int width, int height, std::vector<uint8_t>& alpha) override;
 
-    // Loads the shipped fonts from the package folder `fontsDir` ("/package/fonts/"); `done`
-    // runs once every one has loaded or failed, with how many loaded.
-    static void loadPackageFonts(const std::string& fontsDir, std::function<void(int)> done);
+    // Loads the shipped fonts from the package folder `fontsDir` ("/package/fonts/"), and the
+    // CJK font from the page's address `cjkFontUrl`; `done` runs once every one has loaded or
+    // failed, with how many loaded, without waiting for the CJK font unless `waitForCjk`.
+    // Until it is there, CJK characters draw in the browser's own fonts.
+    static void loadPackageFonts(const std::string& fontsDir, const std::string& cjkFontUrl,
+                                 bool waitForCjk, std::function<void(int)> done);
 
     // The CSS font of a requested font file at a size.
     static std::string cssFont(const std::string& fontFile, float fontSize);
@@ -45,6 +48,7 @@ private:
     float widthOf(const std::string& text, const std::string& font);
 
     std::map<std::string, std::pair<float, float>> _metrics; // by CSS font: ascent, descent
+    int _fontGeneration = -1;
 };
 
 } // namespace stagekit

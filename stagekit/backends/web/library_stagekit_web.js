@@ -264,18 +264,26 @@ mergeInto(LibraryManager.library, {
     for (var i = 0, n = width * height; i < n; ++i) HEAPU8[out + i] = pixels[i * 4 + 3];
   },
 
-  // Loads a font file of the package's file system under a family name and weight; calls
-  // `done(user, ok)` once the browser has it (or has refused it).
+  // Loads a font file of the package's file system (or, as "url:ADDRESS", of the page's
+  // server) under a family name and weight; calls `done(user, ok)` once the browser has it
+  // (or has refused it).
   stagekitText_loadFont__deps: ['$stagekitWeb', '$FS'],
   stagekitText_loadFont: function(family, path, weight, done, user) {
     var name = UTF8ToString(family), file = UTF8ToString(path);
     var finish = function(ok) { wasmTable.get(done)(user, ok ? 1 : 0); };
-    var bytes;
-    try { bytes = FS.readFile(file); } catch (e) { finish(false); return; }
-    var face = new FontFace(name, bytes, {weight: String(weight)});
+    var source;
+    if (file.indexOf('url:') === 0) {
+      source = 'url(' + JSON.stringify(file.substring(4)) + ')';
+    } else {
+      try { source = FS.readFile(file); } catch (e) { finish(false); return; }
+    }
+    var face = new FontFace(name, source, {weight: String(weight)});
     face.load().then(function(loaded) {
       document.fonts.add(loaded);
       finish(true);
-    }, function() { finish(false); });
+    }, function(error) {
+      console.error('stagekit: the font ' + file + ' did not load: ' + error);
+      finish(false);
+    });
   },
 });
