@@ -230,6 +230,7 @@ GLuint WebRenderer::textureFor(Texture2D* texture) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      texture->getData());
+        // The filter is set below, as for a texture whose setting changed.
         handle = new TextureHandle{made, _generation, !texture->isAntialias()};
         texture->setBackendHandle(handle, [](void* p) {
             auto* h = static_cast<TextureHandle*>(p);

@@ -104,6 +104,8 @@ WebView* WebView::create(const std::string& canvasSelector) {
 }
 
 WebView::~WebView() {
+    if (_canvas.empty()) // never listened
+        return;
     const char* canvas = _canvas.c_str();
     emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
