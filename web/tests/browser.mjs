@@ -57,9 +57,9 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-async function openPage(browser, base, query) {
+async function openPage(browser, base, query, pixelRatio) {
   const page = await browser.newPage();
-  await page.setViewport({width: 360, height: 640, deviceScaleFactor: 1, hasTouch: true});
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: pixelRatio || 1, hasTouch: true});
   const logs = [];
   page.on('console', (message) => logs.push(message.text()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
@@ -206,6 +206,20 @@ const tests = {
     await frames(page, 30);
     const colours = await canvasColours(page);
     check(colours > 8, `the home scene is drawn again after a lost context (${colours} colours)`);
+    await page.close();
+  },
+
+  // On a screen of two pixels a point the canvas draws every pixel.
+  async pixelRatio(browser, base) {
+    const {page} = await openPage(browser, base, '', 2);
+    await sceneIs(page, 'home');
+    await frames(page, 30);
+    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.clientWidth,
+                                            Module.canvas.height, Module.canvas.clientHeight]);
+    check(size[0] === 2 * size[1] && size[2] === 2 * size[3],
+          `the drawing buffer has the pixel ratio's pixels (${size.join(', ')})`);
+    const colours = await canvasColours(page);
+    check(colours > 8, `the home scene is drawn at a pixel ratio of 2 (${colours} colours)`);
     await page.close();
   },
 
