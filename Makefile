@@ -11,7 +11,8 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	openjdk-17-jdk-headless python3 \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
+	web-deps web-configure web web-test web-test-deps web-browser-test web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -149,6 +150,65 @@ screenshots: build
 		$(BUILD_DIR)/apps/melodybloom/melodybloom --tour docs/screenshots/$$size/$$lang \
 			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
 	done; done
+
+# The browser build: Debian's emscripten compiles the engine, the game and the web backend to
+# WebAssembly in a build folder of its own; the third-party sources it compiles are fetched
+# into that folder (web/fetch_sources.sh). Node runs the test suites.
+
+# The browser build: Debian's emscripten compiles the engine, the game, the web backend and
+# the web host to WebAssembly in a build folder of its own; the third-party sources it compiles
+# are fetched into that folder (web/fetch_sources.sh). The page (our index.html, the .js, the
+# .wasm and the package as .data) lands in $(WEB_SITE_DIR); the package comes from the native
+# build. Node runs the test suites; headless Chromium, driven by puppeteer-core, the page.
+WEB_BUILD_DIR ?= build-web
+WEB_SITE_DIR ?= $(BUILD_DIR)/web
+WEB_PORT ?= 8080
+WEB_PACKAGES := emscripten python3-fonttools
+WEB_TEST_PACKAGES := chromium
+PUPPETEER_VERSION := 24.43.1
+# Debian's emscripten finds its JavaScript modules there.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+
+web-deps:
+	$(call install_debs,$(WEB_PACKAGES))
+	@command -v node >/dev/null && command -v npm >/dev/null || { \
+		echo "make web: node and npm are needed (Debian packages nodejs and npm)"; exit 1; }
+
+web-configure: web-deps build
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
+		"-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
+		-DMELODYBLOOM_PACKAGE_DIR=$(CURDIR)/$(BUILD_DIR)/package \
+		-DMELODYBLOOM_WEB_SITE_DIR=$(CURDIR)/$(WEB_SITE_DIR)
+
+web: web-configure
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+
+# Chromium from Debian; puppeteer-core from npm into the web build folder, without the browser
+# it would otherwise download.
+web-test-deps: web-deps
+	$(call install_debs,$(WEB_TEST_PACKAGES))
+	@if [ ! -f $(WEB_BUILD_DIR)/npm/node_modules/puppeteer-core/package.json ]; then \
+		echo "make web-test: installing puppeteer-core $(PUPPETEER_VERSION) from npm"; \
+		mkdir -p $(WEB_BUILD_DIR)/npm && cd $(WEB_BUILD_DIR)/npm && \
+		PUPPETEER_SKIP_DOWNLOAD=1 npm install --no-save --no-audit --no-fund \
+			puppeteer-core@$(PUPPETEER_VERSION); \
+	fi
+
+# The engine's and the game's test suites under node, each test in its own process; then the
+# page in headless Chromium.
+web-test: web web-test-deps
+	ctest --test-dir $(WEB_BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
+	$(MAKE) web-browser-test
+
+# Only the page's tests (after make web).
+web-browser-test: web-test-deps
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD_DIR)/npm/node_modules node web/tests/browser.mjs \
+		$(WEB_SITE_DIR) --screenshot $(WEB_BUILD_DIR)/home.png
+
+# Serves the page on this machine only: open http://127.0.0.1:$(WEB_PORT)/ in a browser.
+web-serve: web
+	@echo "make web-serve: MelodyBloom at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE_DIR)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

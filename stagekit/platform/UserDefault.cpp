@@ -1,10 +1,10 @@
 #include "stagekit/platform/UserDefault.h"
 
+#include "stagekit/base/NumberText.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <sqlite3.h>
 
-#include <charconv>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -40,20 +40,21 @@ int run(sqlite3_stmt* statement, const char* key, const std::string* value) {
     return sqlite3_step(statement);
 }
 
-template <typename T> bool parseNumber(const std::string& text, T& out) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto result = std::from_chars(begin, end, out);
-    return result.ec == std::errc() && result.ptr == end && !text.empty();
-}
-
-template <typename T> std::string formatNumber(T value) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+UserDefault::WriteListener& writeListener() {
+    static UserDefault::WriteListener listener;
+    return listener;
 }
 
 } // namespace
+
+void UserDefault::setWriteListener(WriteListener listener) {
+    writeListener() = std::move(listener);
+}
+
+void UserDefault::notifyWritten() {
+    if (writeListener())
+        writeListener()();
+}
 
 UserDefault* UserDefault::getInstance() {
     return &Singleton<UserDefault>::getInstance();
@@ -203,6 +204,8 @@ void UserDefault::writeValue(const char* key, const std::string& value) {
     for (int attempt = 0; attempt < 2 && _db; ++attempt) {
         rc = run(_upsert, key, &value);
         sqlite3_reset(_upsert);
+        if (rc == SQLITE_DONE)
+            notifyWritten();
         if (!isDamage(rc) || !recover())
             break;
     }
@@ -232,6 +235,8 @@ void UserDefault::deleteValueForKey(const char* key) {
     }
     int rc = run(_delete, key, nullptr);
     sqlite3_reset(_delete);
+    if (rc == SQLITE_DONE)
+        notifyWritten();
     if (isDamage(rc))
         recover();
     else

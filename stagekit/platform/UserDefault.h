@@ -2,6 +2,7 @@
 
 #include "stagekit/base/Singleton.h"
 
+#include <functional>
 #include <string>
 
 struct sqlite3;
@@ -38,6 +39,12 @@ public:
     // Kept for callers used to buffered stores; every set is already durable.
     void flush() {}
 
+    // Called after every set or delete that reached the file, for a platform whose files
+    // live in memory until it copies them out (the browser's IndexedDB). Null removes it;
+    // it outlives the store instance.
+    using WriteListener = std::function<void()>;
+    static void setWriteListener(WriteListener listener);
+
 private:
     friend class Singleton<UserDefault>;
     UserDefault();
@@ -54,6 +61,7 @@ private:
     void writeValue(const char* key, const std::string& value);
     // After a set or delete: says on stderr, once per store, that it could not be written.
     void reportWriteFailure(int rc);
+    static void notifyWritten();
 
     std::string _path;
     sqlite3* _db = nullptr;

@@ -84,7 +84,11 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
         for (std::size_t i = next++; i < jobs.size(); i = next++)
             decoded[i] = images[i].initWithImageFile(jobs[i].path);
     };
+#ifdef __EMSCRIPTEN__
+    const unsigned cores = 1; // the browser build has no threads: this one decodes them all
+#else
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+#endif
     const std::size_t helpers =
         std::min<std::size_t>(std::min(cores, kMaxDecodeThreads), jobs.size());
     std::vector<std::thread> threads;
@@ -145,6 +149,25 @@ void TextureCache::addImageAsync(const std::string& path, Callback callback) {
         });
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: the picture decodes on the main thread at a later
+    // frame, so the answer still comes after this call returns, as from the worker.
+    std::weak_ptr<TextureCache*> self = _self;
+    scheduler->performFunctionInMainThread([self, path, full, callback]() {
+        std::shared_ptr<TextureCache*> cache = self.lock();
+        if (!cache)
+            return;
+        auto* image = new Image();
+        if (!image->initWithImageFile(path)) {
+            image->release();
+            image = nullptr;
+        }
+        (*cache)->complete(full, image, callback);
+        if (image)
+            image->release();
+    });
+    return;
+#endif
     startWorker();
     {
         std::lock_guard<std::mutex> lock(_queueMutex);

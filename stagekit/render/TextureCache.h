@@ -20,7 +20,8 @@ class Texture2D;
 
 // Textures by the full path of their file. The cache holds one reference to each; callers
 // retain what they keep. Asynchronous loads decode on a worker thread and complete on the
-// main thread, through the scheduler handed to the cache (the director hands its own).
+// main thread, through the scheduler handed to the cache (the director hands its own). The
+// browser build has no threads: there a load decodes on the main thread at a later frame.
 class TextureCache {
 public:
     using Callback = std::function<void(Texture2D* texture)>;

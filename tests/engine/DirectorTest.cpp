@@ -10,6 +10,7 @@
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/scheduler/Scheduler.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,7 @@ TEST(DirectorTest, AutoreleasePoolDrainsAfterEveryFrame) {
 }
 
 TEST(DirectorTest, MainThreadQueueFedFromAnotherThreadRunsAtTheNextFrame) {
+    SKIP_IN_BROWSER_BUILD("it has no threads");
     Log log; // declared first: the stage's teardown still logs
     Stage stage;
     stage.run(LoggedScene::create(&log, "s"));
@@ -290,6 +292,7 @@ TEST(DirectorTest, MainThreadQueueFedFromAnotherThreadRunsAtTheNextFrame) {
 }
 
 TEST(DirectorTest, ConcurrentProducersAndFramesLoseNothing) {
+    SKIP_IN_BROWSER_BUILD("it has no threads");
     Log log; // declared first: the stage's teardown still logs
     Stage stage;
     stage.run(LoggedScene::create(&log, "s"));

@@ -369,8 +369,11 @@ TEST_F(FileUtilsTest, DefaultWritablePathFollowsXdgDataHome) {
 
     ::setenv("XDG_DATA_HOME", (writable.path() + "xdg").c_str(), 1);
     FileUtils::destroyInstance();
-    // Until the application names itself, its folder is named after the program.
+    // Until the application names itself, its folder is named after the program (under node
+    // a program has no name of its own).
+#ifndef __EMSCRIPTEN__
     EXPECT_EQ(FileUtils::getInstance()->getApplicationName(), "engine_tests");
+#endif
     FileUtils::getInstance()->setApplicationName("melodybloom");
     EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), writable.path() + "xdg/melodybloom/");
     EXPECT_TRUE(std::filesystem::is_directory(writable.path() + "xdg/melodybloom"));

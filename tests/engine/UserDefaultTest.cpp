@@ -2,8 +2,12 @@
 
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <vector>
 
 #include <cfloat>
 #include <climits>
@@ -40,6 +44,35 @@ TEST_F(UserDefaultTest, StoreLivesInTheWritablePath) {
     EXPECT_EQ(UserDefault::getStorePath(), storePath());
     UserDefault::getInstance()->setIntegerForKey("a", 1);
     EXPECT_TRUE(std::filesystem::exists(storePath()));
+}
+
+// The value of `key` in the store file as another connection sees it, "-" when missing.
+std::string valueOnDisk(const std::string& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::string value = "-";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM data WHERE key = ?1", -1, &select, nullptr);
+        sqlite3_bind_text(select, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(select) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+TEST_F(UserDefaultTest, WriteListenerHearsEveryWriteOnceItIsInTheFile) {
+    UserDefault* store = UserDefault::getInstance();
+    std::vector<std::string> heard;
+    // What the listener copies out must already be in the file.
+    UserDefault::setWriteListener([&] { heard.push_back(valueOnDisk(storePath(), "game_lang")); });
+    store->setStringForKey("game_lang", "fr_FR");
+    store->deleteValueForKey("game_lang");
+    store->getStringForKey("game_lang"); // a read is no write
+    UserDefault::setWriteListener(nullptr);
+    store->setIntegerForKey("diamonds", 3);
+    EXPECT_EQ(heard, (std::vector<std::string>{"fr_FR", "-"}));
 }
 
 TEST_F(UserDefaultTest, TypedValuesRoundTrip) {
@@ -153,6 +186,7 @@ TEST(UserDefaultChildProcess, ReadsWhatTheParentWrote) {
 }
 
 TEST_F(UserDefaultTest, ValuesAreSeenByAnotherProcess) {
+    SKIP_IN_BROWSER_BUILD("it has no processes (fork)");
     UserDefault* store = UserDefault::getInstance();
     store->setIntegerForKey("diamonds", 250);
     store->setBoolForKey("voice_enable", true);

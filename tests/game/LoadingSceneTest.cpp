@@ -14,6 +14,7 @@
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/TextureCache.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -123,6 +124,7 @@ protected:
 } // namespace
 
 TEST_F(LoadingSceneTest, TheNextSceneComesOnlyAfterTheSheetsLanguagesAndRecordsAreLoaded) {
+    SKIP_IN_BROWSER_BUILD("it has no threads: the test holds the texture cache's worker");
     gate.set(false);
     LoadingScene* loading = LoadingScene::create();
     stage.run(loading);
@@ -172,6 +174,7 @@ TEST_F(LoadingSceneTest, AMissingSplashStillLeadsToTheNextScene) {
 }
 
 TEST_F(LoadingSceneTest, AScreenReplacedBeforeTheLogoArrivesIsLeftAlone) {
+    SKIP_IN_BROWSER_BUILD("it has no threads: the test holds the texture cache's worker");
     gate.set(false);
     stage.run(LoadingScene::create()); // only the director holds it
     Scene* other = Scene::create();

@@ -5,6 +5,7 @@
 #include "song/SongManager.h"
 
 #include "stagekit/events/NotificationCenter.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <string>
 #include <thread>
@@ -49,6 +50,7 @@ TEST_F(NotePlaybackTest, StartPreloadingAsksTheNotePlayer) {
 }
 
 TEST_F(NotePlaybackTest, PreloadCompletionFromAnotherThreadTakesEffectOnTheNextFrame) {
+    SKIP_IN_BROWSER_BUILD("it has no threads");
     int posts = 0;
     bool preloadedWhenPosted = false;
     int dummy = 0;

@@ -5,6 +5,7 @@
 #include "app/CJavaHelper.h"
 #include "app/CPlatformDelegate.h"
 #include "app/CSocialShareDelegate.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <functional>
 #include <string>
@@ -173,6 +174,7 @@ TEST_F(PlatformBridgeTest, ShowingAVideoMarksTheAskingScreenActive) {
 }
 
 TEST_F(PlatformBridgeTest, VideoOutcomesFromAnotherThreadRunOnTheNextFrame) {
+    SKIP_IN_BROWSER_BUILD("it has no threads");
     CAdsDelegate* ads = CAdsDelegate::getInstance();
     std::vector<std::string> ran;
     recordOutcomes(ran);
@@ -206,6 +208,7 @@ TEST_F(PlatformBridgeTest, AViewedFunctionMayClearItselfAndMissingOnesAreSkipped
 }
 
 TEST_F(PlatformBridgeTest, TheOtherJavaCallbacksDoNothing) {
+    SKIP_IN_BROWSER_BUILD("it has no threads");
     CAdsDelegate* ads = CAdsDelegate::getInstance();
     std::vector<std::string> ran;
     recordOutcomes(ran);

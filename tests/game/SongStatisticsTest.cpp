@@ -3,6 +3,7 @@
 #include "song/SongManager.h"
 
 #include "stagekit/platform/FileUtils.h"
+#include "tests/support/BrowserBuild.h"
 
 #include <rapidjson/document.h>
 
@@ -74,6 +75,7 @@ TEST_F(SongStatisticsTest, ShortPairsCountTwiceAndLongTilesByLength) {
 }
 
 TEST_F(SongStatisticsTest, DuplicatedIdsStopBeforeWriting) {
+    SKIP_IN_BROWSER_BUILD("its stderr goes to the console, not to a file descriptor");
     writeEncoded("data/song_list.data",
                  songListJson({{1, "a.json"}, {2, "b.json"}, {1, "c.json"}}));
     testing::internal::CaptureStderr();
@@ -85,6 +87,7 @@ TEST_F(SongStatisticsTest, DuplicatedIdsStopBeforeWriting) {
 }
 
 TEST_F(SongStatisticsTest, FileNamesAreNeverUsedAsFormats) {
+    SKIP_IN_BROWSER_BUILD("its stderr goes to the console, not to a file descriptor");
     writeEncoded("data/song_list.data", songListJson({{1, "%s%n%x.json"}, {1, "100%.json"}}));
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SongManager::getInstance()->calculateTilesSpeed());

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The writable folder of the page: the browser's IndexedDB mounted at a folder of the file
+// system (IDBFS). What is written there lives in memory until it is copied out; `save` copies
+// it, and saves asked for while a copy runs are done again once it ends, so the last write is
+// always copied. Copies also start when the page is hidden or left.
+namespace WebStorage {
+
+// Mounts `folder` and reads what the browser kept; `done` runs with whether that worked
+// (false: the folder still works, in memory only).
+void mount(const std::string& folder, std::function<void(bool)> done);
+void save();
+// Copies started and finished so far, and whether one is running.
+int savesStarted();
+int savesFinished();
+
+} // namespace WebStorage

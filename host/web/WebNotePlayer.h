@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// The piano of the web host: one sample per key from "music/<name>.mp3" in the package,
+// decoded by the browser (WebAudio) and played on the note voices, so that chords and
+// accompaniment overlap; when all note voices sound, the one that started longest ago gives
+// way. Preloading decodes every key's sample and reports once all have ended, on the main
+// thread at a later frame. A key whose sample is missing stays silent.
+class WebNotePlayer {
+public:
+    using PreloadCallback = std::function<void(const WebNotePlayer&)>;
+
+    explicit WebNotePlayer(PreloadCallback onPreloaded);
+    ~WebNotePlayer();
+    WebNotePlayer(const WebNotePlayer&) = delete;
+    WebNotePlayer& operator=(const WebNotePlayer&) = delete;
+
+    // Starts decoding every sample; reports when all are decoded. Once preloaded, reports
+    // again at the next frame; while preloading, does nothing more.
+    void startPreload();
+    bool isPreloaded() const { return _preloaded; }
+    // Starts a key's sample by its path ("music/c1.mp3"). False for what is no key's sample.
+    bool playSound(const std::string& path);
+
+private:
+    void checkPreload();
+
+    PreloadCallback _onPreloaded;
+    bool _preloading = false;
+    bool _preloaded = false;
+    // Frame callbacks check it, in case the player is gone by then.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

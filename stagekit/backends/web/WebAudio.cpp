@@ -1,0 +1,79 @@
+#include "stagekit/backends/web/WebAudio.h"
+
+extern "C" {
+void stagekitAudio_preload(const char* path);
+int stagekitAudio_isDecoded(const char* path);
+int stagekitAudio_play(unsigned id, const char* path, int group, int loop, float pitch, float pan,
+                       float gain);
+void stagekitAudio_stop(unsigned id);
+int stagekitAudio_isPlaying(unsigned id);
+void stagekitAudio_stopGroup(int group);
+void stagekitAudio_setGroupVolume(int group, float volume);
+int stagekitAudio_playMusic(const char* path, int loop);
+void stagekitAudio_musicControl(int what);
+void stagekitAudio_end();
+}
+
+namespace stagekit {
+namespace WebAudio {
+
+namespace {
+unsigned nextVoice = 1;
+}
+
+void preload(const std::string& path) {
+    stagekitAudio_preload(path.c_str());
+}
+
+bool isDecoded(const std::string& path) {
+    return stagekitAudio_isDecoded(path.c_str()) != 0;
+}
+
+unsigned play(Group group, const std::string& path, bool loop, float pitch, float pan, float gain) {
+    const unsigned id = nextVoice++;
+    if (nextVoice == 0)
+        nextVoice = 1;
+    return stagekitAudio_play(id, path.c_str(), static_cast<int>(group), loop ? 1 : 0, pitch, pan,
+                              gain)
+               ? id
+               : 0;
+}
+
+void stop(unsigned voice) {
+    stagekitAudio_stop(voice);
+}
+
+bool isPlaying(unsigned voice) {
+    return voice != 0 && stagekitAudio_isPlaying(voice) != 0;
+}
+
+void stopAll(Group group) {
+    stagekitAudio_stopGroup(static_cast<int>(group));
+}
+
+void setVolume(Group group, float volume) {
+    stagekitAudio_setGroupVolume(static_cast<int>(group), volume);
+}
+
+void playMusic(const std::string& path, bool loop) {
+    stagekitAudio_playMusic(path.c_str(), loop ? 1 : 0);
+}
+
+void stopMusic() {
+    stagekitAudio_musicControl(0);
+}
+
+void pauseMusic() {
+    stagekitAudio_musicControl(1);
+}
+
+void resumeMusic() {
+    stagekitAudio_musicControl(2);
+}
+
+void end() {
+    stagekitAudio_end();
+}
+
+} // namespace WebAudio
+} // namespace stagekit

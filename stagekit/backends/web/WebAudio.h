@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+namespace stagekit {
+
+// The page's WebAudio voices (library_stagekit_web.js), shared by the sound effects backend and
+// the web host's note player, as the desktop's SDL2_mixer channels are: one pool of
+// MAX_VOICES; a new voice takes a free one or, when all are busy, the one that started
+// longest ago; notes keep to NOTE_VOICES of their own so that effects always find one.
+// Sounds are files of the page's file system, decoded by the browser once and kept by path.
+// The context starts at the first tap or key when the browser allows no sound before one.
+namespace WebAudio {
+
+constexpr int MAX_VOICES = 32;
+constexpr int NOTE_VOICES = 24;
+
+enum class Group { EFFECTS = 0, NOTES = 1 };
+
+// Starts decoding; returns at once.
+void preload(const std::string& path);
+// Whether decoding has ended (well or not).
+bool isDecoded(const std::string& path);
+// Returns a voice id, 0 when the file is missing or does not decode. A sound still decoding
+// starts once it is decoded. `pitch` changes the speed (and length), `pan` -1 (left) to 1.
+unsigned play(Group group, const std::string& path, bool loop, float pitch, float pan, float gain);
+void stop(unsigned voice);
+bool isPlaying(unsigned voice);
+void stopAll(Group group);
+// 0 (silent) to 1, for every voice of the group, playing or to come.
+void setVolume(Group group, float volume);
+
+void playMusic(const std::string& path, bool loop);
+void stopMusic();
+void pauseMusic();
+void resumeMusic();
+
+// Stops everything and forgets the decoded sounds.
+void end();
+
+} // namespace WebAudio
+} // namespace stagekit

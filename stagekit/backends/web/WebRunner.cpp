@@ -1,0 +1,93 @@
+#include "stagekit/backends/web/WebRunner.h"
+
+#include "stagekit/audio/SimpleAudioEngine.h"
+#include "stagekit/backends/web/WebAudioBackend.h"
+#include "stagekit/backends/web/WebRenderer.h"
+#include "stagekit/backends/web/WebTextBackend.h"
+#include "stagekit/backends/web/WebView.h"
+#include "stagekit/director/Director.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+
+namespace stagekit {
+
+WebRunner::WebRunner(const Options& options) : _options(options) {
+    _text = std::make_unique<WebTextBackend>();
+    TextBackend::setCurrent(_text.get());
+    _audio = std::make_unique<WebAudioBackend>();
+    SimpleAudioEngine::getInstance()->setBackend(_audio.get());
+    _view = WebView::create(options.canvasSelector);
+    if (!_view)
+        return;
+    _view->retain();
+    _renderer = WebRenderer::create(_view);
+    Director* director = Director::getInstance();
+    director->setOpenGLView(_view);
+    director->setRenderer(_renderer.get());
+}
+
+WebRunner::~WebRunner() {
+    stop();
+    if (Director::hasInstance() && _renderer &&
+        Director::getInstance()->getRenderer() == _renderer.get())
+        Director::getInstance()->setRenderer(nullptr);
+    if (TextBackend::getCurrent() == _text.get())
+        TextBackend::setCurrent(nullptr);
+    if (SimpleAudioEngine::getInstance()->getBackend() == _audio.get())
+        SimpleAudioEngine::getInstance()->setBackend(nullptr);
+    _audio.reset();
+    _renderer.reset();
+    _text.reset();
+    if (_view)
+        _view->release();
+}
+
+void WebRunner::step(float dt) {
+    Director* director = Director::getInstance();
+    if (_view->isInBackground()) {
+        // Nothing is drawn into a page nobody sees; the step still runs its main-thread queue.
+        Renderer* renderer = director->getRenderer();
+        director->setRenderer(nullptr);
+        director->mainLoop(dt);
+        if (!director->getRenderer())
+            director->setRenderer(renderer);
+    } else {
+        director->mainLoop(dt);
+    }
+}
+
+void WebRunner::start(std::function<void(double)> afterFrame) {
+    if (!isReady() || _running)
+        return;
+    _afterFrame = std::move(afterFrame);
+    _running = true;
+    _last = 0.0;
+    // 0 frames per second: the browser's own refresh, through requestAnimationFrame.
+    emscripten_set_main_loop_arg(&WebRunner::frame, this, 0, 0);
+}
+
+void WebRunner::stop() {
+    if (!_running)
+        return;
+    _running = false;
+    emscripten_cancel_main_loop();
+}
+
+void WebRunner::frame(void* self) {
+    auto* runner = static_cast<WebRunner*>(self);
+    if (Director::getInstance()->isEnded()) {
+        runner->stop();
+        return;
+    }
+    const double now = emscripten_get_now();
+    // The first frame is told it took one frame of 60 Hz.
+    const double measured = runner->_last > 0.0 ? (now - runner->_last) / 1000.0 : 1.0 / 60.0;
+    runner->_last = now;
+    runner->step(std::clamp(static_cast<float>(measured), 0.0f, runner->_options.maxDeltaTime));
+    if (runner->_afterFrame)
+        runner->_afterFrame(emscripten_get_now() - now);
+}
+
+} // namespace stagekit

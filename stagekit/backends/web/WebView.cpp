@@ -1,0 +1,324 @@
+#include "stagekit/backends/web/WebView.h"
+
+#include "stagekit/director/Application.h"
+#include "stagekit/director/Director.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace stagekit {
+
+namespace {
+
+WebView* fromUser(void* user) {
+    return static_cast<WebView*>(user);
+}
+
+EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    WebView* view = fromUser(user);
+    const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (e->button != 0)
+            return EM_FALSE;
+        view->mouseDown(x, y);
+        return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        view->mouseMove(x, y);
+        return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (e->button != 0)
+            return EM_FALSE;
+        view->mouseUp(x, y);
+        return EM_FALSE;
+    default:
+        return EM_FALSE;
+    }
+}
+
+EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    WebView* view = fromUser(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged)
+            continue;
+        const float x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
+        switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+            view->fingerDown(t.identifier, x, y);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+            view->fingerMove(t.identifier, x, y);
+            break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+            view->fingerUp(t.identifier, x, y, false);
+            break;
+        default:
+            view->fingerUp(t.identifier, x, y, true);
+            break;
+        }
+    }
+    // Handled: the browser makes no mouse events of the fingers and does not scroll.
+    return EM_TRUE;
+}
+
+EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    if (e->repeat)
+        return WebView::keyCodeFor(e->key) != KeyCode::KEY_NONE;
+    return fromUser(user)->key(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+}
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    if (e->hidden) {
+        fromUser(user)->leave();
+        fromUser(user)->enterBackground();
+    } else
+        fromUser(user)->enterForeground();
+    return EM_FALSE;
+}
+
+EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
+    fromUser(user)->updateCanvasSize();
+    return EM_FALSE;
+}
+
+EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
+    // A finger or button held while the page loses focus never reports its release.
+    fromUser(user)->fingerUp(-1, 0.0f, 0.0f, true);
+    fromUser(user)->leave();
+    return EM_FALSE;
+}
+
+} // namespace
+
+WebView* WebView::create(const std::string& canvasSelector) {
+    auto* view = new WebView();
+    if (!view->initWithCanvas(canvasSelector)) {
+        view->release();
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+WebView::~WebView() {
+    if (_canvas.empty()) // never listened
+        return;
+    const char* canvas = _canvas.c_str();
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+}
+
+bool WebView::initWithCanvas(const std::string& canvasSelector) {
+    _canvas = canvasSelector;
+    double cssWidth = 0, cssHeight = 0;
+    if (emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
+        return false;
+    _viewName = canvasSelector;
+    updateCanvasSize();
+    const char* canvas = _canvas.c_str();
+    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
+    // Moves and releases outside the canvas still belong to a press that began on it.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
+    return true;
+}
+
+void WebView::updateCanvasSize() {
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
+    _pixelRatio = static_cast<float>(std::max(1.0, emscripten_get_device_pixel_ratio()));
+    _pixelWidth = std::max(1, static_cast<int>(std::lround(cssWidth * _pixelRatio)));
+    _pixelHeight = std::max(1, static_cast<int>(std::lround(cssHeight * _pixelRatio)));
+    emscripten_set_canvas_element_size(_canvas.c_str(), _pixelWidth, _pixelHeight);
+    const Size frame(static_cast<float>(cssWidth), static_cast<float>(cssHeight));
+    if (frame.width > 0.0f && frame.height > 0.0f &&
+        (frame.width != _frameSize.width || frame.height != _frameSize.height))
+        GLView::setFrameSize(frame.width, frame.height);
+}
+
+void WebView::cancelTouches() {
+    if (_mouseDown) {
+        _mouseDown = false;
+        intptr_t id = 0;
+        float x = 0.0f, y = 0.0f;
+        handleTouchesCancel(1, &id, &x, &y);
+    }
+    std::vector<Finger> fingers;
+    fingers.swap(_fingers);
+    for (Finger& f : fingers)
+        handleTouchesCancel(1, &f.id, &f.x, &f.y);
+}
+
+void WebView::leave() {
+    if (_onLeave)
+        _onLeave();
+}
+
+void WebView::enterBackground() {
+    if (_inBackground)
+        return;
+    _inBackground = true;
+    cancelTouches();
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void WebView::enterForeground() {
+    if (!_inBackground)
+        return;
+    _inBackground = false;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
+}
+
+void WebView::mouseDown(float x, float y) {
+    if (_mouseDown)
+        return;
+    _mouseDown = true;
+    intptr_t id = 0;
+    handleTouchesBegin(1, &id, &x, &y);
+}
+
+void WebView::mouseMove(float x, float y) {
+    if (!_mouseDown)
+        return;
+    intptr_t id = 0;
+    handleTouchesMove(1, &id, &x, &y);
+}
+
+void WebView::mouseUp(float x, float y) {
+    if (!_mouseDown)
+        return;
+    _mouseDown = false;
+    intptr_t id = 0;
+    handleTouchesEnd(1, &id, &x, &y);
+}
+
+void WebView::fingerDown(long identifier, float x, float y) {
+    for (const Finger& f : _fingers)
+        if (f.identifier == identifier)
+            return;
+    // The lowest id from 1 that no finger down holds.
+    intptr_t id = 1;
+    while (
+        std::any_of(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; }))
+        ++id;
+    _fingers.push_back(Finger{identifier, id, x, y});
+    handleTouchesBegin(1, &id, &x, &y);
+}
+
+void WebView::fingerMove(long identifier, float x, float y) {
+    for (Finger& f : _fingers)
+        if (f.identifier == identifier) {
+            f.x = x;
+            f.y = y;
+            handleTouchesMove(1, &f.id, &x, &y);
+        }
+}
+
+void WebView::fingerUp(long identifier, float x, float y, bool cancelled) {
+    if (identifier == -1) { // every finger and the mouse, where it last was
+        cancelTouches();
+        return;
+    }
+    for (auto it = _fingers.begin(); it != _fingers.end(); ++it) {
+        if (it->identifier != identifier)
+            continue;
+        intptr_t id = it->id;
+        _fingers.erase(it);
+        if (cancelled)
+            handleTouchesCancel(1, &id, &x, &y);
+        else
+            handleTouchesEnd(1, &id, &x, &y);
+        return;
+    }
+}
+
+bool WebView::key(const std::string& domKey, bool pressed) {
+    const KeyCode code = keyCodeFor(domKey);
+    if (code == KeyCode::KEY_NONE)
+        return false;
+    handleKey(code, pressed);
+    return true;
+}
+
+KeyCode WebView::keyCodeFor(const std::string& domKey) {
+    auto offset = [](KeyCode first, int n) {
+        return static_cast<KeyCode>(static_cast<int>(first) + n);
+    };
+    if (domKey.size() == 1) {
+        const char c = domKey[0];
+        if (c >= 'a' && c <= 'z')
+            return offset(KeyCode::KEY_A, c - 'a');
+        if (c >= 'A' && c <= 'Z')
+            return offset(KeyCode::KEY_A, c - 'A');
+        if (c >= '0' && c <= '9')
+            return offset(KeyCode::KEY_0, c - '0');
+        if (c == ' ')
+            return KeyCode::KEY_SPACE;
+        if (c == '-')
+            return KeyCode::KEY_MINUS;
+        if (c == '=')
+            return KeyCode::KEY_EQUAL;
+        return KeyCode::KEY_NONE;
+    }
+    if (domKey.size() >= 2 && domKey[0] == 'F' && domKey != "F1") {
+        const int n = std::atoi(domKey.c_str() + 1);
+        if (n >= 2 && n <= 12)
+            return offset(KeyCode::KEY_F2, n - 2);
+    }
+    static const struct {
+        const char* name;
+        KeyCode code;
+    } named[] = {
+        {"Escape", KeyCode::KEY_BACK},
+        {"Backspace", KeyCode::KEY_BACK},
+        {"BrowserBack", KeyCode::KEY_BACK},
+        {"F1", KeyCode::KEY_MENU},
+        {"ContextMenu", KeyCode::KEY_MENU},
+        {"Enter", KeyCode::KEY_ENTER},
+        {"Tab", KeyCode::KEY_TAB},
+        {"Shift", KeyCode::KEY_SHIFT},
+        {"Control", KeyCode::KEY_CTRL},
+        {"Alt", KeyCode::KEY_ALT},
+        {"Delete", KeyCode::KEY_DELETE},
+        {"Insert", KeyCode::KEY_INSERT},
+        {"Home", KeyCode::KEY_HOME},
+        {"End", KeyCode::KEY_END},
+        {"PageUp", KeyCode::KEY_PG_UP},
+        {"PageDown", KeyCode::KEY_PG_DOWN},
+        {"ArrowLeft", KeyCode::KEY_LEFT_ARROW},
+        {"ArrowRight", KeyCode::KEY_RIGHT_ARROW},
+        {"ArrowUp", KeyCode::KEY_UP_ARROW},
+        {"ArrowDown", KeyCode::KEY_DOWN_ARROW},
+    };
+    for (const auto& n : named)
+        if (domKey == n.name)
+            return n.code;
+    return KeyCode::KEY_NONE;
+}
+
+} // namespace stagekit

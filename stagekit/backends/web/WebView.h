@@ -1,0 +1,76 @@
+#pragma once
+
+#include "stagekit/director/GLView.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace stagekit {
+
+// The page's canvas. Its frame size is the canvas's CSS size in points; its drawing buffer
+// has that size times the device pixel ratio, and follows the canvas when the page resizes.
+// Mouse and finger input arrive in CSS points relative to the canvas and become touches in
+// design coordinates: the left mouse button is touch 0, fingers take the lowest free ids
+// from 1, so several fingers are tracked at once. Escape and Backspace are the Back key, F1
+// the Menu key. The page going hidden sends the application delegate to the background (the
+// touches down are cancelled), showing it again brings it back.
+class WebView : public GLView {
+public:
+    // The canvas by CSS selector ("#canvas"). Null when there is no such canvas.
+    static WebView* create(const std::string& canvasSelector);
+    ~WebView() override;
+
+    const std::string& getCanvasSelector() const { return _canvas; }
+    float getDevicePixelRatio() const { return _pixelRatio; }
+    // The drawing buffer's size in pixels.
+    int getPixelWidth() const { return _pixelWidth; }
+    int getPixelHeight() const { return _pixelHeight; }
+
+    // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
+    void updateCanvasSize();
+    bool isInBackground() const { return _inBackground; }
+    // Called when the player leaves the page: it goes hidden or loses the focus.
+    void setLeaveCallback(std::function<void()> callback) { _onLeave = std::move(callback); }
+    void leave();
+
+    // What the page's listeners hand over, also usable by tests of the page.
+    void enterBackground();
+    void enterForeground();
+    void mouseDown(float x, float y);
+    void mouseMove(float x, float y);
+    void mouseUp(float x, float y);
+    // One changed finger of the browser's touch event, by the browser's identifier.
+    void fingerDown(long identifier, float x, float y);
+    void fingerMove(long identifier, float x, float y);
+    void fingerUp(long identifier, float x, float y, bool cancelled);
+    // A KeyboardEvent's `key` ("Escape", "a"); false when the game does not know the key.
+    bool key(const std::string& domKey, bool pressed);
+
+    // The engine key for a KeyboardEvent's `key`, KEY_NONE for keys the game does not know.
+    static KeyCode keyCodeFor(const std::string& domKey);
+
+protected:
+    WebView() = default;
+    bool initWithCanvas(const std::string& canvasSelector);
+
+private:
+    void cancelTouches();
+
+    std::string _canvas;
+    float _pixelRatio = 1.0f;
+    int _pixelWidth = 0;
+    int _pixelHeight = 0;
+    bool _inBackground = false;
+    std::function<void()> _onLeave;
+    bool _mouseDown = false;
+    struct Finger {
+        long identifier;
+        intptr_t id;
+        float x;
+        float y;
+    };
+    std::vector<Finger> _fingers;
+};
+
+} // namespace stagekit

@@ -1,0 +1,283 @@
+// Browser tests of the web build, in headless Chromium through puppeteer-core: the page loads
+// and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
+// result scene, the progress stays across a reload, the browser's language, a lost WebGL
+// context, and the time from a tap to its note. Serves the page itself on 127.0.0.1. Prints
+// the figures it measured.
+//   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME]
+// Exits 1 when a check fails.
+import http from 'node:http';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {execFileSync} from 'node:child_process';
+import zlib from 'node:zlib';
+import {createRequire} from 'node:module';
+
+const require = createRequire(import.meta.url);
+const puppeteer = require(process.env.PUPPETEER_CORE || 'puppeteer-core');
+
+const args = process.argv.slice(2);
+const site = path.resolve(args[0] || '.');
+const option = (name) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : undefined;
+};
+const screenshotFile = option('--screenshot');
+const only = option('--only');
+
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.data': 'application/octet-stream', '.png': 'image/png',
+               '.ttf': 'font/ttf'};
+
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, 'http://localhost');
+    const file = path.join(root, url.pathname === '/' ? 'index.html' : url.pathname);
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                             'Cache-Control': 'no-store'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium'], {encoding: 'utf8'}).trim();
+}
+
+const failures = [];
+const figures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+async function openPage(browser, base, query, pixelRatio) {
+  const page = await browser.newPage();
+  await page.setViewport({width: 360, height: 640, deviceScaleFactor: pixelRatio || 1, hasTouch: true});
+  const logs = [];
+  page.on('console', (message) => logs.push(message.text()));
+  page.on('pageerror', (error) => logs.push('page error: ' + error.message));
+  await page.goto(base + '/' + (query || ''), {waitUntil: 'load'});
+  // Bounds on a failure, not measures: a page that is not there by then is broken.
+  await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+  const status = await page.evaluate(() => Module.melodybloomStatus);
+  return {page, logs, status};
+}
+
+async function sceneIs(page, kind, timeout) {
+  await page.waitForFunction((k) => Module.melodybloomScene === k, {timeout: timeout || 60000}, kind);
+}
+
+async function progress(page) {
+  return JSON.parse(await page.evaluate(() => {
+    const pointer = Module._melodybloom_progress();
+    const text = UTF8ToString(pointer);
+    Module._free(pointer);
+    return text;
+  }));
+}
+
+async function shows(page, name) {
+  return page.evaluate((n) => Module.ccall('melodybloom_shows', 'number', ['string'], [n]), name);
+}
+
+// Distinct colours of the canvas as the page shows it, on a grid of points.
+async function canvasColours(page) {
+  return page.evaluate(() => {
+    const source = Module.canvas;
+    const copy = document.createElement('canvas');
+    copy.width = source.width;
+    copy.height = source.height;
+    const ctx = copy.getContext('2d');
+    ctx.drawImage(source, 0, 0);
+    const pixels = ctx.getImageData(0, 0, copy.width, copy.height).data;
+    const seen = new Set();
+    for (let y = 0; y < copy.height; y += 4)
+      for (let x = 0; x < copy.width; x += 4) {
+        const i = (y * copy.width + x) * 4;
+        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      }
+    return seen.size;
+  });
+}
+
+async function frames(page, count) {
+  await page.evaluate((n) => new Promise((resolve) => {
+    let left = n;
+    const next = () => (--left <= 0 ? resolve() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
+function percentile(values, p) {
+  if (!values.length) return NaN;
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+}
+
+const ms = (v) => `${v.toFixed(2)} ms`;
+
+const tests = {
+  // The home scene comes up, drawn; Back opens the quit dialog and Back again closes it.
+  async home(browser, base) {
+    const {page, logs, status} = await openPage(browser, base);
+    check(status === 'ready', `the page starts the game (status: ${status})`);
+    await sceneIs(page, 'home');
+    const homeAt = await page.evaluate(() => Module.sceneTimes.home);
+    figures.push(`page load to home interactive: ${homeAt.toFixed(0)} ms`);
+    await frames(page, 30);
+    const colours = await canvasColours(page);
+    check(colours > 8, `the home scene is drawn (${colours} colours on the canvas)`);
+    if (screenshotFile) await page.screenshot({path: screenshotFile});
+    await page.keyboard.press('Escape');
+    await frames(page, 5);
+    check(await shows(page, 'quit') === 1, 'Back on the home scene opens the quit dialog');
+    await page.keyboard.press('Escape');
+    await frames(page, 5);
+    check(await shows(page, 'quit') === 0, 'Back again closes it');
+    check(!logs.some((l) => /page error|Aborted|RuntimeError/.test(l)),
+          'no page errors' + logs.filter((l) => /page error|Aborted|RuntimeError/.test(l)).join(' | '));
+    await page.close();
+  },
+
+  // The bot plays song 1 and lets a row go by after its end, which ends the run: the revive
+  // offer counts down to the result scene. The diamonds and the best score stay across a
+  // reload of the page.
+  async play(browser, base) {
+    const {page, status} = await openPage(browser, base, '?play=1&autoplay=1&miss=150');
+    check(status === 'ready', `the run starts (status: ${status})`);
+    await sceneIs(page, 'game');
+    await page.evaluate(() => { Module.frameIntervals.length = 0; Module.stepTimes = []; });
+    await sceneIs(page, 'result', 300000);
+    const {intervals, steps} = await page.evaluate(() => ({
+      intervals: Module.frameIntervals.slice(), steps: (Module.stepTimes || []).slice()}));
+    figures.push(`game scene, bot playing, frame interval (rAF): median ${ms(percentile(intervals, 0.5))}, ` +
+                 `p99 ${ms(percentile(intervals, 0.99))} over ${intervals.length} frames`);
+    figures.push(`game scene, frame step (engine and drawing): median ${ms(percentile(steps, 0.5))}, ` +
+                 `p99 ${ms(percentile(steps, 0.99))}`);
+    await frames(page, 30);
+    const before = await progress(page);
+    check(before.best['1'] > 0, `the run leaves a best score (${JSON.stringify(before)})`);
+    const saved = await page.evaluate(() => Module.webStorage.finished);
+    check(saved > 0, `the store was copied to IndexedDB (${saved} times)`);
+    await page.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    await page.goto(base + '/', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await sceneIs(page, 'home');
+    const after = await progress(page);
+    check(after.diamonds === before.diamonds && after.best['1'] === before.best['1'],
+          `a reload keeps the diamonds and the best score (${JSON.stringify(after)})`);
+    await page.close();
+  },
+
+  // A browser in French starts the game in French; one in Chinese waits for the CJK font,
+  // which other languages load after start-up.
+  async language(browser, base) {
+    for (const [asked, expected, waits] of [['fr-FR', 'french', false], ['zh-CN', 'chinese', true]]) {
+      const context = await browser.createBrowserContext();
+      const {page} = await openPage(context, base, '?lang=' + asked);
+      const cjkAtStart = await page.evaluate(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'));
+      if (waits) check(cjkAtStart, `${asked}: the CJK font is there before the game starts`);
+      await sceneIs(page, 'home');
+      const {language} = await progress(page);
+      check(language.startsWith(expected), `${asked}: the browser's language picks the game's (${language})`);
+      await page.waitForFunction(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'), {timeout: 30000});
+      await context.close();
+    }
+  },
+
+  // The canvas draws again after its WebGL context is lost and restored.
+  async contextLoss(browser, base) {
+    const {page} = await openPage(browser, base);
+    await sceneIs(page, 'home');
+    await page.evaluate(() => {
+      const lose = Module.canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+      lose.loseContext();
+      Module.restoreContext = () => lose.restoreContext();
+    });
+    await frames(page, 10);
+    await page.evaluate(() => Module.restoreContext());
+    await frames(page, 30);
+    const colours = await canvasColours(page);
+    check(colours > 8, `the home scene is drawn again after a lost context (${colours} colours)`);
+    await page.close();
+  },
+
+  // On a screen of two pixels a point the canvas draws every pixel.
+  async pixelRatio(browser, base) {
+    const {page} = await openPage(browser, base, '', 2);
+    await sceneIs(page, 'home');
+    await frames(page, 30);
+    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.clientWidth,
+                                            Module.canvas.height, Module.canvas.clientHeight]);
+    check(size[0] === 2 * size[1] && size[2] === 2 * size[3],
+          `the drawing buffer has the pixel ratio's pixels (${size.join(', ')})`);
+    const colours = await canvasColours(page);
+    check(colours > 8, `the home scene is drawn at a pixel ratio of 2 (${colours} colours)`);
+    await page.close();
+  },
+
+  // Taps on the gallery's piano: how long from the press to the note's start().
+  async latency(browser, base) {
+    const {page} = await openPage(browser, base, '?scene=gallery');
+    await frames(page, 120);
+    for (let round = 0; round < 4; ++round)
+      for (let key = 0; key < 7; ++key) {
+        await page.touchscreen.tap(26 + key * 51, 600);
+        await frames(page, 3);
+      }
+    const times = await page.evaluate(() => (Module.pressToStart || []).slice());
+    check(times.length > 0, `taps start notes inside the press (${times.length} of 28)`);
+    if (times.length)
+      figures.push(`tap to AudioBufferSourceNode.start(): median ${ms(percentile(times, 0.5))}, ` +
+                   `max ${ms(Math.max(...times))} over ${times.length} taps`);
+    const audio = await page.evaluate(() => {
+      const ctx = window.stagekitAudioContext;
+      return ctx ? {state: ctx.state, base: ctx.baseLatency, output: ctx.outputLatency} : null;
+    });
+    if (audio)
+      figures.push(`AudioContext (${audio.state}): baseLatency ${audio.base} s, outputLatency ${audio.output} s`);
+    await page.close();
+  },
+};
+
+// What a server that compresses sends before the first play: the program and the data file.
+let firstPlay = 0;
+for (const file of ['melodybloom.wasm', 'melodybloom.js', 'melodybloom.data'])
+  firstPlay += zlib.gzipSync(fs.readFileSync(path.join(site, file)), {level: 9}).length;
+const cjkFont = zlib.gzipSync(fs.readFileSync(path.join(site, 'fonts/wqy-microhei.ttf')), {level: 9}).length;
+figures.push(`bytes to first play, gzipped: ${(firstPlay / 1e6).toFixed(2)} MB ` +
+             `(wasm, js, data; the CJK font after start-up: ${(cjkFont / 1e6).toFixed(2)} MB)`);
+
+const server = await serve(site);
+const base = `http://127.0.0.1:${server.address().port}`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'melodybloom-chromium-'));
+const browserArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+                     '--autoplay-policy=no-user-gesture-required'];
+// Chromium's sandbox cannot start as root.
+if (process.getuid && process.getuid() === 0) browserArgs.push('--no-sandbox');
+const browser = await puppeteer.launch({executablePath: chromiumPath(), headless: true,
+                                        args: browserArgs, userDataDir: profile});
+try {
+  for (const [name, test] of Object.entries(tests)) {
+    if (only && only !== name) continue;
+    console.log(`== ${name}`);
+    try {
+      await test(browser, base);
+    } catch (error) {
+      check(false, `${name}: ${error.message}`);
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, {recursive: true, force: true});
+}
+for (const figure of figures) console.log('figure: ' + figure);
+process.exit(failures.length ? 1 : 0);
