@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -136,9 +137,11 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
 namespace {
 
 NotePlayer* gCancelledOnRead = nullptr;
+std::atomic<int> gReads{0};
 
 // Reading a sample file cancels the preload it is part of.
 void cancelOnRead(const std::string&, unsigned char*, int32_t*, int32_t) {
+    ++gReads;
     if (gCancelledOnRead)
         gCancelledOnRead->cancelPreload();
 }
@@ -146,10 +149,13 @@ void cancelOnRead(const std::string&, unsigned char*, int32_t*, int32_t) {
 } // namespace
 
 TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
-    // The lowest key comes first: cancelled while it loads, nothing after it is read.
-    stage->writeFile(PianoKeys::samplePath(PianoKeys::names()[0]), "not a sound");
+    // Every key has a file and every read cancels: a worker that read one reads no other, and
+    // none goes on to decode or synthesise what it read.
+    for (const std::string& name : PianoKeys::names())
+        stage->writeFile(PianoKeys::samplePath(name), "not a sound");
     FileUtils::getInstance()->setDataDecodeFun(cancelOnRead);
     FileUtils::getInstance()->setEnableDataCrypto("mp3", 0);
+    gReads = 0;
     int reports = 0;
     {
         NotePlayer player([&reports](const NotePlayer&) { ++reports; });
@@ -159,8 +165,11 @@ TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
         gCancelledOnRead = nullptr;
         EXPECT_FALSE(player.isPreloaded());
         EXPECT_FALSE(player.playSound(PianoKeys::samplePath("c1")));
-        EXPECT_LE(player.getSynthesisedCount(), 1);
+        EXPECT_EQ(player.getSynthesisedCount(), 0);
+        EXPECT_EQ(player.getLoadedFileCount(), 0);
     }
+    EXPECT_GE(gReads.load(), 1);
+    EXPECT_LE(gReads.load(), NotePlayer::preloadThreadCount());
     EXPECT_EQ(reports, 0);
     FileUtils::getInstance()->setDataDecodeFun(nullptr);
 }
