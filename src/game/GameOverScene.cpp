@@ -46,6 +46,8 @@ namespace {
 const stagekit::Color3B kPink(250, 102, 154);
 // The share of the window's width the ribbon leaves for the song's title.
 constexpr float kTitleShare = 0.62f;
+// Room kept between the video icon and the caption of the video item.
+constexpr float kCaptionGap = 16.0f;
 const char* const kVideoRewardKey = "video_reward";
 const char* const kRateDialogKey = "rate_dialog";
 
@@ -227,6 +229,9 @@ void GameOverScene::addVideoItem() {
     MultiLangLabelTTF* caption = MultiLangLabelTTF::create("over_get_diamonds", 35, kPink);
     caption->setAnchorPoint(Vec2(1.0f, 0.5f));
     caption->setPosition(item.width * 0.84f, item.height * 0.5f);
+    // A long caption shrinks rather than run under the video icon.
+    const float iconRight = icon->getContentSize().width * icon->getScaleX();
+    lum_FitLabelWidth(caption, item.width * 0.84f - iconRight - kCaptionGap);
     _videoItem->addChild(caption);
 
     stagekit::Sprite* go = lum_CreateSprite("over/item_go.png");

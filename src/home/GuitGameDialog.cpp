@@ -1,5 +1,6 @@
 #include "home/GuitGameDialog.h"
 
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/DialogParts.h"
 #include "language/CStrinCfg.h"
@@ -15,6 +16,8 @@ const char* const kButtonFrame = "quit/btn_bg.png";
 // Each button's distance from the middle of the panel.
 constexpr float kButtonOffset = 130.0f;
 constexpr float kButtonY = 72.0f;
+// Room the question leaves to each side of the panel.
+constexpr float kDescMargin = 40.0f;
 const stagekit::Color3B kDescPink(255, 80, 152);
 } // namespace
 
@@ -28,6 +31,7 @@ void GuitGameDialog::initView() {
     stagekit::Label* desc =
         createDialogText(getLocalString("quit_desc"), languages->getLanguageFont(), 36, kDescPink);
     desc->setPosition(size.width * 0.5f, 190);
+    lum_FitLabelWidth(desc, size.width - 2 * kDescMargin);
     container->addChild(desc);
 
     _noBtn = createDialogButton(

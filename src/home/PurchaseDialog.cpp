@@ -33,6 +33,8 @@ constexpr float kCounterY = 415.0f;
 constexpr float kRowY = 292.0f;
 constexpr float kIconGap = 10.0f;
 constexpr float kButtonGap = 5.0f;
+// Room the text and icon pair leaves to the rounded ends of the video button.
+constexpr float kButtonPadding = 24.0f;
 // The counter rests a little smaller and pops to full size when it changes.
 constexpr float kCounterRestScale = 0.9f;
 constexpr float kCounterPopSeconds = 0.1f;
@@ -100,8 +102,10 @@ void PurchaseDialog::initView() {
     MultiLangLabelTTF* text =
         MultiLangLabelTTF::create("purchase_free", 35, stagekit::Color3B::WHITE);
     stagekit::Sprite* video = lum_CreateSprite("purchase/video.png");
-    const float textWidth = text ? text->getContentSize().width * text->getScaleX() : 0.0f;
     const float iconWidth = video->getContentSize().width * video->getScaleX();
+    // A long word shrinks so that the pair stays on the button.
+    lum_FitLabelWidth(text, buttonSize.width - 2 * kButtonPadding - kButtonGap - iconWidth);
+    const float textWidth = text ? text->getContentSize().width * text->getScaleX() : 0.0f;
     // The text's right edge and the icon's left edge, the pair centred with a gap between.
     const float textX = (textWidth - iconWidth + buttonSize.width - kButtonGap) * 0.5f;
     if (text) {

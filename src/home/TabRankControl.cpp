@@ -1,6 +1,7 @@
 #include "home/TabRankControl.h"
 
 #include "app/Names.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/NodeTouchListener.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
@@ -24,6 +25,8 @@ const char* const kLabelKeys[TabRankControl::kSegmentCount] = {
 const stagekit::Color3B kSelectedColour(255, 255, 255);
 const stagekit::Color3B kOtherColour(255, 106, 170);
 constexpr float kLabelSize = 32.0f;
+// Room each label leaves to its segment's edges: the rounded ends and the dividers stay clear.
+constexpr float kLabelMargin = 44.0f;
 
 bool isRankType(int type) {
     return type >= SONG_RANK_LEVEL && type <= SONG_RANK_FAVOURITE;
@@ -91,6 +94,7 @@ void TabRankControl::initView() {
             addChild(label, 1);
         }
         _labels[k] = label;
+        fitLabel(k);
     }
 
     for (int k = 1; k < kSegmentCount; ++k) {
@@ -134,7 +138,17 @@ void TabRankControl::relocalise() {
             continue;
         _labels[k]->setSystemFontName(font);
         _labels[k]->setString(getLocalString(kLabelKeys[k]));
+        fitLabel(k);
     }
+}
+
+void TabRankControl::fitLabel(int k) {
+    if (!_labels[k])
+        return;
+    _labels[k]->setSystemFontSize(kLabelSize);
+    const float room = _highlights[k] ? _highlights[k]->getBoundingBox().size.width
+                                      : getContentSize().width / kSegmentCount;
+    lum_FitLabelWidth(_labels[k], room - kLabelMargin);
 }
 
 bool TabRankControl::onTouchBegan(stagekit::Touch* touch, stagekit::Event*) {

@@ -58,6 +58,8 @@ protected:
 private:
     void initView();
     void relocalise();
+    // The label of segment `k` at its size, or smaller when it would not fit its third.
+    void fitLabel(int k);
     bool onTouchBegan(stagekit::Touch* touch, stagekit::Event* event);
     void onTouchMoved(stagekit::Touch* touch, stagekit::Event* event);
     void onTouchEnded(stagekit::Touch* touch, stagekit::Event* event);

@@ -381,3 +381,30 @@ TEST_F(SongLayerTest, ARowScrolledUnderTheTopTakesNoTap) {
 }
 
 } // namespace
+
+TEST_F(SongLayerTest, ASwitchLabelTooWideForItsThirdShrinksAndTakesItsSizeBackWhenItFits) {
+    auto useHotText = [this](const std::string& text) {
+        stage.writeFile("strings.xml", R"(<?xml version="1.0" encoding="utf-8"?>
+<string>
+    <item key="song_category_level" value="All"/>
+    <item key="song_category_paid" value=")" +
+                                           text + R"("/>
+    <item key="song_category_favourite" value="Liked"/>
+</string>)");
+        CStrinCfg::setStringFile("strings.xml");
+        CSingleton<CStrinCfg>::getInstance().loadString();
+    };
+    useHotText("The most popular songs of the week");
+    TabRankControl* control = addLayer()->getRankControl();
+    stagekit::Label* hot = control->getLabel(1);
+    EXPECT_LT(hot->getSystemFontSize(), 32.0f);
+    // Clear of the dividers, inside its 200-point third.
+    EXPECT_LE(hot->getContentSize().width, 200.0f - 44.0f);
+    EXPECT_FLOAT_EQ(control->getLabel(0)->getSystemFontSize(), 32.0f);
+
+    // The next language's shorter text is not left at the smaller size.
+    useHotText("Hot");
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kLanguageNotification);
+    EXPECT_EQ(hot->getString(), "Hot");
+    EXPECT_FLOAT_EQ(hot->getSystemFontSize(), 32.0f);
+}
