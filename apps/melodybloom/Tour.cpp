@@ -33,7 +33,7 @@
 #include "home/UnlockSongsDialog.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
-#include "host/desktop/RewardedVideo.h"
+#include "host/common/RewardedVideo.h"
 #include "language/LanguageSetScene.h"
 #include "listen/SongListenScene.h"
 #include "stagekit/nodes/Label.h"

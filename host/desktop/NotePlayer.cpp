@@ -1,6 +1,6 @@
 #include "host/desktop/NotePlayer.h"
 
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 #include "host/desktop/PianoSynth.h"
 #include "host/desktop/SampleDecoder.h"
 

@@ -1,6 +1,6 @@
 #include "host/desktop/PianoSynth.h"
 
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,11 @@
 #pragma once
 
-#include "host/desktop/AnalyticsLog.h"
-#include "host/desktop/DeviceLocale.h"
+#include "host/common/BridgeHost.h"
 #include "host/web/WebNotePlayer.h"
 
 #include <functional>
 #include <memory>
 #include <string>
-
-namespace stagekit {
-class Node;
-}
-class MessageBoard;
-class RewardedVideo;
 
 struct WebHostOptions {
     bool adsAvailable = true;
@@ -23,39 +16,27 @@ struct WebHostOptions {
     std::function<void()> onWritten;
 };
 
-// What the phone's Java side does, in a browser page: answers every static method the game
-// calls through the platform call facility, as the desktop host does. Alerts and the rating,
-// feedback and share actions show as fading messages (and on the console), analytics events
-// go to the JSON-lines log in the writable path (the browser's IndexedDB), rewarded videos are
-// the desktop's simulated overlay, notes play through WebAudio, and the browser's language
-// gives the device language and country. Needs the director; one host at a time.
-class WebHost {
+// The host in a browser page: notes play through WebAudio, sharing shows as a message, the
+// analytics log in the writable path reaches the browser's IndexedDB after every event, and
+// the browser's language gives the device language and country.
+class WebHost : public BridgeHost {
 public:
     explicit WebHost(const WebHostOptions& options = WebHostOptions());
-    ~WebHost();
-    WebHost(const WebHost&) = delete;
-    WebHost& operator=(const WebHost&) = delete;
+    ~WebHost() override;
 
-    void showMessage(const std::string& text);
-
-    MessageBoard* getMessageBoard() const { return _messages; }
-    RewardedVideo* getRewardedVideo() const { return _video; }
     WebNotePlayer& getNotePlayer() { return *_notes; }
-    const DeviceLocale& getLocale() const { return _locale; }
-    stagekit::Node* getOverlay() const { return _overlay; }
 
     // The browser's preferred language ("fr-FR"), "" when it does not say.
     static std::string browserLanguage();
 
-private:
-    void registerMethods();
-    void unregisterMethods();
+protected:
+    void startPreload() override;
+    void playSound(const std::string& path) override;
+    void shareImage(const std::string& picture, const std::string& text,
+                    const std::string& link) override;
+    void onAnalyticsWritten() override;
 
-    WebHostOptions _options;
-    DeviceLocale _locale;
-    AnalyticsLog _analytics;
+private:
+    std::function<void()> _onWritten;
     std::unique_ptr<WebNotePlayer> _notes;
-    stagekit::Node* _overlay = nullptr; // retained
-    MessageBoard* _messages = nullptr;
-    RewardedVideo* _video = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "host/web/WebNotePlayer.h"
 
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 
 #include "stagekit/backends/web/WebAudio.h"
 #include "stagekit/director/Director.h"

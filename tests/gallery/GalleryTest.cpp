@@ -2,8 +2,8 @@
 #include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"
-#include "host/desktop/MessageBoard.h"
-#include "host/desktop/RewardedVideo.h"
+#include "host/common/MessageBoard.h"
+#include "host/common/RewardedVideo.h"
 #include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/director/Director.h"

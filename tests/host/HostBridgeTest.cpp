@@ -1,8 +1,8 @@
 #include "JavaSide.h"
 
 #include "host/desktop/DesktopHost.h"
-#include "host/desktop/MessageBoard.h"
-#include "host/desktop/RewardedVideo.h"
+#include "host/common/MessageBoard.h"
+#include "host/common/RewardedVideo.h"
 
 #include "stagekit/director/Application.h"
 #include "stagekit/events/EventDispatcher.h"

@@ -1,7 +1,7 @@
 #include "JavaSide.h"
 
 #include "host/desktop/DesktopHost.h"
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 #include "host/desktop/PianoSynth.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"

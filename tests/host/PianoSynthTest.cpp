@@ -1,5 +1,5 @@
 #include "host/desktop/PianoSynth.h"
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/desktop/AnalyticsLog.h"
+#include "host/common/AnalyticsLog.h"
 
 #include "stagekit/platform/FileUtils.h"
 

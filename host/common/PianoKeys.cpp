@@ -1,4 +1,4 @@
-#include "host/desktop/PianoKeys.h"
+#include "host/common/PianoKeys.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "stagekit/base/Color.h"
 
-// The look shared by everything the desktop host draws over the game.
+// The look shared by everything a host draws over the game.
 namespace HostStyle {
 
 // One of the fonts the package ships; the text backend falls back when it is missing.

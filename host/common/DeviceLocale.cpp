@@ -1,4 +1,4 @@
-#include "host/desktop/DeviceLocale.h"
+#include "host/common/DeviceLocale.h"
 
 #include <cctype>
 #include <cstdlib>

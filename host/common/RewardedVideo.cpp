@@ -1,6 +1,6 @@
-#include "host/desktop/RewardedVideo.h"
+#include "host/common/RewardedVideo.h"
 
-#include "host/desktop/HostStyle.h"
+#include "host/common/HostStyle.h"
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"

@@ -1,6 +1,6 @@
-#include "host/desktop/MessageBoard.h"
+#include "host/common/MessageBoard.h"
 
-#include "host/desktop/HostStyle.h"
+#include "host/common/HostStyle.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
