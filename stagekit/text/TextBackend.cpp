@@ -26,6 +26,18 @@ TextBackend* s_current = nullptr;
 
 } // namespace
 
+float TextBackend::alignedTop(TextVAlignment alignment, float height, float textHeight) {
+    if (alignment == TextVAlignment::CENTER)
+        return (height - textHeight) * 0.5f;
+    return alignment == TextVAlignment::BOTTOM ? height - textHeight : 0.0f;
+}
+
+float TextBackend::alignedLeft(TextHAlignment alignment, float width, float lineWidth) {
+    if (alignment == TextHAlignment::CENTER)
+        return (width - lineWidth) * 0.5f;
+    return alignment == TextHAlignment::RIGHT ? width - lineWidth : 0.0f;
+}
+
 bool TextBackend::rasterizeRGBA(const std::string& text, const std::string& fontFile,
                                 float fontSize, float maxWidth, TextHAlignment hAlignment,
                                 TextVAlignment vAlignment, int width, int height,

@@ -62,6 +62,12 @@ public:
     static TextBackend* getCurrent();
     // The backend stays owned by the caller; null goes back to no text.
     static void setCurrent(TextBackend* backend);
+
+protected:
+    // Where a block of lines `textHeight` tall starts below the top of an image `height` tall,
+    // and where a line `lineWidth` wide starts right of the left edge of one `width` wide.
+    static float alignedTop(TextVAlignment alignment, float height, float textHeight);
+    static float alignedLeft(TextHAlignment alignment, float width, float lineWidth);
 };
 
 } // namespace stagekit

@@ -1,4 +1,4 @@
-#include "stagekit/backends/sdl2/TextScript.h"
+#include "stagekit/text/TextScript.h"
 
 namespace stagekit {
 

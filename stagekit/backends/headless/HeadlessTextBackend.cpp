@@ -179,11 +179,7 @@ bool HeadlessTextBackend::rasterizeAlpha(const std::string& text, const std::str
     std::vector<LineRange> lines = layout(glyphs, maxWidth);
     const float lineHeight = fontSize * LINE_HEIGHT;
     const float textHeight = lineHeight * static_cast<float>(lines.size());
-    float top = 0.0f;
-    if (vAlignment == TextVAlignment::CENTER)
-        top = (height - textHeight) * 0.5f;
-    else if (vAlignment == TextVAlignment::BOTTOM)
-        top = height - textHeight;
+    const float top = alignedTop(vAlignment, static_cast<float>(height), textHeight);
 
     // Fills the pixels whose centres lie inside the box.
     auto fill = [&](float x0, float y0, float x1, float y1) {
@@ -198,11 +194,7 @@ bool HeadlessTextBackend::rasterizeAlpha(const std::string& text, const std::str
 
     for (std::size_t l = 0; l < lines.size(); ++l) {
         const LineRange& line = lines[l];
-        float x = 0.0f;
-        if (hAlignment == TextHAlignment::CENTER)
-            x = (width - line.width) * 0.5f;
-        else if (hAlignment == TextHAlignment::RIGHT)
-            x = width - line.width;
+        float x = alignedLeft(hAlignment, static_cast<float>(width), line.width);
         const float lineTop = top + lineHeight * static_cast<float>(l);
         for (std::size_t k = line.begin; k < line.end; ++k) {
             const Glyph& g = glyphs[k];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stagekit/backends/sdl2/TextScript.h"
+#include "stagekit/text/TextScript.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,7 @@
 #include "stagekit/backends/sdl2/SdlTextBackend.h"
 
 #include "stagekit/platform/FileUtils.h"
+#include "stagekit/text/LineBreaking.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -8,25 +9,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string_view>
 #include <unordered_map>
 
 namespace stagekit {
 
 namespace {
-
-constexpr float kEpsilon = 1e-3f;
-
-// Japanese and Chinese line-breaking rules: these never start a line...
-constexpr std::u32string_view kNoBreakBefore =
-    U"、。，．,.:;!?）)]｝」』】〉》〕〗〙〛ー・々ゝゞぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ"
-    U"！？：；％…‥\u2019\u201D";
-// ...and these never end one.
-constexpr std::u32string_view kNoBreakAfter = U"（([｛「『【〈《〔〖〘〚\u2018\u201C";
-
-bool isThaiLeadingVowel(uint32_t cp) {
-    return cp >= 0x0E40 && cp <= 0x0E44;
-}
 
 int pixelSizeOf(float fontSize) {
     return std::max(1, static_cast<int>(std::lround(fontSize)));
@@ -216,27 +203,6 @@ void reorderVisually(std::vector<Segment>& segments) {
     }
 }
 
-bool canBreakBefore(const std::vector<Item>& items, std::size_t i) {
-    const uint32_t prev = items[i - 1].codePoint, cur = items[i].codePoint;
-    if (isCombiningMark(cur) || isBreakingSpace(cur))
-        return false;
-    if (isBreakingSpace(prev))
-        return true;
-    if (isThaiLeadingVowel(prev))
-        return false;
-    if (scriptOf(prev) == TextScript::HAN || scriptOf(cur) == TextScript::HAN)
-        return kNoBreakBefore.find(cur) == std::u32string_view::npos &&
-               kNoBreakAfter.find(prev) == std::u32string_view::npos;
-    return false;
-}
-
-// Where a word too wide for a line may be cut: not before a mark, not after a Thai vowel
-// written before its consonant.
-bool isClusterStart(const std::vector<Item>& items, std::size_t i) {
-    return !isCombiningMark(items[i].codePoint) && !isThaiLeadingVowel(items[i - 1].codePoint) &&
-           items[i - 1].codePoint != 0x200D;
-}
-
 bool isAllSpaces(const std::string& text) {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -315,19 +281,16 @@ struct SdlTextBackend::LayoutPass {
     void setLineMetrics();
 
     bool provides(int font, uint32_t cp) const;
-    void wrapParagraph(std::size_t begin, std::size_t end, float maxWidth);
-    // Where a word wider than the line is cut, between clusters, before `firstBreak`.
-    std::size_t cutWord(std::size_t start, std::size_t firstBreak, float maxWidth);
     void addLine(std::size_t begin, std::size_t end);
     std::string segmentText(const Segment& s) const;
     int measureSegment(const Segment& s);
     float widthOf(std::size_t begin, std::size_t end);
-    std::size_t trimmedEnd(std::size_t begin, std::size_t end) const;
 
     const std::string text;
     const FontLocator::Chain& chain;
     const std::vector<Face*> faces;
     std::vector<Item> items;
+    std::u32string codePoints; // of the items, for line breaking
     std::unordered_map<std::string, int> widths;
     Layout result;
 };
@@ -363,7 +326,11 @@ std::vector<Item> itemsOf(const std::string& text) {
 
 SdlTextBackend::LayoutPass::LayoutPass(std::string text, const FontLocator::Chain& chain,
                                        std::vector<Face*> faces)
-    : text(std::move(text)), chain(chain), faces(std::move(faces)), items(itemsOf(this->text)) {}
+    : text(std::move(text)), chain(chain), faces(std::move(faces)), items(itemsOf(this->text)) {
+    codePoints.reserve(items.size());
+    for (const Item& item : items)
+        codePoints += static_cast<char32_t>(item.codePoint);
+}
 
 bool SdlTextBackend::LayoutPass::provides(int f, uint32_t cp) const {
     return f >= 0 && faces[f]->font && TTF_GlyphIsProvided32(faces[f]->font, cp);
@@ -402,15 +369,9 @@ float SdlTextBackend::LayoutPass::widthOf(std::size_t begin, std::size_t end) {
     return w;
 }
 
-std::size_t SdlTextBackend::LayoutPass::trimmedEnd(std::size_t begin, std::size_t end) const {
-    while (end > begin && isBreakingSpace(items[end - 1].codePoint))
-        --end;
-    return end;
-}
-
 void SdlTextBackend::LayoutPass::addLine(std::size_t begin, std::size_t end) {
     Line line;
-    end = trimmedEnd(begin, end);
+    end = trimmedEnd(codePoints, begin, end);
     if (end > begin) {
         line.text =
             text.substr(items[begin].byteStart, items[end - 1].byteEnd - items[begin].byteStart);
@@ -445,46 +406,12 @@ void SdlTextBackend::LayoutPass::breakParagraphs(float maxWidth) {
         if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
             addLine(paragraphStart, paragraphEnd);
         else
-            wrapParagraph(paragraphStart, paragraphEnd, maxWidth);
+            wrapParagraph(
+                codePoints, paragraphStart, paragraphEnd, maxWidth,
+                [this](std::size_t begin, std::size_t end) { return widthOf(begin, end); },
+                [this](std::size_t begin, std::size_t end) { addLine(begin, end); });
         paragraphStart = paragraphEnd + 1;
     }
-}
-
-void SdlTextBackend::LayoutPass::wrapParagraph(std::size_t begin, std::size_t end, float maxWidth) {
-    std::size_t start = begin;
-    while (start < end) {
-        std::size_t lastFit = start, firstBreak = end;
-        for (std::size_t b = start + 1; b <= end; ++b) {
-            if (b < end && !canBreakBefore(items, b))
-                continue;
-            if (firstBreak == end)
-                firstBreak = b;
-            if (widthOf(start, trimmedEnd(start, b)) > maxWidth + kEpsilon)
-                break;
-            lastFit = b;
-        }
-        if (lastFit == start)
-            lastFit = cutWord(start, firstBreak, maxWidth);
-        addLine(start, lastFit);
-        start = lastFit;
-        while (start < end && isBreakingSpace(items[start].codePoint))
-            ++start;
-    }
-}
-
-std::size_t SdlTextBackend::LayoutPass::cutWord(std::size_t start, std::size_t firstBreak,
-                                                float maxWidth) {
-    std::size_t cut = start + 1;
-    while (cut < firstBreak && !isClusterStart(items, cut))
-        ++cut;
-    for (std::size_t c = cut + 1; c < firstBreak; ++c) {
-        if (!isClusterStart(items, c))
-            continue;
-        if (widthOf(start, c) > maxWidth + kEpsilon)
-            break;
-        cut = c;
-    }
-    return cut;
 }
 
 void SdlTextBackend::LayoutPass::setLineMetrics() {
@@ -572,20 +499,12 @@ bool SdlTextBackend::rasterizeAlpha(const std::string& text, const std::string& 
 
     const int pixelSize = pixelSizeOf(fontSize);
     const float textHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
-    float top = 0.0f;
-    if (vAlignment == TextVAlignment::CENTER)
-        top = (height - textHeight) * 0.5f;
-    else if (vAlignment == TextVAlignment::BOTTOM)
-        top = height - textHeight;
+    const float top = alignedTop(vAlignment, static_cast<float>(height), textHeight);
 
     const SDL_Color white = {255, 255, 255, 255};
     for (std::size_t l = 0; l < layout.lines.size(); ++l) {
         const Line& line = layout.lines[l];
-        float left = 0.0f;
-        if (hAlignment == TextHAlignment::CENTER)
-            left = (width - line.width) * 0.5f;
-        else if (hAlignment == TextHAlignment::RIGHT)
-            left = width - line.width;
+        const float left = alignedLeft(hAlignment, static_cast<float>(width), line.width);
         const float baseline = top + layout.lineHeight * static_cast<float>(l) + layout.baseline;
         for (const Run& run : line.runs) {
             if (isAllSpaces(run.text))

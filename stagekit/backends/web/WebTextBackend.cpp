@@ -1,5 +1,8 @@
 #include "stagekit/backends/web/WebTextBackend.h"
 
+#include "stagekit/text/LineBreaking.h"
+#include "stagekit/text/TextScript.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -45,74 +48,6 @@ bool isBold(const std::string& fontFile) {
         if (name.find(word) != std::string::npos)
             return true;
     return false;
-}
-
-// One UTF-8 code point at `i`, advancing `i`; U+FFFD for a broken sequence.
-uint32_t nextCodePoint(const std::string& s, std::size_t& i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = byte(i);
-    int length = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    uint32_t cp = length == 1 ? c : c & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return cp;
-}
-
-bool isCjk(uint32_t cp) {
-    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) ||
-           (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-           (cp >= 0x20000 && cp <= 0x2FFFF);
-}
-
-bool isClosing(uint32_t cp) {
-    static const uint32_t closing[] = {0x3001, 0x3002, 0xFF0C, 0xFF0E, 0xFF09, 0x300D, 0x300F,
-                                       0x3011, 0xFF01, 0xFF1F, 0xFF1A, 0xFF1B, 0x30FC, '!',
-                                       '?',    ',',    '.',    ')',    ':',    ';'};
-    return std::find(std::begin(closing), std::end(closing), cp) != std::end(closing);
-}
-
-bool isOpening(uint32_t cp) {
-    return cp == 0xFF08 || cp == 0x300C || cp == 0x300E || cp == 0x3010 || cp == '(';
-}
-
-// Pieces of a paragraph between which a line may break; a piece keeps its trailing spaces.
-std::vector<std::string> breakablePieces(const std::string& paragraph) {
-    std::vector<std::string> pieces;
-    std::string current;
-    uint32_t previous = 0;
-    for (std::size_t i = 0; i < paragraph.size();) {
-        const std::size_t start = i;
-        const uint32_t cp = nextCodePoint(paragraph, i);
-        const bool afterSpace = previous == ' ';
-        const bool besideCjk =
-            (isCjk(cp) || isCjk(previous)) && !isClosing(cp) && !isOpening(previous) && cp != ' ';
-        if (!current.empty() && cp != ' ' && (afterSpace || besideCjk)) {
-            pieces.push_back(current);
-            current.clear();
-        }
-        current.append(paragraph, start, i - start);
-        previous = cp;
-    }
-    if (!current.empty())
-        pieces.push_back(current);
-    return pieces;
-}
-
-std::string withoutTrailingSpaces(const std::string& s) {
-    std::size_t end = s.size();
-    while (end > 0 && s[end - 1] == ' ')
-        --end;
-    return s.substr(0, end);
 }
 
 } // namespace
@@ -180,53 +115,35 @@ WebTextBackend::Layout WebTextBackend::layout(const std::string& text, const std
     result.lineHeight = std::max(1.0f, metrics->second.first + metrics->second.second);
     result.baseline = metrics->second.first;
 
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', start);
-        const std::string paragraph =
-            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (maxWidth <= 0.0f) {
-            result.lines.push_back({paragraph, widthOf(paragraph, font)});
-        } else {
-            std::string line;
-            auto flush = [&] {
-                const std::string shown = withoutTrailingSpaces(line);
-                result.lines.push_back({shown, widthOf(shown, font)});
-                line.clear();
-            };
-            const std::vector<std::string> pieces = breakablePieces(paragraph);
-            for (const std::string& piece : pieces) {
-                const std::string candidate = line + piece;
-                if (line.empty() || widthOf(withoutTrailingSpaces(candidate), font) <= maxWidth) {
-                    line = candidate;
-                } else {
-                    flush();
-                    line = piece;
-                }
-                // A piece too wide alone breaks between its characters.
-                while (widthOf(withoutTrailingSpaces(line), font) > maxWidth) {
-                    std::size_t cut = 0, next = 0;
-                    while (next < line.size()) {
-                        std::size_t probe = next;
-                        nextCodePoint(line, probe);
-                        if (cut > 0 && widthOf(line.substr(0, probe), font) > maxWidth)
-                            break;
-                        cut = next = probe;
-                    }
-                    if (cut == 0 || cut >= line.size())
-                        break;
-                    const std::string rest = line.substr(cut);
-                    line.resize(cut);
-                    flush();
-                    line = rest;
-                }
-            }
-            if (!line.empty() || pieces.empty())
-                flush();
-        }
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
+    const std::vector<DecodedCodePoint> decoded = decodeUtf8(text);
+    std::u32string codePoints;
+    codePoints.reserve(decoded.size());
+    for (const DecodedCodePoint& d : decoded)
+        codePoints += static_cast<char32_t>(d.codePoint);
+    auto textOf = [&](std::size_t begin, std::size_t end) {
+        if (end <= begin)
+            return std::string();
+        const std::size_t from = decoded[begin].byteStart;
+        return text.substr(from, decoded[end - 1].byteStart + decoded[end - 1].byteLength - from);
+    };
+    auto widthOfRange = [&](std::size_t begin, std::size_t end) {
+        return end > begin ? widthOf(textOf(begin, end), font) : 0.0f;
+    };
+    auto addLine = [&](std::size_t begin, std::size_t end) {
+        end = trimmedEnd(codePoints, begin, end);
+        result.lines.push_back({textOf(begin, end), widthOfRange(begin, end)});
+    };
+    std::size_t paragraphStart = 0;
+    while (paragraphStart <= codePoints.size()) {
+        std::size_t paragraphEnd = codePoints.find(U'\n', paragraphStart);
+        if (paragraphEnd == std::u32string::npos)
+            paragraphEnd = codePoints.size();
+        if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
+            addLine(paragraphStart, paragraphEnd);
+        else
+            wrapParagraph(codePoints, paragraphStart, paragraphEnd, maxWidth, widthOfRange,
+                          addLine);
+        paragraphStart = paragraphEnd + 1;
     }
     return result;
 }
@@ -261,19 +178,11 @@ bool WebTextBackend::rasterizeAlpha(const std::string& text, const std::string& 
     const Layout layout = this->layout(text, fontFile, fontSize, maxWidth);
     const std::string font = cssFont(fontFile, fontSize);
     const float textHeight = layout.lineHeight * static_cast<float>(layout.lines.size());
-    float top = 0.0f;
-    if (vAlignment == TextVAlignment::CENTER)
-        top = (height - textHeight) * 0.5f;
-    else if (vAlignment == TextVAlignment::BOTTOM)
-        top = height - textHeight;
+    const float top = alignedTop(vAlignment, static_cast<float>(height), textHeight);
     stagekitText_begin(width, height);
     for (std::size_t l = 0; l < layout.lines.size(); ++l) {
         const TextLine& line = layout.lines[l];
-        float left = 0.0f;
-        if (hAlignment == TextHAlignment::CENTER)
-            left = (width - line.width) * 0.5f;
-        else if (hAlignment == TextHAlignment::RIGHT)
-            left = width - line.width;
+        const float left = alignedLeft(hAlignment, static_cast<float>(width), line.width);
         const float baseline = top + layout.lineHeight * static_cast<float>(l) + layout.baseline;
         stagekitText_drawLine(line.text.c_str(), font.c_str(), left, baseline);
     }

@@ -14,9 +14,8 @@ namespace stagekit {
 // and WenQuanYi Micro Hei for Chinese, Japanese and Korean, in that fallback order, so that
 // every language of the game draws; the browser shapes and orders each line (Arabic right to
 // left and joined, Thai marks stacked). A requested font whose name says bold draws bold.
-// Lines break at '\n' and, with a maximum width, wrap at spaces, between CJK characters (not
-// before closing or after opening punctuation) and inside a word only when it alone is too
-// wide, as on the desktop. The line height is the fonts' ascent plus descent.
+// Lines break at '\n' and, with a maximum width, wrap where every backend wraps them
+// (LineBreaking), measured by the canvas. The line height is the fonts' ascent plus descent.
 class WebTextBackend : public TextBackend {
 public:
     WebTextBackend() = default;
