@@ -188,6 +188,20 @@ void Director::purge() {
 // Frame step ------------------------------------------------------------------------------
 
 void Director::mainLoop(float dt) {
+    if (!_view || !_view->isInBackground()) {
+        step(dt);
+        return;
+    }
+    // Nothing is drawn into a view nobody sees, whatever the application does with the
+    // renderer meanwhile; the step still runs its main-thread queue and a pending end.
+    Renderer* renderer = _renderer;
+    _renderer = nullptr;
+    step(dt);
+    if (!_renderer)
+        _renderer = renderer;
+}
+
+void Director::step(float dt) {
     if (_purgeRequested) {
         _purgeRequested = false;
         purge();

@@ -23,7 +23,8 @@ class Scheduler;
 //   3. the running scene is visited into the renderer, which assigns every node's draw order;
 //   4. the functions given to `runAfterDraw`;
 //   5. the autorelease pool is drained.
-// Input events are delivered by the view before the step.
+// Input events are delivered by the view before the step. While the view is in the
+// background, the step draws nothing.
 class Director {
 public:
     static Director* getInstance();
@@ -94,6 +95,8 @@ private:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
+    // The frame step as the class comment lists it.
+    void step(float dt);
     void switchScene();
     void purge();
     void runAfterDrawFunctions();

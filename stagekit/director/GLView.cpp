@@ -1,5 +1,6 @@
 #include "stagekit/director/GLView.h"
 
+#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/Touch.h"
@@ -205,6 +206,120 @@ void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
 
 void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]) {
     handleTouchesEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
+}
+
+// Pointers ---------------------------------------------------------------------------------
+
+void GLView::mouseDown(float x, float y) {
+    if (_mouseDown)
+        return;
+    intptr_t id = 0;
+    _mouseX = x;
+    _mouseY = y;
+    _mouseDown = true;
+    handleTouchesBegin(1, &id, &x, &y);
+}
+
+void GLView::mouseMove(float x, float y) {
+    if (!_mouseDown)
+        return;
+    intptr_t id = 0;
+    _mouseX = x;
+    _mouseY = y;
+    handleTouchesMove(1, &id, &x, &y);
+}
+
+void GLView::mouseUp(float x, float y) {
+    if (!_mouseDown)
+        return;
+    intptr_t id = 0;
+    _mouseX = x;
+    _mouseY = y;
+    _mouseDown = false;
+    handleTouchesEnd(1, &id, &x, &y);
+}
+
+intptr_t GLView::fingerId(int64_t finger, bool create) {
+    for (const Finger& f : _fingers)
+        if (f.platformFinger == finger)
+            return f.id;
+    if (!create)
+        return -1;
+    intptr_t id = 1;
+    while (
+        std::any_of(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; }))
+        ++id;
+    _fingers.push_back({finger, id, 0.0f, 0.0f});
+    return id;
+}
+
+void GLView::releaseFinger(int64_t finger) {
+    _fingers.erase(std::remove_if(_fingers.begin(), _fingers.end(),
+                                  [finger](const Finger& f) { return f.platformFinger == finger; }),
+                   _fingers.end());
+}
+
+void GLView::fingerDown(int64_t finger, float x, float y) {
+    intptr_t id = fingerId(finger, true);
+    for (Finger& f : _fingers)
+        if (f.id == id) {
+            f.x = x;
+            f.y = y;
+        }
+    handleTouchesBegin(1, &id, &x, &y);
+}
+
+void GLView::fingerMove(int64_t finger, float x, float y) {
+    intptr_t id = fingerId(finger, false);
+    if (id < 0)
+        return;
+    for (Finger& f : _fingers)
+        if (f.id == id) {
+            f.x = x;
+            f.y = y;
+        }
+    handleTouchesMove(1, &id, &x, &y);
+}
+
+void GLView::fingerUp(int64_t finger, float x, float y, bool cancelled) {
+    intptr_t id = fingerId(finger, false);
+    if (id < 0)
+        return;
+    if (cancelled)
+        handleTouchesCancel(1, &id, &x, &y);
+    else
+        handleTouchesEnd(1, &id, &x, &y);
+    releaseFinger(finger);
+}
+
+void GLView::cancelTouches() {
+    if (_mouseDown) {
+        _mouseDown = false;
+        intptr_t id = 0;
+        float x = _mouseX, y = _mouseY;
+        handleTouchesCancel(1, &id, &x, &y);
+    }
+    std::vector<Finger> fingers;
+    fingers.swap(_fingers);
+    for (Finger& f : fingers)
+        handleTouchesCancel(1, &f.id, &f.x, &f.y);
+}
+
+void GLView::enterBackground() {
+    if (_inBackground)
+        return;
+    _inBackground = true;
+    cancelTouches();
+    if (Application* app = Application::getInstance())
+        app->applicationDidEnterBackground();
+}
+
+void GLView::enterForeground() {
+    if (!_inBackground)
+        return;
+    _inBackground = false;
+    if (Application* app = Application::getInstance())
+        app->applicationWillEnterForeground();
 }
 
 void GLView::handleKey(KeyCode keyCode, bool pressed) {

@@ -6,7 +6,9 @@
 #include "stagekit/events/EventTouch.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace stagekit {
 
@@ -87,6 +89,25 @@ public:
     // Touches currently down.
     int getActiveTouchCount() const;
 
+    // A platform's pointers, in device points: the left mouse button is touch 0, a finger
+    // takes the lowest id from 1 that no finger down holds, by the platform's own finger id.
+    // A press already down, or a move or release of what is not down, is ignored.
+    void mouseDown(float x, float y);
+    void mouseMove(float x, float y);
+    void mouseUp(float x, float y);
+    void fingerDown(int64_t finger, float x, float y);
+    void fingerMove(int64_t finger, float x, float y);
+    void fingerUp(int64_t finger, float x, float y, bool cancelled = false);
+    // Cancels the mouse press and every finger down, where each last was (the view lost the
+    // focus, or went out of sight).
+    void cancelTouches();
+
+    // The application going out of sight and coming back: the touches down are cancelled and
+    // the application delegate hears it, once for each change.
+    void enterBackground();
+    void enterForeground();
+    bool isInBackground() const { return _inBackground; }
+
 protected:
     GLView();
     void updateDesignResolution();
@@ -116,8 +137,25 @@ private:
     // The slot of a finger that is down and not yet in the event being built, else -1.
     int findSlotToCarry(intptr_t platformId) const;
 
+    // The engine id of a platform finger; with `create`, a new one for a finger not yet down.
+    // -1 when there is none.
+    intptr_t fingerId(int64_t finger, bool create);
+    void releaseFinger(int64_t finger);
+
     TouchSlot _slots[MAX_TOUCHES];
     EventTouch _touchEvent; // reused: dispatching a touch does not allocate
+    bool _inBackground = false;
+    bool _mouseDown = false;
+    float _mouseX = 0.0f;
+    float _mouseY = 0.0f;
+    // Platform finger -> engine touch id, and where the finger last was.
+    struct Finger {
+        int64_t platformFinger;
+        intptr_t id;
+        float x;
+        float y;
+    };
+    std::vector<Finger> _fingers;
 };
 
 } // namespace stagekit

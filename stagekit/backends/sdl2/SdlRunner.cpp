@@ -91,18 +91,8 @@ void SdlRunner::step(float dt) {
     SDL_Event event;
     while (SDL_PollEvent(&event))
         handleEvent(event);
-    Director* director = Director::getInstance();
-    if (_view->isInBackground()) {
-        // Nothing is drawn into a window nobody sees, whatever the application does with the
-        // director; the step still runs its main-thread queue and a pending end.
-        Renderer* renderer = director->getRenderer();
-        director->setRenderer(nullptr);
-        director->mainLoop(dt);
-        if (!director->getRenderer())
-            director->setRenderer(renderer);
-    } else {
-        director->mainLoop(dt);
-    }
+    // A window in the background is not drawn into (Director).
+    Director::getInstance()->mainLoop(dt);
     if (_observer)
         _observer->onFrame(now() - start);
 }

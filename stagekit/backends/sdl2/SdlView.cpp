@@ -1,11 +1,9 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 
-#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <new>
 
 namespace stagekit {
@@ -73,57 +71,6 @@ void SdlView::pollEvents() {
         handleEvent(event);
 }
 
-intptr_t SdlView::fingerId(int64_t sdlFinger, bool create) {
-    for (const Finger& f : _fingers)
-        if (f.sdlFinger == sdlFinger)
-            return f.id;
-    if (!create)
-        return -1;
-    intptr_t id = 1;
-    while (
-        std::any_of(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; }))
-        ++id;
-    _fingers.push_back({sdlFinger, id, 0.0f, 0.0f});
-    return id;
-}
-
-void SdlView::releaseFinger(int64_t sdlFinger) {
-    _fingers.erase(
-        std::remove_if(_fingers.begin(), _fingers.end(),
-                       [sdlFinger](const Finger& f) { return f.sdlFinger == sdlFinger; }),
-        _fingers.end());
-}
-
-void SdlView::cancelTouches() {
-    if (_mouseDown) {
-        _mouseDown = false;
-        intptr_t id = 0;
-        float x = _mouseX, y = _mouseY;
-        handleTouchesCancel(1, &id, &x, &y);
-    }
-    std::vector<Finger> fingers;
-    fingers.swap(_fingers);
-    for (Finger& f : fingers)
-        handleTouchesCancel(1, &f.id, &f.x, &f.y);
-}
-
-void SdlView::enterBackground() {
-    if (_inBackground)
-        return;
-    _inBackground = true;
-    cancelTouches();
-    if (Application* app = Application::getInstance())
-        app->applicationDidEnterBackground();
-}
-
-void SdlView::enterForeground() {
-    if (!_inBackground)
-        return;
-    _inBackground = false;
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
-}
-
 void SdlView::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
@@ -173,52 +120,30 @@ void SdlView::handleEvent(const SDL_Event& event) {
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT ||
             event.button.windowID != _windowId)
             break;
-        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-        if (down == _mouseDown)
-            break;
-        intptr_t id = 0;
-        _mouseX = static_cast<float>(event.button.x);
-        _mouseY = static_cast<float>(event.button.y);
-        float x = _mouseX, y = _mouseY;
-        _mouseDown = down;
-        if (down)
-            handleTouchesBegin(1, &id, &x, &y);
+        const float x = static_cast<float>(event.button.x);
+        const float y = static_cast<float>(event.button.y);
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            mouseDown(x, y);
         else
-            handleTouchesEnd(1, &id, &x, &y);
+            mouseUp(x, y);
         break;
     }
-    case SDL_MOUSEMOTION: {
-        if (!_mouseDown || event.motion.which == SDL_TOUCH_MOUSEID)
-            break;
-        intptr_t id = 0;
-        _mouseX = static_cast<float>(event.motion.x);
-        _mouseY = static_cast<float>(event.motion.y);
-        float x = _mouseX, y = _mouseY;
-        handleTouchesMove(1, &id, &x, &y);
+    case SDL_MOUSEMOTION:
+        if (event.motion.which != SDL_TOUCH_MOUSEID)
+            mouseMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
-    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
         // Finger positions are fractions of the window.
-        float x = event.tfinger.x * _frameSize.width;
-        float y = event.tfinger.y * _frameSize.height;
-        intptr_t id = fingerId(event.tfinger.fingerId, event.type == SDL_FINGERDOWN);
-        if (id < 0)
-            break;
-        for (Finger& f : _fingers)
-            if (f.id == id) {
-                f.x = x;
-                f.y = y;
-            }
-        if (event.type == SDL_FINGERDOWN) {
-            handleTouchesBegin(1, &id, &x, &y);
-        } else if (event.type == SDL_FINGERMOTION) {
-            handleTouchesMove(1, &id, &x, &y);
-        } else {
-            handleTouchesEnd(1, &id, &x, &y);
-            releaseFinger(event.tfinger.fingerId);
-        }
+        const float x = event.tfinger.x * _frameSize.width;
+        const float y = event.tfinger.y * _frameSize.height;
+        if (event.type == SDL_FINGERDOWN)
+            fingerDown(event.tfinger.fingerId, x, y);
+        else if (event.type == SDL_FINGERMOTION)
+            fingerMove(event.tfinger.fingerId, x, y);
+        else
+            fingerUp(event.tfinger.fingerId, x, y);
         break;
     }
     case SDL_KEYDOWN:

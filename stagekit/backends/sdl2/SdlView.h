@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -37,8 +35,6 @@ public:
     void setFrameSize(float width, float height) override;
     void setViewName(const std::string& name) override;
 
-    bool isInBackground() const { return _inBackground; }
-
     // The engine key for an SDL key, KEY_NONE for keys the game does not know.
     static KeyCode keyCodeFor(int32_t sdlKey);
     // Letters by where they sit (the US layout's names), so the board's column keys are the
@@ -50,27 +46,9 @@ protected:
     bool initWithTitle(const std::string& title, int width, int height, bool resizable);
 
 private:
-    void enterBackground();
-    void enterForeground();
-    void cancelTouches();
-    intptr_t fingerId(int64_t sdlFinger, bool create);
-    void releaseFinger(int64_t sdlFinger);
-
     SDL_Window* _window = nullptr;
     uint32_t _windowId = 0;
     bool _videoStarted = false;
-    bool _inBackground = false;
-    bool _mouseDown = false;
-    float _mouseX = 0.0f;
-    float _mouseY = 0.0f;
-    // SDL finger -> engine touch id, and where the finger last was.
-    struct Finger {
-        int64_t sdlFinger;
-        intptr_t id;
-        float x;
-        float y;
-    };
-    std::vector<Finger> _fingers;
 };
 
 } // namespace stagekit

@@ -45,17 +45,8 @@ WebRunner::~WebRunner() {
 }
 
 void WebRunner::step(float dt) {
-    Director* director = Director::getInstance();
-    if (_view->isInBackground()) {
-        // Nothing is drawn into a page nobody sees; the step still runs its main-thread queue.
-        Renderer* renderer = director->getRenderer();
-        director->setRenderer(nullptr);
-        director->mainLoop(dt);
-        if (!director->getRenderer())
-            director->setRenderer(renderer);
-    } else {
-        director->mainLoop(dt);
-    }
+    // A hidden page is not drawn into (Director).
+    Director::getInstance()->mainLoop(dt);
 }
 
 void WebRunner::start(std::function<void(double)> afterFrame) {

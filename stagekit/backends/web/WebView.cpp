@@ -1,6 +1,5 @@
 #include "stagekit/backends/web/WebView.h"
 
-#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 
 #include <emscripten/html5.h>
@@ -86,7 +85,7 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
     // A finger or button held while the page loses focus never reports its release.
-    fromUser(user)->fingerUp(-1, 0.0f, 0.0f, true);
+    fromUser(user)->cancelTouches();
     fromUser(user)->leave();
     return EM_FALSE;
 }
@@ -159,102 +158,9 @@ void WebView::updateCanvasSize() {
         GLView::setFrameSize(frame.width, frame.height);
 }
 
-void WebView::cancelTouches() {
-    if (_mouseDown) {
-        _mouseDown = false;
-        intptr_t id = 0;
-        float x = 0.0f, y = 0.0f;
-        handleTouchesCancel(1, &id, &x, &y);
-    }
-    std::vector<Finger> fingers;
-    fingers.swap(_fingers);
-    for (Finger& f : fingers)
-        handleTouchesCancel(1, &f.id, &f.x, &f.y);
-}
-
 void WebView::leave() {
     if (_onLeave)
         _onLeave();
-}
-
-void WebView::enterBackground() {
-    if (_inBackground)
-        return;
-    _inBackground = true;
-    cancelTouches();
-    if (Application* app = Application::getInstance())
-        app->applicationDidEnterBackground();
-}
-
-void WebView::enterForeground() {
-    if (!_inBackground)
-        return;
-    _inBackground = false;
-    if (Application* app = Application::getInstance())
-        app->applicationWillEnterForeground();
-}
-
-void WebView::mouseDown(float x, float y) {
-    if (_mouseDown)
-        return;
-    _mouseDown = true;
-    intptr_t id = 0;
-    handleTouchesBegin(1, &id, &x, &y);
-}
-
-void WebView::mouseMove(float x, float y) {
-    if (!_mouseDown)
-        return;
-    intptr_t id = 0;
-    handleTouchesMove(1, &id, &x, &y);
-}
-
-void WebView::mouseUp(float x, float y) {
-    if (!_mouseDown)
-        return;
-    _mouseDown = false;
-    intptr_t id = 0;
-    handleTouchesEnd(1, &id, &x, &y);
-}
-
-void WebView::fingerDown(long identifier, float x, float y) {
-    for (const Finger& f : _fingers)
-        if (f.identifier == identifier)
-            return;
-    // The lowest id from 1 that no finger down holds.
-    intptr_t id = 1;
-    while (
-        std::any_of(_fingers.begin(), _fingers.end(), [id](const Finger& f) { return f.id == id; }))
-        ++id;
-    _fingers.push_back(Finger{identifier, id, x, y});
-    handleTouchesBegin(1, &id, &x, &y);
-}
-
-void WebView::fingerMove(long identifier, float x, float y) {
-    for (Finger& f : _fingers)
-        if (f.identifier == identifier) {
-            f.x = x;
-            f.y = y;
-            handleTouchesMove(1, &f.id, &x, &y);
-        }
-}
-
-void WebView::fingerUp(long identifier, float x, float y, bool cancelled) {
-    if (identifier == -1) { // every finger and the mouse, where it last was
-        cancelTouches();
-        return;
-    }
-    for (auto it = _fingers.begin(); it != _fingers.end(); ++it) {
-        if (it->identifier != identifier)
-            continue;
-        intptr_t id = it->id;
-        _fingers.erase(it);
-        if (cancelled)
-            handleTouchesCancel(1, &id, &x, &y);
-        else
-            handleTouchesEnd(1, &id, &x, &y);
-        return;
-    }
 }
 
 bool WebView::key(const std::string& domKey, bool pressed) {

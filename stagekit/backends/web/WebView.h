@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace stagekit {
 
@@ -29,21 +28,10 @@ public:
 
     // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
     void updateCanvasSize();
-    bool isInBackground() const { return _inBackground; }
     // Called when the player leaves the page: it goes hidden or loses the focus.
     void setLeaveCallback(std::function<void()> callback) { _onLeave = std::move(callback); }
     void leave();
 
-    // What the page's listeners hand over, also usable by tests of the page.
-    void enterBackground();
-    void enterForeground();
-    void mouseDown(float x, float y);
-    void mouseMove(float x, float y);
-    void mouseUp(float x, float y);
-    // One changed finger of the browser's touch event, by the browser's identifier.
-    void fingerDown(long identifier, float x, float y);
-    void fingerMove(long identifier, float x, float y);
-    void fingerUp(long identifier, float x, float y, bool cancelled);
     // A KeyboardEvent's `key` ("Escape", "a"); false when the game does not know the key.
     bool key(const std::string& domKey, bool pressed);
 
@@ -55,22 +43,11 @@ protected:
     bool initWithCanvas(const std::string& canvasSelector);
 
 private:
-    void cancelTouches();
-
     std::string _canvas;
     float _pixelRatio = 1.0f;
     int _pixelWidth = 0;
     int _pixelHeight = 0;
-    bool _inBackground = false;
     std::function<void()> _onLeave;
-    bool _mouseDown = false;
-    struct Finger {
-        long identifier;
-        intptr_t id;
-        float x;
-        float y;
-    };
-    std::vector<Finger> _fingers;
 };
 
 } // namespace stagekit
