@@ -99,23 +99,13 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) 
     }
     SDL_SetRenderTarget(_renderer, _target);
     SDL_RenderSetClipRect(_renderer, nullptr);
-    _clipStack.clear();
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, toByte(clearColor.r), toByte(clearColor.g),
                            toByte(clearColor.b), toByte(clearColor.a));
     SDL_RenderClear(_renderer);
 
     // The view's viewport is in window points; high-DPI windows have more pixels than points.
-    const Size frame = _view->getFrameSize();
-    const float pointX = frame.width > 0.0f ? outWidth / frame.width : 1.0f;
-    const float pointY = frame.height > 0.0f ? outHeight / frame.height : 1.0f;
-    const Rect& viewport = _view->getViewPortRect();
-    _scaleX = designSize.width > 0.0f ? viewport.size.width * pointX / designSize.width : 1.0f;
-    _scaleY = designSize.height > 0.0f ? viewport.size.height * pointY / designSize.height : 1.0f;
-    _originX = viewport.origin.x * pointX;
-    _originY = viewport.origin.y * pointY + designSize.height * _scaleY;
-    _drawCount = 0;
-    _triangleCount = 0;
+    _frame.begin(designSize, _view->getFrameSize(), _view->getViewPortRect(), outWidth, outHeight);
 }
 
 SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
@@ -155,10 +145,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
 void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                                 std::size_t vertexCount, const uint16_t* indices,
                                 std::size_t indexCount, BlendMode blend) {
-    if (!vertices || vertexCount == 0 || (indices && indexCount < 3) ||
-        (!indices && vertexCount < 3))
-        return;
-    if (!_clipStack.empty() && (_clipStack.back().w <= 0 || _clipStack.back().h <= 0))
+    if (!_frame.canDraw(vertices, vertexCount, indices, indexCount))
         return;
     SDL_Texture* sdlTexture = nullptr;
     if (texture) {
@@ -173,8 +160,8 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
     for (std::size_t i = 0; i < vertexCount; ++i) {
         const V2F_C4B_T2F& v = vertices[i];
         SDL_Vertex& out = _vertices[i];
-        out.position.x = _originX + v.position.x * _scaleX;
-        out.position.y = _originY - v.position.y * _scaleY;
+        out.position.x = _frame.toPixelX(v.position.x);
+        out.position.y = _frame.toPixelY(v.position.y);
         if (_software) {
             // SDL's software renderer draws a quad that is an upright rectangle as a copy to a
             // whole-pixel rectangle, truncating its position and size separately, so two
@@ -208,47 +195,31 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
     } else {
         draw(indices, indices ? indexCount : 0);
     }
-    ++_drawCount;
-    _triangleCount += (indices ? indexCount : vertexCount) / 3;
-}
-
-SDL_Rect SdlRenderer::toPixelRect(const Rect& designRect) const {
-    // A pixel is inside when its centre is, as in the software rasteriser.
-    auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
-    const int left = edge(_originX + designRect.getMinX() * _scaleX);
-    const int right = edge(_originX + designRect.getMaxX() * _scaleX);
-    const int top = edge(_originY - designRect.getMaxY() * _scaleY);
-    const int bottom = edge(_originY - designRect.getMinY() * _scaleY);
-    return SDL_Rect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    _frame.countDraw(vertexCount, indices, indexCount);
 }
 
 void SdlRenderer::applyClip() {
-    if (_clipStack.empty() || _clipStack.back().w <= 0 || _clipStack.back().h <= 0)
+    const PixelRect* clip = _frame.getClip();
+    if (!clip || clip->isEmpty()) {
         SDL_RenderSetClipRect(_renderer, nullptr); // nothing draws while the clip is empty
-    else
-        SDL_RenderSetClipRect(_renderer, &_clipStack.back());
+        return;
+    }
+    const SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    SDL_RenderSetClipRect(_renderer, &rect);
 }
 
 void SdlRenderer::pushScissor(const Rect& rect) {
-    SDL_Rect clip = toPixelRect(rect);
-    if (!_clipStack.empty()) {
-        SDL_Rect both;
-        if (!SDL_IntersectRect(&clip, &_clipStack.back(), &both))
-            both = SDL_Rect{clip.x, clip.y, 0, 0};
-        clip = both;
-    }
-    _clipStack.push_back(clip);
+    _frame.pushClip(rect);
     applyClip();
 }
 
 void SdlRenderer::popScissor() {
-    if (!_clipStack.empty())
-        _clipStack.pop_back();
+    _frame.popClip();
     applyClip();
 }
 
 void SdlRenderer::endFrame() {
-    _clipStack.clear();
+    _frame.end();
     SDL_RenderSetClipRect(_renderer, nullptr);
     if (_target) {
         SDL_SetRenderTarget(_renderer, nullptr);
@@ -256,8 +227,6 @@ void SdlRenderer::endFrame() {
     }
     SDL_RenderPresent(_renderer);
     _hasFrame = _target != nullptr;
-    _lastDrawCount = _drawCount;
-    _lastTriangleCount = _triangleCount;
 }
 
 bool SdlRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/render/PixelFrame.h"
 #include "stagekit/render/Renderer.h"
 
 #include <SDL_pixels.h>
@@ -52,15 +53,14 @@ public:
     std::string getDriverName() const;
     bool hasVsync() const;
     // Draw calls and triangles of the last frame.
-    std::size_t getDrawCount() const { return _lastDrawCount; }
-    std::size_t getTriangleCount() const { return _lastTriangleCount; }
+    std::size_t getDrawCount() const { return _frame.getDrawCount(); }
+    std::size_t getTriangleCount() const { return _frame.getTriangleCount(); }
 
 private:
     struct TextureHandle;
 
     SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexturePixels);
     SDL_Texture* textureFor(Texture2D* texture);
-    SDL_Rect toPixelRect(const Rect& designRect) const;
     void applyClip();
 
     SdlView* _view; // retained
@@ -75,18 +75,10 @@ private:
     // Textures this renderer made check it is still alive before they destroy themselves.
     std::shared_ptr<bool> _alive;
 
-    // Design units to target pixels: x' = _originX + x * _scaleX, y' = _originY - y * _scaleY.
-    float _originX = 0.0f;
-    float _originY = 0.0f;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    std::vector<SDL_Rect> _clipStack;
+    // Design units to target pixels, the clips, the counts.
+    PixelFrame _frame;
     std::vector<SDL_Vertex> _vertices;
     std::vector<uint16_t> _indices;
-    std::size_t _drawCount = 0;
-    std::size_t _triangleCount = 0;
-    std::size_t _lastDrawCount = 0;
-    std::size_t _lastTriangleCount = 0;
 };
 
 } // namespace stagekit

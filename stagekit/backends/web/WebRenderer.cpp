@@ -193,27 +193,18 @@ bool WebRenderer::makeObjects() {
 
 void WebRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) {
     _inFrame = !_contextLost;
-    _clipStack.clear();
-    _drawCount = 0;
-    _triangleCount = 0;
+    if (_inFrame) {
+        emscripten_webgl_make_context_current(_context);
+        emscripten_webgl_get_drawing_buffer_size(_context, &_width, &_height);
+    }
+    // The view's viewport is in CSS points; the drawing buffer has pixel-ratio times more.
+    _frame.begin(designSize, _view->getFrameSize(), _view->getViewPortRect(), _width, _height);
     if (!_inFrame)
         return;
-    emscripten_webgl_make_context_current(_context);
-    emscripten_webgl_get_drawing_buffer_size(_context, &_width, &_height);
     glViewport(0, 0, _width, _height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
-
-    // The view's viewport is in CSS points; the drawing buffer has pixel-ratio times more.
-    const Size frame = _view->getFrameSize();
-    const float pointX = frame.width > 0.0f ? _width / frame.width : 1.0f;
-    const float pointY = frame.height > 0.0f ? _height / frame.height : 1.0f;
-    const Rect& viewport = _view->getViewPortRect();
-    _scaleX = designSize.width > 0.0f ? viewport.size.width * pointX / designSize.width : 1.0f;
-    _scaleY = designSize.height > 0.0f ? viewport.size.height * pointY / designSize.height : 1.0f;
-    _originX = viewport.origin.x * pointX;
-    _originY = viewport.origin.y * pointY + designSize.height * _scaleY;
 }
 
 GLuint WebRenderer::textureFor(Texture2D* texture) {
@@ -253,10 +244,7 @@ GLuint WebRenderer::textureFor(Texture2D* texture) {
 void WebRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                                 std::size_t vertexCount, const uint16_t* indices,
                                 std::size_t indexCount, BlendMode blend) {
-    if (!_inFrame || _contextLost || !vertices || vertexCount == 0 || (indices && indexCount < 3) ||
-        (!indices && vertexCount < 3))
-        return;
-    if (!_clipStack.empty() && (_clipStack.back().w <= 0 || _clipStack.back().h <= 0))
+    if (!_inFrame || _contextLost || !_frame.canDraw(vertices, vertexCount, indices, indexCount))
         return;
     glActiveTexture(GL_TEXTURE0);
     if (texture) {
@@ -273,8 +261,8 @@ void WebRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
     for (std::size_t i = 0; i < vertexCount; ++i) {
         const V2F_C4B_T2F& v = vertices[i];
         GpuVertex& out = _vertices[i];
-        out.x = (_originX + v.position.x * _scaleX) * toClipX - 1.0f;
-        out.y = 1.0f - (_originY - v.position.y * _scaleY) * toClipY;
+        out.x = _frame.toPixelX(v.position.x) * toClipX - 1.0f;
+        out.y = 1.0f - _frame.toPixelY(v.position.y) * toClipY;
         out.r = v.color.r;
         out.g = v.color.g;
         out.b = v.color.b;
@@ -292,62 +280,39 @@ void WebRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
     } else {
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertexCount - vertexCount % 3));
     }
-    ++_drawCount;
-    _triangleCount += (indices ? indexCount : vertexCount) / 3;
-}
-
-WebRenderer::PixelRect WebRenderer::toPixelRect(const Rect& designRect) const {
-    // A pixel is inside when its centre is, as in the software rasteriser.
-    auto edge = [](float v) { return static_cast<int>(std::ceil(v - 0.5f)); };
-    const int left = edge(_originX + designRect.getMinX() * _scaleX);
-    const int right = edge(_originX + designRect.getMaxX() * _scaleX);
-    const int top = edge(_originY - designRect.getMaxY() * _scaleY);
-    const int bottom = edge(_originY - designRect.getMinY() * _scaleY);
-    return PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
+    _frame.countDraw(vertexCount, indices, indexCount);
 }
 
 void WebRenderer::applyScissor() {
     if (!_inFrame || _contextLost)
         return;
-    if (_clipStack.empty()) {
+    const PixelRect* clip = _frame.getClip();
+    if (!clip) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
-    const PixelRect& clip = _clipStack.back();
     glEnable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
-    glScissor(clip.x, _height - clip.y - clip.h, clip.w, clip.h);
+    glScissor(clip->x, _height - clip->y - clip->h, clip->w, clip->h);
 }
 
 void WebRenderer::pushScissor(const Rect& rect) {
-    PixelRect clip = toPixelRect(rect);
-    if (!_clipStack.empty()) {
-        const PixelRect& outer = _clipStack.back();
-        const int left = std::max(clip.x, outer.x);
-        const int top = std::max(clip.y, outer.y);
-        const int right = std::min(clip.x + clip.w, outer.x + outer.w);
-        const int bottom = std::min(clip.y + clip.h, outer.y + outer.h);
-        clip = PixelRect{left, top, std::max(0, right - left), std::max(0, bottom - top)};
-    }
-    _clipStack.push_back(clip);
+    _frame.pushClip(rect);
     applyScissor();
 }
 
 void WebRenderer::popScissor() {
-    if (!_clipStack.empty())
-        _clipStack.pop_back();
+    _frame.popClip();
     applyScissor();
 }
 
 void WebRenderer::endFrame() {
-    _clipStack.clear();
+    _frame.end();
     if (_inFrame && !_contextLost) {
         glDisable(GL_SCISSOR_TEST);
         _hasFrame = true;
     }
     _inFrame = false;
-    _lastDrawCount = _drawCount;
-    _lastTriangleCount = _triangleCount;
 }
 
 bool WebRenderer::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/render/PixelFrame.h"
 #include "stagekit/render/Renderer.h"
 
 #include <memory>
@@ -37,14 +38,11 @@ public:
     // Whether the context is lost (nothing draws until the browser restores it).
     bool isContextLost() const { return _contextLost; }
     // Draw calls and triangles of the last frame.
-    std::size_t getDrawCount() const { return _lastDrawCount; }
-    std::size_t getTriangleCount() const { return _lastTriangleCount; }
+    std::size_t getDrawCount() const { return _frame.getDrawCount(); }
+    std::size_t getTriangleCount() const { return _frame.getTriangleCount(); }
 
 private:
     struct TextureHandle;
-    struct PixelRect {
-        int x = 0, y = 0, w = 0, h = 0; // y from the top
-    };
     struct GpuVertex {
         float x, y;
         uint8_t r, g, b, a;
@@ -54,7 +52,6 @@ private:
     WebRenderer(WebView* view, int context);
     bool makeObjects();
     unsigned textureFor(Texture2D* texture);
-    PixelRect toPixelRect(const Rect& designRect) const;
     void applyScissor();
     static int onContextLost(int type, const void* event, void* self);
     static int onContextRestored(int type, const void* event, void* self);
@@ -73,17 +70,9 @@ private:
     bool _hasFrame = false;
     bool _inFrame = false;
 
-    float _originX = 0.0f;
-    float _originY = 0.0f;
-    float _scaleX = 1.0f;
-    float _scaleY = 1.0f;
-    std::vector<PixelRect> _clipStack;
+    // Design units to the drawing buffer's pixels, the clips, the counts.
+    PixelFrame _frame;
     std::vector<GpuVertex> _vertices;
-    std::vector<uint16_t> _indices;
-    std::size_t _drawCount = 0;
-    std::size_t _triangleCount = 0;
-    std::size_t _lastDrawCount = 0;
-    std::size_t _lastTriangleCount = 0;
 };
 
 } // namespace stagekit
