@@ -24,16 +24,23 @@ WebNotePlayer::~WebNotePlayer() {
     stagekit::WebAudio::stopAll(Group::NOTES);
 }
 
+void WebNotePlayer::findSamples() {
+    if (!_samples.empty())
+        return;
+    for (const std::string& name : PianoKeys::names()) {
+        Sample sample;
+        sample.path = fullPath(PianoKeys::samplePath(name));
+        if (!sample.path.empty())
+            sample.sound = stagekit::WebAudio::numberOf(sample.path);
+        _samples.push_back(std::move(sample));
+    }
+}
+
 void WebNotePlayer::startPreload() {
     if (_preloading)
         return;
     _preloading = true;
-    if (!_preloaded)
-        for (const std::string& name : PianoKeys::names()) {
-            const std::string path = fullPath(PianoKeys::samplePath(name));
-            if (!path.empty())
-                stagekit::WebAudio::preload(path);
-        }
+    findSamples();
     checkPreload();
 }
 
@@ -42,13 +49,11 @@ void WebNotePlayer::checkPreload() {
     stagekit::Director::getInstance()->getScheduler()->performFunctionInMainThread([this, alive] {
         if (!alive.lock() || !*alive.lock())
             return;
-        for (const std::string& name : PianoKeys::names()) {
-            const std::string path = fullPath(PianoKeys::samplePath(name));
-            if (!path.empty() && !stagekit::WebAudio::isDecoded(path)) {
+        for (const Sample& sample : _samples)
+            if (sample.sound >= 0 && !stagekit::WebAudio::isDecoded(sample.path)) {
                 checkPreload(); // again at the next frame
                 return;
             }
-        }
         _preloading = false;
         _preloaded = true;
         if (_onPreloaded)
@@ -57,10 +62,10 @@ void WebNotePlayer::checkPreload() {
 }
 
 bool WebNotePlayer::playSound(const std::string& path) {
-    if (PianoKeys::nameOfPath(path).empty())
+    const int key = PianoKeys::keyOf(PianoKeys::nameOfPath(path));
+    if (key < 0)
         return false;
-    const std::string full = fullPath(path);
-    if (full.empty())
-        return false;
-    return stagekit::WebAudio::play(Group::NOTES, full, false, 1.0f, 0.0f, 1.0f) != 0;
+    findSamples();
+    const int sound = _samples[static_cast<std::size_t>(key)].sound;
+    return sound >= 0 && stagekit::WebAudio::play(Group::NOTES, sound, 1.0f) != 0;
 }

@@ -3,12 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The piano of the web host: one sample per key from "music/<name>.mp3" in the package,
 // decoded by the browser (WebAudio) and played on the note voices, so that chords and
 // accompaniment overlap; when all note voices sound, the one that started longest ago gives
 // way. Preloading decodes every key's sample and reports once all have ended, on the main
-// thread at a later frame. A key whose sample is missing stays silent.
+// thread at a later frame. A key whose sample is missing stays silent. A tap plays its key by
+// the number its sample was given, so no path is looked up or handed over on the way.
 class WebNotePlayer {
 public:
     using PreloadCallback = std::function<void(const WebNotePlayer&)>;
@@ -26,9 +28,17 @@ public:
     bool playSound(const std::string& path);
 
 private:
+    // A key's sample in the package and its sound number; no number without a sample.
+    struct Sample {
+        std::string path;
+        int sound = -1;
+    };
+    // Every key's sample, by key, found once: a tap plays its key's number.
+    void findSamples();
     void checkPreload();
 
     PreloadCallback _onPreloaded;
+    std::vector<Sample> _samples;
     bool _preloading = false;
     bool _preloaded = false;
     // Frame callbacks check it, in case the player is gone by then.

@@ -5,6 +5,8 @@ void stagekitAudio_preload(const char* path);
 int stagekitAudio_isDecoded(const char* path);
 int stagekitAudio_play(unsigned id, const char* path, int group, int loop, float pitch, float pan,
                        float gain);
+int stagekitAudio_number(const char* path);
+int stagekitAudio_playNumber(unsigned id, int number, int group, float gain);
 void stagekitAudio_stop(unsigned id);
 int stagekitAudio_isPlaying(unsigned id);
 void stagekitAudio_stopGroup(int group);
@@ -18,8 +20,17 @@ namespace stagekit {
 namespace WebAudio {
 
 namespace {
+
 unsigned nextVoice = 1;
+
+unsigned newVoiceId() {
+    const unsigned id = nextVoice++;
+    if (nextVoice == 0)
+        nextVoice = 1;
+    return id;
 }
+
+} // namespace
 
 void preload(const std::string& path) {
     stagekitAudio_preload(path.c_str());
@@ -30,13 +41,20 @@ bool isDecoded(const std::string& path) {
 }
 
 unsigned play(Group group, const std::string& path, bool loop, float pitch, float pan, float gain) {
-    const unsigned id = nextVoice++;
-    if (nextVoice == 0)
-        nextVoice = 1;
+    const unsigned id = newVoiceId();
     return stagekitAudio_play(id, path.c_str(), static_cast<int>(group), loop ? 1 : 0, pitch, pan,
                               gain)
                ? id
                : 0;
+}
+
+int numberOf(const std::string& path) {
+    return stagekitAudio_number(path.c_str());
+}
+
+unsigned play(Group group, int sound, float gain) {
+    const unsigned id = newVoiceId();
+    return stagekitAudio_playNumber(id, sound, static_cast<int>(group), gain) ? id : 0;
 }
 
 void stop(unsigned voice) {

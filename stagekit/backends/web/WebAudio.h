@@ -24,6 +24,11 @@ bool isDecoded(const std::string& path);
 // Returns a voice id, 0 when the file is missing or does not decode. A sound still decoding
 // starts once it is decoded. `pitch` changes the speed (and length), `pan` -1 (left) to 1.
 unsigned play(Group group, const std::string& path, bool loop, float pitch, float pan, float gain);
+// A number for the sound of `path`, from 0, that plays it without its path crossing over to
+// the page again: what a tap plays. Starts decoding it; a path keeps its number.
+int numberOf(const std::string& path);
+// As `play`, by that number, once, at its own pitch, in the centre.
+unsigned play(Group group, int sound, float gain);
 void stop(unsigned voice);
 bool isPlaying(unsigned voice);
 void stopAll(Group group);

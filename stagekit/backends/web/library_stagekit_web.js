@@ -70,37 +70,62 @@ mergeInto(LibraryManager.library, {
         voice.source.onended = null;
         try { voice.source.stop(); } catch (e) {}
         voice.source.disconnect();
-        voice.gain.disconnect();
+        if (voice.gain) voice.gain.disconnect();
       }
     },
-    // Makes room: the oldest voice of the group at its limit, then the oldest of all.
+    // Makes room: the oldest voice of the group at its limit, then the oldest of all. Counts
+    // without making arrays: it runs on every tap.
     makeRoom: function(group) {
-      var voices = stagekitWeb.voices;
-      var inGroup = voices.filter(function(v) { return v.group === group; });
-      if (inGroup.length >= stagekitWeb.groupLimit[group]) stagekitWeb.stopVoice(inGroup[0]);
+      var voices = stagekitWeb.voices, oldest = null, count = 0;
+      for (var i = 0; i < voices.length; ++i) {
+        if (voices[i].group !== group) continue;
+        if (!oldest) oldest = voices[i];
+        ++count;
+      }
+      if (count >= stagekitWeb.groupLimit[group]) stagekitWeb.stopVoice(oldest);
       if (voices.length >= stagekitWeb.maxVoices) stagekitWeb.stopVoice(voices[0]);
     },
+    // Starts a voice of a decoded or decoding sound; false when there is none.
+    play: function(id, buffer, group, loop, pitch, pan, gain) {
+      if (!buffer) return 0;
+      stagekitWeb.makeRoom(group);
+      var voice = {id: id, group: group, loop: !!loop, pitch: pitch > 0 ? pitch : 1,
+                   pan: Math.max(-1, Math.min(1, pan)), volume: Math.max(0, gain),
+                   stopped: false, source: null, gain: null};
+      stagekitWeb.voices.push(voice);
+      if (buffer instanceof Promise)
+        buffer.then(function(decoded) { stagekitWeb.start(voice, decoded); });
+      else
+        stagekitWeb.start(voice, buffer);
+      return 1;
+    },
+    numbered: [], // sound number -> path
     start: function(voice, buffer) {
       if (voice.stopped || !buffer) { stagekitWeb.forget(voice); return; }
       var ctx = stagekitWeb.audio;
       var source = ctx.createBufferSource();
       source.buffer = buffer;
       source.loop = voice.loop;
-      source.playbackRate.value = voice.pitch;
-      var gain = ctx.createGain();
-      gain.gain.value = voice.volume;
-      var last = gain;
-      if (voice.pan !== 0 && ctx.createStereoPanner) {
-        var panner = ctx.createStereoPanner();
-        panner.pan.value = voice.pan;
-        gain.connect(panner);
-        last = panner;
+      if (voice.pitch !== 1) source.playbackRate.value = voice.pitch;
+      var output = stagekitWeb.groupGain[voice.group];
+      // A voice at full volume in the centre, as every note is, needs no nodes of its own.
+      if (voice.volume !== 1 || voice.pan !== 0) {
+        var gain = ctx.createGain();
+        gain.gain.value = voice.volume;
+        var last = gain;
+        if (voice.pan !== 0 && ctx.createStereoPanner) {
+          var panner = ctx.createStereoPanner();
+          panner.pan.value = voice.pan;
+          gain.connect(panner);
+          last = panner;
+        }
+        last.connect(output);
+        output = gain;
+        voice.gain = gain;
       }
-      source.connect(gain);
-      last.connect(stagekitWeb.groupGain[voice.group]);
+      source.connect(output);
       source.onended = function() { stagekitWeb.forget(voice); };
       voice.source = source;
-      voice.gain = gain;
       source.start();
       // From the press to this note's start, when the press itself started it.
       if (window.event && window.event.timeStamp === stagekitWeb.pressStamp) {
@@ -141,18 +166,30 @@ mergeInto(LibraryManager.library, {
   // Returns 0 when the file is missing or cannot be decoded.
   stagekitAudio_play__deps: ['$stagekitWeb'],
   stagekitAudio_play: function(id, path, group, loop, pitch, pan, gain) {
-    var buffer = stagekitWeb.decode(UTF8ToString(path));
-    if (!buffer) return 0;
-    stagekitWeb.makeRoom(group);
-    var voice = {id: id, group: group, loop: !!loop, pitch: pitch > 0 ? pitch : 1,
-                 pan: Math.max(-1, Math.min(1, pan)), volume: Math.max(0, gain),
-                 stopped: false, source: null, gain: null};
-    stagekitWeb.voices.push(voice);
-    if (buffer instanceof Promise)
-      buffer.then(function(decoded) { stagekitWeb.start(voice, decoded); });
-    else
-      stagekitWeb.start(voice, buffer);
-    return 1;
+    return stagekitWeb.play(id, stagekitWeb.decode(UTF8ToString(path)), group, loop, pitch, pan,
+                            gain);
+  },
+
+  // A number for a sound's path, from 0; starts decoding it.
+  stagekitAudio_number__deps: ['$stagekitWeb'],
+  stagekitAudio_number: function(path) {
+    var name = UTF8ToString(path), numbered = stagekitWeb.numbered;
+    var number = numbered.indexOf(name);
+    if (number < 0) {
+      number = numbered.length;
+      numbered.push(name);
+    }
+    stagekitWeb.decode(name);
+    return number;
+  },
+
+  // As stagekitAudio_play by the sound's number, once, at its own pitch, in the centre: no
+  // string crosses over on a tap.
+  stagekitAudio_playNumber__deps: ['$stagekitWeb'],
+  stagekitAudio_playNumber: function(id, number, group, gain) {
+    var path = stagekitWeb.numbered[number];
+    if (path === undefined) return 0;
+    return stagekitWeb.play(id, stagekitWeb.decode(path), group, 0, 1, 0, gain);
   },
 
   stagekitAudio_stop__deps: ['$stagekitWeb'],
