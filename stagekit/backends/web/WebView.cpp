@@ -103,21 +103,8 @@ WebView* WebView::create(const std::string& canvasSelector) {
 }
 
 WebView::~WebView() {
-    if (_canvas.empty()) // never listened
-        return;
-    const char* canvas = _canvas.c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    if (!_canvas.empty()) // listened
+        listen(false);
 }
 
 bool WebView::initWithCanvas(const std::string& canvasSelector) {
@@ -128,21 +115,31 @@ bool WebView::initWithCanvas(const std::string& canvasSelector) {
         return false;
     _viewName = canvasSelector;
     updateCanvasSize();
-    const char* canvas = _canvas.c_str();
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, onMouse);
-    // Moves and releases outside the canvas still belong to a press that began on it.
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, onTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onResize);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
+    listen(true);
     return true;
+}
+
+void WebView::listen(bool on) {
+    const char* canvas = _canvas.c_str();
+    void* user = on ? this : nullptr;
+    const auto mouse = on ? onMouse : nullptr;
+    const auto touch = on ? onTouch : nullptr;
+    const auto key = on ? onKey : nullptr;
+    emscripten_set_mousedown_callback(canvas, user, EM_TRUE, mouse);
+    // Moves and releases outside the canvas still belong to a press that began on it.
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, user, EM_TRUE, mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, user, EM_TRUE, mouse);
+    emscripten_set_touchstart_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, user, EM_TRUE, touch);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE, key);
+    emscripten_set_visibilitychange_callback(user, EM_TRUE, on ? onVisibility : nullptr);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE,
+                                   on ? onResize : nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_TRUE,
+                                 on ? onBlur : nullptr);
 }
 
 void WebView::updateCanvasSize() {

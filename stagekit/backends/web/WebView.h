@@ -43,6 +43,9 @@ protected:
     bool initWithCanvas(const std::string& canvasSelector);
 
 private:
+    // Registers the page's listeners, or with `on` false removes them.
+    void listen(bool on);
+
     std::string _canvas;
     float _pixelRatio = 1.0f;
     int _pixelWidth = 0;
