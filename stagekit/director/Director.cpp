@@ -144,6 +144,8 @@ void Director::switchScene() {
     // and replaced within one frame) are cleaned up too. Releasing this list frees them.
     Vector<Scene*> removed;
     removed.swap(_removedScenes);
+    if (!removed.empty())
+        releaseUnusedTexturesAfterFrame();
     for (Scene* scene : removed)
         if (scene != old && scene != _runningScene && !_sceneStack.contains(scene))
             scene->cleanup();
@@ -235,6 +237,10 @@ void Director::step(float dt) {
 
     runAfterDrawFunctions();
     AutoreleasePool::getInstance()->clear();
+    if (_releaseUnusedTextures) {
+        _releaseUnusedTextures = false;
+        TextureCache::getInstance()->removeUnusedTextures();
+    }
     ++_totalFrames;
 }
 

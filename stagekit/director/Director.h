@@ -22,7 +22,9 @@ class Scheduler;
 //   2. the main-thread queue, then per-frame updates (actions first), then timers;
 //   3. the running scene is visited into the renderer, which assigns every node's draw order;
 //   4. the functions given to `runAfterDraw`;
-//   5. the autorelease pool is drained.
+//   5. the autorelease pool is drained;
+//   6. when asked (a scene left the stack, a dialog closed), the pictures nothing holds any
+//      more leave the texture cache, so that what no screen shows does not stay in memory.
 // Input events are delivered by the view before the step. While the view is in the
 // background, the step draws nothing.
 class Director {
@@ -57,6 +59,9 @@ public:
     float getAnimationInterval() const { return _animationInterval; }
     // Runs once, after the next frame is drawn.
     void runAfterDraw(std::function<void()> function);
+    // At the end of this frame step, once the pool is drained, the texture cache drops the
+    // textures nothing else holds. Scene switches ask for it themselves.
+    void releaseUnusedTexturesAfterFrame() { _releaseUnusedTextures = true; }
 
     // At the next frame step: the scenes exit and are released, the view is ended.
     void end();
@@ -111,6 +116,7 @@ private:
     Vector<Scene*> _removedScenes;     // left the stack since the last switch; cleaned up then
     Scene* _runningScene = nullptr;    // retained
     Node* _notificationNode = nullptr; // retained, on stage
+    bool _releaseUnusedTextures = false;
     bool _switchPending = false;
 
     bool _animating = true;

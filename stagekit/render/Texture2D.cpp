@@ -44,13 +44,16 @@ bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int width, int
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return false;
     releaseBackendHandle();
+    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
     _pixels = std::move(rgba);
+    liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
     _width = width;
     _height = height;
     return true;
 }
 
 void Texture2D::releasePixels() {
+    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
     std::vector<unsigned char>().swap(_pixels);
 }
 

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace stagekit;
 
@@ -62,6 +63,11 @@ TEST(RefTest, LiveCountFollowsEveryObjectAndTexturesCountTheirPixels) {
     // New pixels replace the old ones in the count.
     ASSERT_TRUE(texture->initWithData(rgba, 1, 1));
     EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 4);
+    // Pixels taken over count as well; released ones no longer do.
+    ASSERT_TRUE(texture->initWithPixels(std::vector<unsigned char>(2 * 2 * 4), 2, 2));
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes + 16);
+    texture->releasePixels();
+    EXPECT_EQ(Texture2D::getLiveBytes(), bytes);
     obj->release();
     texture->release();
     EXPECT_EQ(Ref::getLiveCount(), objects);

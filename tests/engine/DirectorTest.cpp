@@ -9,8 +9,11 @@
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/nodes/Sprite.h"
+#include "stagekit/render/TextureCache.h"
 #include "stagekit/scheduler/Scheduler.h"
 #include "tests/support/BrowserBuild.h"
+#include "tests/support/PictureFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,36 @@ TEST(DirectorTest, PushAndPopKeepTheSceneBelowAlive) {
     EXPECT_EQ(log, (Log{"game exit", "home enter", "game destroyed", "home draw"}));
     EXPECT_EQ(homeTicks, 2);
     EXPECT_TRUE(home->isScheduled("tick"));
+}
+
+TEST(DirectorTest, PicturesNoSceneHoldsLeaveTheTextureCacheWhenASceneLeavesTheStack) {
+    Stage stage;
+    for (const char* name : {"home.png", "game.png", "loose.png", "result.png"})
+        picture::writeFlat(stage, name, 4, 4);
+    TextureCache* cache = TextureCache::getInstance();
+    auto sceneShowing = [](const char* file) {
+        Scene* scene = Scene::create();
+        scene->addChild(Sprite::create(file));
+        return scene;
+    };
+    stage.run(sceneShowing("home.png"));
+    cache->addImage("loose.png"); // loaded, shown by nothing
+    // A scene pushed on top leaves nothing behind: the cache keeps all.
+    stage.director()->pushScene(sceneShowing("game.png"));
+    stage.frame();
+    EXPECT_NE(cache->getTextureForKey("loose.png"), nullptr);
+
+    stage.director()->replaceScene(sceneShowing("result.png"));
+    stage.frame();
+    EXPECT_EQ(cache->getTextureForKey("game.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("loose.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("result.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("home.png"), nullptr); // the scene below still shows it
+
+    stage.director()->popScene();
+    stage.frame();
+    EXPECT_EQ(cache->getTextureForKey("result.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("home.png"), nullptr);
 }
 
 TEST(DirectorTest, PopToRootCleansUpEveryPoppedScene) {

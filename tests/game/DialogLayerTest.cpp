@@ -4,6 +4,7 @@
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/nodes/LayerColor.h"
+#include "stagekit/render/TextureCache.h"
 
 namespace {
 
@@ -95,6 +96,18 @@ TEST_F(DialogLayerTest, TheCloserCloses) {
     EXPECT_EQ(dismissals, 1);
     EXPECT_EQ(belowClicks, 0);
     dialog->release();
+}
+
+TEST_F(DialogLayerTest, AClosedDialogsPicturesLeaveTheTextureCache) {
+    // The screen below shows the closer's picture too: that one stays.
+    scene->addChild(lum_CreateSprite("img/close_white.png"));
+    showDialog(BoxDialog::create());
+    stagekit::TextureCache* cache = stagekit::TextureCache::getInstance();
+    ASSERT_NE(cache->getTextureForKey("img/box.png"), nullptr);
+    stage.tap(stagekit::Vec2(490, 720));
+    stage.advance(0.1f);
+    EXPECT_EQ(cache->getTextureForKey("img/box.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("img/close_white.png"), nullptr);
 }
 
 TEST_F(DialogLayerTest, BackdropAndPopIn) {

@@ -51,6 +51,11 @@ void BaseDialog::onConfirmClick(stagekit::Ref*) {
     release();
 }
 
+void BaseDialog::onExit() {
+    stagekit::Layer::onExit();
+    stagekit::Director::getInstance()->releaseUnusedTexturesAfterFrame();
+}
+
 void BaseDialog::onEnter() {
     stagekit::Layer::onEnter();
     // Built once: a dialog that comes back on stage (a scene pushed over its own and popped

@@ -57,6 +57,8 @@ public:
     MySprite* getCloseBtn() const { return _closeBtn; }
 
     void onEnter() override;
+    // Its pictures leave the texture cache once it is gone, unless something else shows them.
+    void onExit() override;
 
 protected:
     BaseDialog() = default;

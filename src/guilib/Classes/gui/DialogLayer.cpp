@@ -4,6 +4,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
+#include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
@@ -41,6 +42,11 @@ bool DialogLayer::init() {
     if (_container)
         lum_RunPopIn(_container);
     return true;
+}
+
+void DialogLayer::onExit() {
+    stagekit::Layer::onExit();
+    stagekit::Director::getInstance()->releaseUnusedTexturesAfterFrame();
 }
 
 void DialogLayer::setContainer(stagekit::Node* container) {

@@ -22,6 +22,8 @@ public:
     ~DialogLayer() override;
 
     bool init() override;
+    // Its pictures leave the texture cache once it is gone, unless something else shows them.
+    void onExit() override;
 
     // Builds the container, closer and content; the base builds nothing.
     virtual void initView() {}
