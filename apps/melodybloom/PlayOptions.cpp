@@ -58,4 +58,8 @@ void PlayOptions::addFlags(DesktopOptions& options) {
                          tourDir = value;
                          return std::string();
                      }});
+    options.addSwitch("--tour-window",
+                      "with --tour: draw as the game does, with the window's renderer (offscreen "
+                      "without a display), instead of headless",
+                      tourWindow);
 }

@@ -14,8 +14,10 @@ struct PlayOptions {
     bool latencyProbe = false;
     // Where the tour of every screen writes its screenshots; empty: no tour.
     std::string tourDir;
+    // The tour draws with the desktop renderer (offscreen without a display), not headless.
+    bool tourWindow = false;
 
-    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe and --tour DIR to
-    // `options`; this object must outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR and
+    // --tour-window to `options`; this object must outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

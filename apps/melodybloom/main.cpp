@@ -150,10 +150,15 @@ int main(int argc, char** argv) {
     }
 
     const bool tour = !play.tourDir.empty();
+    if (play.tourWindow && !tour) {
+        app.complain("--tour-window needs --tour DIR");
+        return 2;
+    }
     if (tour) {
         // A new player on a fixed seed, so that the pictures come out the same every time.
         DesktopOptions& options = app.options();
-        options.headless = true;
+        if (!play.tourWindow)
+            options.headless = true;
         app.setOffscreenDefaults(false);
         if (!options.seed)
             options.seed = kTourSeed;
