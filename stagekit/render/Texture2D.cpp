@@ -3,12 +3,19 @@
 #include "stagekit/render/Image.h"
 
 #include <atomic>
+#include <mutex>
 
 namespace stagekit {
 
 namespace {
 
 std::atomic<std::size_t> liveBytes{0};
+
+std::mutex uploaderMutex;
+std::function<void(Texture2D*)>& uploaderSlot() {
+    static std::function<void(Texture2D*)> uploader;
+    return uploader;
+}
 
 } // namespace
 
@@ -19,6 +26,21 @@ Texture2D::~Texture2D() {
 
 std::size_t Texture2D::getLiveBytes() {
     return liveBytes.load(std::memory_order_relaxed);
+}
+
+void Texture2D::setUploader(std::function<void(Texture2D*)> uploader) {
+    std::lock_guard<std::mutex> lock(uploaderMutex);
+    uploaderSlot() = std::move(uploader);
+}
+
+void Texture2D::offerToUploader() {
+    std::function<void(Texture2D*)> uploader;
+    {
+        std::lock_guard<std::mutex> lock(uploaderMutex);
+        uploader = uploaderSlot();
+    }
+    if (uploader)
+        uploader(this);
 }
 
 bool Texture2D::initWithImage(const Image* image) {
@@ -36,6 +58,7 @@ bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
     liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
     _width = width;
     _height = height;
+    offerToUploader();
     return true;
 }
 
@@ -49,6 +72,7 @@ bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int width, int
     liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
     _width = width;
     _height = height;
+    offerToUploader();
     return true;
 }
 

@@ -39,6 +39,10 @@ public:
     bool hasPremultipliedAlpha() const { return false; }
     // Pixel bytes held by every texture alive, in every thread.
     static std::size_t getLiveBytes();
+    // Told of every texture just given new pixels, on the thread that gave them, so that a
+    // backend that keeps its own copy can take it at once and release these: decoded
+    // pictures then never wait in memory for their first draw. Empty (the default): none.
+    static void setUploader(std::function<void(Texture2D*)> uploader);
 
     // Smooth (bilinear) sampling when true, the default; nearest when false.
     void setAntiAliasTexParameters() { _antialias = true; }
@@ -51,6 +55,7 @@ public:
 
 private:
     void releaseBackendHandle();
+    void offerToUploader();
 
     std::vector<unsigned char> _pixels;
     int _width = 0;

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 using namespace stagekit;
 
@@ -332,6 +334,37 @@ TEST_P(SdlRendererTest, TexturesFreedOnUploadKeepDrawingAndTakeNewPixels) {
     stage.frames(1);
     EXPECT_TRUE(texture->getPixels().empty());
     EXPECT_TRUE(near(stage.capture().at(32, 16), Color4B(255, 0, 0, 255)));
+}
+
+// Pictures loaded for later (a sheet whose frames the next screen shows) hold no second copy
+// while they wait for their first draw.
+TEST_P(SdlRendererTest, TexturesFreedOnUploadAreTakenAsSoonAsTheyHavePixels) {
+    const std::vector<unsigned char> white(8 * 8 * 4, 255);
+    auto made = [&white] {
+        auto* texture = new Texture2D();
+        EXPECT_TRUE(texture->initWithData(white.data(), 8, 8));
+        return texture;
+    };
+    Texture2D* early = nullptr;
+    Texture2D* elsewhere = nullptr;
+    {
+        SdlStageOptions options;
+        options.softwareRenderer = GetParam();
+        options.keepTexturePixels = false;
+        SdlStage stage(options);
+        early = made();
+        EXPECT_TRUE(early->getPixels().empty());
+        EXPECT_NE(early->getBackendHandle(), nullptr);
+        // Another thread may not use the renderer: that texture waits for its first draw.
+        std::thread([&] { elsewhere = made(); }).join();
+        EXPECT_EQ(elsewhere->getPixels().size(), white.size());
+        EXPECT_EQ(elsewhere->getBackendHandle(), nullptr);
+    }
+    // With the renderer gone, pixels stay where they are.
+    Texture2D* after = made();
+    EXPECT_EQ(after->getPixels().size(), white.size());
+    for (Texture2D* texture : {early, elsewhere, after})
+        texture->release();
 }
 
 } // namespace

@@ -57,9 +57,21 @@ SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexture
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // Holding the only copy, the renderer takes pixels as soon as they are made, so that a
+    // picture not drawn yet does not keep a second copy in memory until it is.
+    if (!_keepTexturePixels) {
+        const SDL_threadID thread = SDL_ThreadID();
+        Texture2D::setUploader([this, thread](Texture2D* texture) {
+            // Only the drawing thread may use the renderer; elsewhere the first draw uploads.
+            if (SDL_ThreadID() == thread)
+                textureFor(texture);
+        });
+    }
 }
 
 SdlRenderer::~SdlRenderer() {
+    if (!_keepTexturePixels)
+        Texture2D::setUploader(nullptr);
     *_alive = false;
     if (_target)
         SDL_DestroyTexture(_target);

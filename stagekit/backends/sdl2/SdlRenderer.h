@@ -20,14 +20,15 @@ class SdlView;
 // A frame is drawn into a target texture the size of the window's pixels and then copied to
 // the window, so the last frame can be read back at any time for screen captures.
 // Textures are uploaded from Texture2D's pixels when first drawn and kept on the texture
-// through its backend handle.
+// through its backend handle; when the renderer keeps the only copy, as soon as they are made.
 class SdlRenderer : public Renderer {
 public:
     struct Options {
         bool vsync = true;
         // Skips the accelerated drivers (the software one is always the fallback).
         bool software = false;
-        // Off, a texture's pixels are freed once uploaded: the renderer keeps the only copy.
+        // Off, a texture's pixels are freed once uploaded: the renderer keeps the only copy, and
+        // uploads every texture as soon as it has pixels, drawn or not.
         bool keepTexturePixels = true;
     };
 
