@@ -265,7 +265,7 @@ bool SdlTextBackend::hasFonts() {
     if (!_ttfReady)
         return false;
     for (const std::string& path : chainFor("").paths)
-        if (face(path, 16)->font)
+        if (coverageFace(path)->font)
             return true;
     return false;
 }
@@ -273,7 +273,8 @@ bool SdlTextBackend::hasFonts() {
 // One layout's working state: the text as code points, the faces of its font chain, and the
 // widths of the runs measured so far.
 struct SdlTextBackend::LayoutPass {
-    LayoutPass(std::string text, const FontLocator::Chain& chain, std::vector<Face*> faces);
+    LayoutPass(std::string text, const FontLocator::Chain& chain, SdlTextBackend& backend,
+               int pixelSize);
 
     // Splits at the line breaks, then wraps each paragraph to `maxWidth` (none when <= 0).
     void breakParagraphs(float maxWidth);
@@ -288,7 +289,11 @@ struct SdlTextBackend::LayoutPass {
 
     const std::string text;
     const FontLocator::Chain& chain;
-    const std::vector<Face*> faces;
+    SdlTextBackend& backend;
+    const int pixelSize;
+    // Font f of the chain at the layout's size, opened the first time the text needs it.
+    Face* faceAt(int f) const;
+    mutable std::vector<Face*> faces;
     std::vector<Item> items;
     std::u32string codePoints; // of the items, for line breaking
     std::unordered_map<std::string, int> widths;
@@ -325,15 +330,27 @@ std::vector<Item> itemsOf(const std::string& text) {
 } // namespace
 
 SdlTextBackend::LayoutPass::LayoutPass(std::string text, const FontLocator::Chain& chain,
-                                       std::vector<Face*> faces)
-    : text(std::move(text)), chain(chain), faces(std::move(faces)), items(itemsOf(this->text)) {
+                                       SdlTextBackend& backend, int pixelSize)
+    : text(std::move(text)), chain(chain), backend(backend), pixelSize(pixelSize),
+      faces(chain.paths.size(), nullptr), items(itemsOf(this->text)) {
     codePoints.reserve(items.size());
     for (const Item& item : items)
         codePoints += static_cast<char32_t>(item.codePoint);
 }
 
+SdlTextBackend::Face* SdlTextBackend::LayoutPass::faceAt(int f) const {
+    if (!faces[f])
+        faces[f] = backend.face(chain.paths[f], pixelSize);
+    return faces[f];
+}
+
 bool SdlTextBackend::LayoutPass::provides(int f, uint32_t cp) const {
-    return f >= 0 && faces[f]->font && TTF_GlyphIsProvided32(faces[f]->font, cp);
+    if (f < 0)
+        return false;
+    // Whether a font has a glyph does not depend on the size: the face kept for that question
+    // answers it, so that a text opens only the fonts it is drawn with at its own size.
+    const Face* probe = faces[f] ? faces[f] : backend.coverageFace(chain.paths[f]);
+    return probe->font && TTF_GlyphIsProvided32(probe->font, cp);
 }
 
 std::string SdlTextBackend::LayoutPass::segmentText(const Segment& s) const {
@@ -352,7 +369,7 @@ int SdlTextBackend::LayoutPass::measureSegment(const Segment& s) {
     if (it != widths.end())
         return it->second;
     int w = 0, h = 0;
-    TTF_Font* font = faces[s.font]->font;
+    TTF_Font* font = faceAt(s.font)->font;
     if (font) {
         applyShaping(font, s.script, s.level & 1);
         if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
@@ -418,18 +435,19 @@ void SdlTextBackend::LayoutPass::setLineMetrics() {
     int ascent = 0, descent = 0, lineSkip = 0;
     bool anyFont = false;
     for (const Item& item : items) {
-        if (item.font < 0 || !faces[item.font]->font || isBreakingSpace(item.codePoint) ||
-            item.codePoint == '\n')
+        if (item.font < 0 || isBreakingSpace(item.codePoint) || item.codePoint == '\n' ||
+            !faceAt(item.font)->font)
             continue;
-        const Face* f = faces[item.font];
+        const Face* f = faceAt(item.font);
         ascent = std::max(ascent, f->ascent);
         descent = std::max(descent, f->descent);
         lineSkip = std::max(lineSkip, f->lineSkip);
         anyFont = true;
     }
     if (!anyFont) {
-        const Face* f = *std::find_if(faces.begin(), faces.end(),
-                                      [](Face* face) { return face->font != nullptr; });
+        const Face* f = nullptr;
+        for (int i = 0; !f || !f->font; ++i)
+            f = faceAt(i); // the layout made sure one of them opens
         ascent = f->ascent;
         descent = f->descent;
         lineSkip = f->lineSkip;
@@ -439,12 +457,8 @@ void SdlTextBackend::LayoutPass::setLineMetrics() {
     result.baseline = static_cast<float>(ascent + (height - ascent - descent) / 2);
 }
 
-std::vector<SdlTextBackend::Face*> SdlTextBackend::facesOf(const FontLocator::Chain& chain,
-                                                           int pixelSize) {
-    std::vector<Face*> faces;
-    for (const std::string& path : chain.paths)
-        faces.push_back(face(path, pixelSize));
-    return faces;
+SdlTextBackend::Face* SdlTextBackend::coverageFace(const std::string& path) {
+    return face(path, kCoverageSize);
 }
 
 SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
@@ -454,10 +468,10 @@ SdlTextBackend::Layout SdlTextBackend::layout(const std::string& source,
     if (!_ttfReady)
         return Layout();
     const FontLocator::Chain& chain = chainFor(fontFile);
-    std::vector<Face*> faces = facesOf(chain, pixelSizeOf(fontSize));
-    if (std::none_of(faces.begin(), faces.end(), [](Face* f) { return f->font != nullptr; }))
+    if (std::none_of(chain.paths.begin(), chain.paths.end(),
+                     [this](const std::string& path) { return coverageFace(path)->font; }))
         return Layout();
-    LayoutPass pass(std::move(text), chain, std::move(faces));
+    LayoutPass pass(std::move(text), chain, *this, pixelSizeOf(fontSize));
     pass.breakParagraphs(maxWidth);
     pass.setLineMetrics();
     return std::move(pass.result);

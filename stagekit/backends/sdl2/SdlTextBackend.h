@@ -81,8 +81,10 @@ private:
     const FontLocator::Chain& chainFor(const std::string& fontFile);
     // Null font inside when the file does not open; it is not tried again.
     Face* face(const std::string& path, int pixelSize);
-    // One face per font of the chain, in its order.
-    std::vector<Face*> facesOf(const FontLocator::Chain& chain, int pixelSize);
+    // The face that tells which glyphs a font has, one per font file: a face per size of
+    // every font of a chain would hold memory for fonts the text is not drawn with.
+    Face* coverageFace(const std::string& path);
+    static constexpr int kCoverageSize = 16;
 
     FontLocator _locator;
     bool _ttfReady = false;
