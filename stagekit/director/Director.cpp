@@ -8,6 +8,10 @@
 #include "stagekit/render/Renderer.h"
 #include "stagekit/scheduler/Scheduler.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace stagekit {
 
 namespace {
@@ -240,6 +244,10 @@ void Director::step(float dt) {
     if (_releaseUnusedTextures) {
         _releaseUnusedTextures = false;
         TextureCache::getInstance()->removeUnusedTextures();
+#ifdef __GLIBC__
+        // The screen that went freed many small blocks: whole free pages go back to the system.
+        malloc_trim(0);
+#endif
     }
     ++_totalFrames;
 }
