@@ -1,6 +1,7 @@
 // Every value the game keeps in the key-value store, read back into game state: the input is
 // cut at line breaks into the stored texts of the keys below, in order, and then every manager
-// that owns one of them starts and is asked about it.
+// that owns one of them starts and is asked about it. The store is the game's own, kept in
+// memory: each input starts from an empty one, and no commit waits for a disk.
 
 #include "fuzz/FuzzPackage.h"
 
@@ -45,6 +46,7 @@ void writePackage() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool packageWritten = false;
     if (!packageWritten) {
+        stagekit::UserDefault::setStorePath(stagekit::UserDefault::kInMemory);
         writePackage();
         packageWritten = true;
     }

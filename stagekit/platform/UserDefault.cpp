@@ -40,6 +40,11 @@ int run(sqlite3_stmt* statement, const char* key, const std::string* value) {
     return sqlite3_step(statement);
 }
 
+std::string& storePathOverride() {
+    static std::string path;
+    return path;
+}
+
 UserDefault::WriteListener& writeListener() {
     static UserDefault::WriteListener listener;
     return listener;
@@ -65,7 +70,13 @@ void UserDefault::destroyInstance() {
 }
 
 std::string UserDefault::getStorePath() {
+    if (!storePathOverride().empty())
+        return storePathOverride();
     return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
+
+void UserDefault::setStorePath(const std::string& path) {
+    storePathOverride() = path;
 }
 
 UserDefault::UserDefault() {
@@ -155,6 +166,9 @@ void UserDefault::close() {
 }
 
 void UserDefault::moveAside(const std::string& path) {
+    // A store in memory has no file; one of that name in the working folder is not ours.
+    if (path == kInMemory)
+        return;
     std::string aside;
     for (int n = 1;; ++n) {
         aside = path + ".damaged-" + std::to_string(n);

@@ -17,10 +17,17 @@ namespace stagekit {
 class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
+    // A store path that keeps the store in memory: it starts empty with each instance and
+    // is gone with it, for tools and fuzzing that must leave nothing behind.
+    static constexpr const char* kInMemory = ":memory:";
 
     static UserDefault* getInstance();
     static void destroyInstance();
+    // kFileName in the writable path, unless setStorePath chose another place.
     static std::string getStorePath();
+    // Where the next instance opens its store: a file path, kInMemory, or "" for the
+    // writable path.
+    static void setStorePath(const std::string& path);
 
     bool getBoolForKey(const char* key, bool defaultValue = false);
     int getIntegerForKey(const char* key, int defaultValue = 0);

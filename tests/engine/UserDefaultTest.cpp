@@ -32,6 +32,7 @@ protected:
     }
     void TearDown() override {
         UserDefault::destroyInstance();
+        UserDefault::setStorePath("");
         FileUtils::destroyInstance();
     }
 
@@ -168,6 +169,26 @@ TEST_F(UserDefaultTest, ValuesSurviveReopening) {
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("level"), 12);
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("tasks"), "1,2,3");
+}
+
+TEST_F(UserDefaultTest, StoreInMemoryKeepsValuesUntilItClosesAndWritesNoFile) {
+    UserDefault::setStorePath(UserDefault::kInMemory);
+    UserDefault* store = UserDefault::getInstance();
+    store->setIntegerForKey("level", 12);
+    store->setStringForKey("tasks", "1,2,3");
+    store->deleteValueForKey("tasks");
+    EXPECT_EQ(store->getIntegerForKey("level"), 12);
+    EXPECT_FALSE(store->hasKey("tasks"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    UserDefault::destroyInstance();
+    EXPECT_FALSE(UserDefault::getInstance()->hasKey("level"));
+
+    // Back to the file in the writable path, which the store in memory never touched.
+    UserDefault::destroyInstance();
+    UserDefault::setStorePath("");
+    UserDefault::getInstance()->setIntegerForKey("level", 3);
+    EXPECT_EQ(UserDefault::getStorePath(), storePath());
+    EXPECT_EQ(valueOnDisk(storePath(), "level"), "3");
 }
 
 // Runs in the copy of this binary started by ValuesAreSeenByAnotherProcess.
