@@ -48,8 +48,8 @@ void writeCurve(const EndlessSoak& soak, std::ostream& out) {
 // Once the warm-up runs are over (every screen a run goes through, and the pictures they keep
 // cached, seen once) nothing may grow: live objects stay within a board's worth of the first
 // sample after them, textures and resident memory within 1 MB, and every later run starts
-// with at most `runStartSlack` more objects than the first of them.
-void expectFlat(const EndlessSoak& soak, int warmupRuns, std::size_t runStartSlack) {
+// with at most as many objects as the first of them.
+void expectFlat(const EndlessSoak& soak, int warmupRuns) {
     const std::vector<EndlessSoak::Sample>& samples = soak.getSamples();
     auto first = std::find_if(samples.begin(), samples.end(),
                               [&](const EndlessSoak::Sample& s) { return s.runs > warmupRuns; });
@@ -57,12 +57,13 @@ void expectFlat(const EndlessSoak& soak, int warmupRuns, std::size_t runStartSla
     for (auto s = first; s != samples.end(); ++s) {
         EXPECT_LE(s->liveObjects, first->liveObjects + kBoardObjects) << "minute " << s->minute;
         EXPECT_LE(s->textureBytes, first->textureBytes + kMegabyte) << "minute " << s->minute;
-        if (kResidentMemoryCounts)
+        if (kResidentMemoryCounts) {
             EXPECT_LE(s->rssBytes, first->rssBytes + kMegabyte) << "minute " << s->minute;
+        }
     }
     const std::vector<std::size_t>& starts = soak.getRunStartObjects();
     for (std::size_t run = warmupRuns + 1; run < starts.size(); ++run)
-        EXPECT_LE(starts[run], starts[warmupRuns] + runStartSlack) << "run " << run + 1;
+        EXPECT_LE(starts[run], starts[warmupRuns]) << "run " << run + 1;
 }
 
 // Two simulated minutes in the suite: the bot misses a row shortly into each endless mode, so
@@ -77,13 +78,13 @@ TEST(SoakTest, RunAfterRunLeavesNoObjectBehind) {
     ASSERT_GE(last.runs, 3);
     // The first run ends in its song, the one going on may still be in it.
     EXPECT_GE(last.endlessRuns, last.runs - 2);
-    expectFlat(soak, 1, 0);
+    expectFlat(soak, 1);
 }
 
 // `make soak`: the bot plays until it cannot keep up with the endless speed, run after run,
-// for MELODYBLOOM_SOAK_MINUTES; the curve goes to MELODYBLOOM_SOAK_CURVE. The first long run
-// is warm-up too: its end shows the level-up dialog and records a short run never reaches, and
-// the next may still show a picture for the first time.
+// for MELODYBLOOM_SOAK_MINUTES; the curve goes to MELODYBLOOM_SOAK_CURVE. Only the short first
+// run is warm-up: flat from the first minute on, through the level-up dialog and the records
+// the long runs reach.
 TEST(SoakTest, EndlessPlayStaysFlat) {
     const char* curve = std::getenv("MELODYBLOOM_SOAK_CURVE");
     if (!curve)
@@ -94,7 +95,7 @@ TEST(SoakTest, EndlessPlayStaysFlat) {
     std::ofstream out(curve);
     writeCurve(soak, out);
     writeCurve(soak, std::cout);
-    expectFlat(soak, 2, 4);
+    expectFlat(soak, 1);
 }
 
 } // namespace
