@@ -12,7 +12,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
 .PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
-	web-deps web-configure web web-test web-test-deps web-browser-test web-serve
+	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -151,10 +151,6 @@ screenshots: build
 			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
 	done; done
 
-# The browser build: Debian's emscripten compiles the engine, the game and the web backend to
-# WebAssembly in a build folder of its own; the third-party sources it compiles are fetched
-# into that folder (web/fetch_sources.sh). Node runs the test suites.
-
 # The browser build: Debian's emscripten compiles the engine, the game, the web backend and
 # the web host to WebAssembly in a build folder of its own; the third-party sources it compiles
 # are fetched into that folder (web/fetch_sources.sh). The page (our index.html, the .js, the
@@ -180,8 +176,9 @@ web-configure: web-deps build
 		-DMELODYBLOOM_PACKAGE_DIR=$(CURDIR)/$(BUILD_DIR)/package \
 		-DMELODYBLOOM_WEB_SITE_DIR=$(CURDIR)/$(WEB_SITE_DIR)
 
+# Only the page; the test suites are built by web-test.
 web: web-configure
-	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target melodybloom
 
 # Chromium from Debian; puppeteer-core from npm into the web build folder, without the browser
 # it would otherwise download.
@@ -197,13 +194,22 @@ web-test-deps: web-deps
 # The engine's and the game's test suites under node, each test in its own process; then the
 # page in headless Chromium.
 web-test: web web-test-deps
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(WEB_BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
 	$(MAKE) web-browser-test
 
-# Only the page's tests (after make web).
+# What CI runs of the web build: the page alone, then the browser tests of the page loading
+# and drawing, the bot playing to the result scene and the progress kept across a reload.
+WEB_SMOKE_TESTS := home,play
+web-smoke: web web-test-deps
+	$(MAKE) web-browser-test WEB_BROWSER_TESTS=$(WEB_SMOKE_TESTS)
+
+# Only the page's tests (after make web); WEB_BROWSER_TESTS=home,play runs only those.
+WEB_BROWSER_TESTS ?=
 web-browser-test: web-test-deps
 	NODE_PATH=$(CURDIR)/$(WEB_BUILD_DIR)/npm/node_modules node web/tests/browser.mjs \
-		$(WEB_SITE_DIR) --screenshot $(WEB_BUILD_DIR)/home.png
+		$(WEB_SITE_DIR) --screenshot $(WEB_BUILD_DIR)/home.png \
+		$(if $(WEB_BROWSER_TESTS),--only $(WEB_BROWSER_TESTS))
 
 # Serves the page on this machine only: open http://127.0.0.1:$(WEB_PORT)/ in a browser.
 web-serve: web

@@ -3,7 +3,7 @@
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
 // context, and the time from a tap to its note. Serves the page itself on 127.0.0.1. Prints
 // the figures it measured.
-//   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME]
+//   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
 import http from 'node:http';
 import fs from 'node:fs';
@@ -23,7 +23,7 @@ const option = (name) => {
   return i >= 0 ? args[i + 1] : undefined;
 };
 const screenshotFile = option('--screenshot');
-const only = option('--only');
+const only = option('--only')?.split(',');
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream', '.png': 'image/png',
@@ -247,6 +247,13 @@ const tests = {
   },
 };
 
+// A misspelt name would pass with nothing run.
+const unknown = (only || []).filter((name) => !(name in tests));
+if (unknown.length) {
+  console.error(`browser.mjs: no test named ${unknown.join(', ')} (tests: ${Object.keys(tests).join(', ')})`);
+  process.exit(2);
+}
+
 // What a server that compresses sends before the first play: the program and the data file.
 let firstPlay = 0;
 for (const file of ['melodybloom.wasm', 'melodybloom.js', 'melodybloom.data'])
@@ -266,7 +273,7 @@ const browser = await puppeteer.launch({executablePath: chromiumPath(), headless
                                         args: browserArgs, userDataDir: profile});
 try {
   for (const [name, test] of Object.entries(tests)) {
-    if (only && only !== name) continue;
+    if (only && !only.includes(name)) continue;
     console.log(`== ${name}`);
     try {
       await test(browser, base);
