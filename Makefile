@@ -71,7 +71,7 @@ test-sanitize: deps
 
 # Fuzz targets (fuzz/) built with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS from seeds made of the built package
-# and the test fixtures. Inputs that crash land in $(FUZZ_DIR)/findings/.
+# and the test fixtures, JOBS targets at a time. Inputs that crash land in $(FUZZ_DIR)/findings/.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
@@ -87,22 +87,7 @@ fuzz: build fuzz-deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	python3 fuzz/seeds.py --package $(BUILD_DIR)/package --fixtures tests/fixtures \
 		--out $(FUZZ_DIR)/seeds
-	@mkdir -p $(FUZZ_DIR)/findings $(FUZZ_DIR)/logs; failed=""; \
-	for t in $(FUZZ_TARGETS); do \
-		case $$t in \
-			fuzz_chart|*_list) dict=json;; fuzz_string_table) dict=xml;; \
-			fuzz_sprite_sheet|fuzz_particle) dict=plist;; fuzz_note) dict=note;; *) dict=;; \
-		esac; \
-		mkdir -p $(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/seeds/$$t; \
-		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-		$(FUZZ_DIR)/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-			$${dict:+-dict=fuzz/dict/$$dict.dict} -artifact_prefix=$(FUZZ_DIR)/findings/$$t- \
-			$(FUZZ_DIR)/corpus/$$t $(FUZZ_DIR)/seeds/$$t > $(FUZZ_DIR)/logs/$$t.log 2>&1 \
-			|| failed="$$failed $$t"; \
-		echo "$$t: $$(grep -m1 '^stat::number_of_executed_units' $(FUZZ_DIR)/logs/$$t.log | \
-			awk '{print $$2}') executions"; \
-	done; \
-	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (see $(FUZZ_DIR)/logs)"; exit 1; fi
+	fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS) $(FUZZ_TARGETS)
 
 # The key-value store under a progress writer killed with SIGKILL 1,000 times (ctest: 30).
 DURABILITY_KILLS ?= 1000
