@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 # Debian packages the build, the tests and the benchmarks need.
-DEB_PACKAGES := build-essential cmake pkg-config git \
+DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
@@ -47,8 +47,8 @@ test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
 
 # Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
-# build folder of its own; the first report stops the test. Only system libraries are
-# suppressed (tests/sanitizers/).
+# build folder of its own, without the benchmarks; the first report stops the test. Only system
+# libraries are suppressed (tests/sanitizers/).
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
@@ -64,7 +64,8 @@ SANITIZE_PRELOAD := $(foreach l,libEGL.so.1 libEGL_mesa.so.0 libGL.so.1 dri/swra
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
 		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
-		"-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)"
+		"-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" \
+		-DMELODYBLOOM_BENCHMARKS=OFF
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	$(SANITIZE_ENV) LD_PRELOAD="$(SANITIZE_PRELOAD)" \
 		ctest --test-dir $(SANITIZE_DIR) -j $(JOBS) --output-on-failure --timeout 300
