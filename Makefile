@@ -48,7 +48,8 @@ test: build
 
 # Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of its own, without the benchmarks; the first report stops the test. Only system
-# libraries are suppressed (tests/sanitizers/).
+# libraries are suppressed (tests/sanitizers/). Line tables (-g1) are all a report's stack
+# needs, and build a quarter faster than full debug information.
 SANITIZE_DIR ?= build-sanitize
 SANITIZE_FLAGS := -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer
@@ -62,8 +63,8 @@ SANITIZE_PRELOAD := $(foreach l,libEGL.so.1 libEGL_mesa.so.0 libGL.so.1 dri/swra
 	libdbus-1.so.3,$(wildcard /usr/lib/x86_64-linux-gnu/$(l)))
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
-		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" \
 		"-DCMAKE_C_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" \
 		-DMELODYBLOOM_BENCHMARKS=OFF
 	$(SANITIZE_ENV) cmake --build $(SANITIZE_DIR) -j $(JOBS)
@@ -72,7 +73,8 @@ test-sanitize: deps
 
 # Fuzz targets (fuzz/) built with clang's libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer, each run for FUZZ_SECONDS from seeds made of the built package
-# and the test fixtures, JOBS targets at a time. Inputs that crash land in $(FUZZ_DIR)/findings/.
+# and the test fixtures, JOBS targets at a time, with line tables only as for the sanitizers.
+# Inputs that crash land in $(FUZZ_DIR)/findings/.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
@@ -83,8 +85,8 @@ FUZZ_TARGETS := fuzz_base64 fuzz_picture fuzz_chart fuzz_note fuzz_string_table 
 
 fuzz: build fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DMELODYBLOOM_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \
-		-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" \
-		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)"
+		-DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
+		"-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS=$(FUZZ_FLAGS)" "-DCMAKE_C_FLAGS=$(FUZZ_FLAGS)"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
 	python3 fuzz/seeds.py --package $(BUILD_DIR)/package --fixtures tests/fixtures \
 		--out $(FUZZ_DIR)/seeds
@@ -151,8 +153,9 @@ PUPPETEER_VERSION := 24.43.1
 # Debian's emscripten finds its JavaScript modules there.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 
+# emscripten brings node; npm comes from Debian unless another node package brought its own.
 web-deps:
-	$(call install_debs,$(WEB_PACKAGES))
+	$(call install_debs,$(WEB_PACKAGES) $(if $(shell command -v npm),,npm))
 	@command -v node >/dev/null && command -v npm >/dev/null || { \
 		echo "make web: node and npm are needed (Debian packages nodejs and npm)"; exit 1; }
 
