@@ -234,9 +234,14 @@ const tests = {
       }
     const times = await page.evaluate(() => (Module.pressToStart || []).slice());
     check(times.length > 0, `taps start notes inside the press (${times.length} of 28)`);
-    if (times.length)
-      figures.push(`tap to AudioBufferSourceNode.start(): median ${ms(percentile(times, 0.5))}, ` +
-                   `max ${ms(Math.max(...times))} over ${times.length} taps`);
+    // The page's first tap also waits for the browser to compile the touch path's code on
+    // its first call: it is given apart from the others.
+    if (times.length > 1) {
+      const later = times.slice(1);
+      figures.push(`tap to AudioBufferSourceNode.start(): first tap ${ms(times[0])}; the ` +
+                   `${later.length} after it: median ${ms(percentile(later, 0.5))}, ` +
+                   `p99 ${ms(percentile(later, 0.99))}, max ${ms(Math.max(...later))}`);
+    }
     const audio = await page.evaluate(() => {
       const ctx = window.stagekitAudioContext;
       return ctx ? {state: ctx.state, base: ctx.baseLatency, output: ctx.outputLatency} : null;
