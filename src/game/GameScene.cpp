@@ -221,8 +221,13 @@ void GameScene::addSongInfoPanel(float unitHeight) {
 
 void GameScene::onGameStart(BlocksLayer* sender) {
     if (_songInfoPanel) {
-        _songInfoPanel->runAction(stagekit::Sequence::create(
-            {stagekit::FadeOut::create(0.1f), stagekit::RemoveSelf::create()}));
+        stagekit::Node* panel = _songInfoPanel;
+        panel->runAction(stagekit::Sequence::create(
+            {stagekit::FadeOut::create(0.1f), stagekit::CallFunc::create([panel] {
+                 panel->removeFromParent();
+                 // Its background is drawn nowhere else in the run: it goes after the frame.
+                 stagekit::Director::getInstance()->releaseUnusedTexturesAfterFrame();
+             })}));
         // It leaves the stage with its slider in a moment.
         _songInfoPanel = nullptr;
         _themeSlider = nullptr;
