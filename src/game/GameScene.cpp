@@ -9,6 +9,8 @@
 #include "data/ThemeBackground.h"
 #include "data/ThemeManager.h"
 #include "data/ThemeSelectSlider.h"
+#include "game/BlockNode.h"
+#include "game/BlockRow.h"
 #include "game/GameOverScene.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LumHelpers.h"
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
 
 using stagekit::Color3B;
@@ -177,7 +180,43 @@ void GameScene::initView() {
         _keyboardGuide->setPosition(0.0f, unitHeight);
         _keyboardGuide->setName(kKeyboardGuideName);
         addChild(_keyboardGuide, 1);
+        keepKeyTipsOffStartTile();
     }
+}
+
+void GameScene::keepKeyTipsOffStartTile() {
+    BlockNode* start = nullptr;
+    for (BlockRow* row : _board ? _board->getBlockRows() : stagekit::Vector<BlockRow*>())
+        for (int col = 0; !start && row->getBlockType() == BLOCK_START && col < 4; ++col)
+            start = row->getBlockAtCol(col);
+    if (!start)
+        return;
+    // The caption, and the loading mark while the notes load, in the guide's space. Scripts
+    // with tall lines make the caption reach well below the tile's middle.
+    stagekit::Rect keepClear;
+    bool any = false;
+    for (stagekit::Node* part : {static_cast<stagekit::Node*>(start->getStartLabel()),
+                                 static_cast<stagekit::Node*>(start->getLoadingSprite())}) {
+        if (!part || !part->isVisible())
+            continue;
+        stagekit::Rect box = part->getBoundingBox();
+        if (part == start->getLoadingSprite()) {
+            // It turns: at any angle it stays inside the square of its diagonal.
+            const float grow = (std::hypot(box.size.width, box.size.height) - box.size.width) / 2;
+            const float growY = (std::hypot(box.size.width, box.size.height) - box.size.height) / 2;
+            box = stagekit::Rect(box.getMinX() - grow, box.getMinY() - growY,
+                                 box.size.width + 2 * grow, box.size.height + 2 * growY);
+        }
+        const Vec2 from = _keyboardGuide->convertToNodeSpace(
+            start->convertToWorldSpace(Vec2(box.getMinX(), box.getMinY())));
+        const Vec2 to = _keyboardGuide->convertToNodeSpace(
+            start->convertToWorldSpace(Vec2(box.getMaxX(), box.getMaxY())));
+        const stagekit::Rect inGuide(from.x, from.y, to.x - from.x, to.y - from.y);
+        keepClear = any ? keepClear.unionWithRect(inGuide) : inGuide;
+        any = true;
+    }
+    if (any)
+        SongKeyboardManager::placeKeyTipsClearOf(_keyboardGuide, keepClear);
 }
 
 void GameScene::addSongInfoPanel(float unitHeight) {
@@ -221,8 +260,13 @@ void GameScene::addSongInfoPanel(float unitHeight) {
 
 void GameScene::onGameStart(BlocksLayer* sender) {
     if (_songInfoPanel) {
-        _songInfoPanel->runAction(stagekit::Sequence::create(
-            {stagekit::FadeOut::create(0.1f), stagekit::RemoveSelf::create()}));
+        stagekit::Node* panel = _songInfoPanel;
+        panel->runAction(stagekit::Sequence::create(
+            {stagekit::FadeOut::create(0.1f), stagekit::CallFunc::create([panel] {
+                 panel->removeFromParent();
+                 // Its background is drawn nowhere else in the run: it goes after the frame.
+                 stagekit::Director::getInstance()->releaseUnusedTexturesAfterFrame();
+             })}));
         // It leaves the stage with its slider in a moment.
         _songInfoPanel = nullptr;
         _themeSlider = nullptr;
@@ -231,11 +275,7 @@ void GameScene::onGameStart(BlocksLayer* sender) {
         _backButton->setVisible(false);
     if (_keyboardGuide) {
         _keyboardGuide->setPositionY(0.0f);
-        for (stagekit::Node* tip : _keyboardGuide->getChildren()) {
-            tip->stopAllActions();
-            tip->setOpacity(100);
-            tip->setScale(0.4f);
-        }
+        SongKeyboardManager::dimKeyTips(_keyboardGuide);
     }
     // A revived or paused run starts again from a tile with the start label; that is no new
     // start of the run.

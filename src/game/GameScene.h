@@ -90,6 +90,8 @@ private:
 
     void initView();
     void addSongInfoPanel(float unitHeight);
+    // The keyboard guide's caps move off the start tile's caption (and loading mark).
+    void keepKeyTipsOffStartTile();
     void onReliveConfirmed(GameReliveDialog* dialog);
     void showReliveVideo();
     // Drops the outcome functions this scene gave the video bridge.

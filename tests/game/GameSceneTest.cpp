@@ -17,6 +17,7 @@
 #include "song/SongKeyboardManager.h"
 #include "song/SongManager.h"
 
+#include "stagekit/backends/headless/HeadlessTextBackend.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
@@ -469,6 +470,78 @@ TEST_F(GameSceneTest, WithKeyboardPlayTheGuideShowsAndTheKeysPlayTheColumns) {
     stage.frame();
     EXPECT_EQ(running(), scene);
     EXPECT_FALSE(board->getIsPaused());
+}
+
+namespace {
+
+// The headless text with lines `lineHeight` font sizes apart, as a script's font draws them.
+class TallLines : public HeadlessTextBackend {
+public:
+    explicit TallLines(float lineHeight) : _scale(lineHeight / LINE_HEIGHT) {}
+    TextMetrics measure(const std::string& text, const std::string& fontFile, float fontSize,
+                        float maxWidth) override {
+        TextMetrics metrics = HeadlessTextBackend::measure(text, fontFile, fontSize, maxWidth);
+        metrics.lineHeight *= _scale;
+        metrics.size.height *= _scale;
+        return metrics;
+    }
+
+private:
+    float _scale;
+};
+
+// The node's box on the screen.
+Rect screenBox(Node* node) {
+    const Size& size = node->getContentSize();
+    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+
+} // namespace
+
+TEST_F(GameSceneTest, WithKeyboardPlayNoKeyCapCoversTheStartCaptionInAnyScript) {
+    for (int i = 0; i < 4; ++i)
+        addPictureFrame("keyboard_tips/key_" + std::to_string(i) + ".png", 96, 96);
+    addPictureFrame("block_start_loading.png", 64, 64);
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(true);
+    // Line heights of the languages' shipped fonts, in font sizes, rounded up.
+    struct Case {
+        const char* language;
+        float lineHeight;
+    };
+    const Case cases[] = {{"ar_EG", 1.9f}, {"ja_JP", 1.5f}, {"en_US", 1.2f}};
+    TextBackend* before = TextBackend::getCurrent();
+    for (const Case& c : cases) {
+        TallLines text(c.lineHeight);
+        TextBackend::setCurrent(&text);
+        // Notes still loading put the caption low in the tile, under the loading mark.
+        for (bool preloaded : {false, true}) {
+            SCOPED_TRACE(std::string(c.language) + (preloaded ? ", notes loaded" : ", loading"));
+            SongManager::getInstance()->setIsNotesPreloaded(preloaded);
+            GameScene* scene = play();
+            BlockNode* start = tileOf(0);
+            ASSERT_NE(start, nullptr);
+            ASSERT_NE(start->getStartLabel(), nullptr);
+            const Rect caption = screenBox(start->getStartLabel());
+            Sprite* loading = start->getLoadingSprite();
+            EXPECT_EQ(loading != nullptr, !preloaded);
+            // Through a whole pulse of the caps.
+            for (int frame = 0; frame < 70; ++frame) {
+                for (Node* tip : scene->getKeyboardGuide()->getChildren()) {
+                    EXPECT_FALSE(screenBox(tip).intersectsRect(caption)) << "frame " << frame;
+                    if (loading) {
+                        EXPECT_FALSE(screenBox(tip).intersectsRect(screenBox(loading)))
+                            << "frame " << frame;
+                    }
+                }
+                stage.frame();
+            }
+            Director::getInstance()->popScene();
+            stage.frame();
+        }
+    }
+    TextBackend::setCurrent(before);
 }
 
 TEST_F(GameSceneTest, WithoutARecordTheRunStoresThePlayAndLeavesWithoutAResult) {

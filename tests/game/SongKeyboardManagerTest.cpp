@@ -106,8 +106,6 @@ TEST_F(SongKeyboardManagerTest, TheGuideShowsEachColumnsKeyInItsColumn) {
         stagekit::Node* tip = guide->getChildren().at(static_cast<std::size_t>(i));
         EXPECT_FLOAT_EQ(tip->getPositionX(), width / 4 * (i + 0.5f));
         EXPECT_FLOAT_EQ(tip->getPositionY(), 160.0f);
-        // The cap is drawn below the band's middle, where the start tile's label sits.
-        EXPECT_LT(tip->getBoundingBox().getMaxY(), 160.0f - 10.0f);
         EXPECT_GT(tip->getBoundingBox().getMinY(), 0.0f);
     }
 }
