@@ -57,17 +57,20 @@ class Packer:
         self.free = pruned
 
 
+WIDTH_STEP = 32
+
+
 def pack(sizes, padding=2, max_side=4096):
     """Places frames {name: (w, h)}; returns (sheet size, {name: (x, y)}).
 
-    Tries sheet widths from narrow to wide and keeps the smallest area; the height is
-    trimmed to what the frames use.
+    Tries sheet widths from narrow to wide in steps of WIDTH_STEP and keeps the smallest area
+    (the memory the decoded sheet takes); the height is trimmed to what the frames use.
     """
     order = sorted(sizes, key=lambda n: (-max(sizes[n]), -sizes[n][0] * sizes[n][1], n))
     widest = max(w for w, _ in sizes.values()) + padding
     best = None
-    for width in (64, 128, 256, 512, 768, 1024, 1280, 1536, 1792, 2048, 2560, 3072, 4096):
-        if width < widest or width > max_side:
+    for width in range(WIDTH_STEP, max_side + 1, WIDTH_STEP):
+        if width < widest:
             continue
         packer = Packer(width, max_side)
         places = {}
@@ -80,8 +83,8 @@ def pack(sizes, padding=2, max_side=4096):
         if len(places) < len(order):
             continue
         height = max(places[n][1] + sizes[n][1] + padding for n in places)
-        # Prefer squarish sheets among those of about the same area.
-        score = (width * height * (1.0 + 0.15 * abs(width - height) / max(width, height)))
+        # Of equal areas the narrower sheet, found first, stays.
+        score = width * height
         if best is None or score < best[0]:
             best = (score, (width, height), places)
     if best is None:

@@ -35,16 +35,27 @@ def dumps(root):
     return HEADER + _value(root, 0) + "</plist>\n"
 
 
+def _number(value):
+    return str(int(value)) if float(value).is_integer() else repr(float(value))
+
+
 def sprite_sheet(texture_name, sheet_size, frames):
-    """The sheet's property list; frames maps name -> (x, y, w, h), untrimmed and unrotated."""
+    """The sheet's property list; frames maps name -> (x, y, w, h) of an unrotated frame, or
+    (x, y, w, h, (tx, ty, sw, sh)) of one trimmed from a picture of sw x sh whose kept part
+    starts at (tx, ty)."""
     entries = {}
-    for name, (x, y, w, h) in frames.items():
+    for name, frame in frames.items():
+        x, y, w, h = frame[:4]
+        tx, ty, sw, sh = frame[4] if len(frame) > 4 else (0, 0, w, h)
+        # The kept part's centre from the original's, y up.
+        ox = tx + w / 2 - sw / 2
+        oy = sh / 2 - (ty + h / 2)
         entries[name] = {
             "frame": f"{{{{{x},{y}}},{{{w},{h}}}}}",
-            "offset": "{0,0}",
+            "offset": f"{{{_number(ox)},{_number(oy)}}}",
             "rotated": False,
-            "sourceColorRect": f"{{{{0,0}},{{{w},{h}}}}}",
-            "sourceSize": f"{{{w},{h}}}",
+            "sourceColorRect": f"{{{{{tx},{ty}}},{{{w},{h}}}}}",
+            "sourceSize": f"{{{sw},{sh}}}",
         }
     return dumps({
         "frames": entries,

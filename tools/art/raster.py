@@ -115,6 +115,45 @@ class Renderer:
             done = dict(zip(unique, pool.map(one, unique)))
         return [done[job] for job in jobs]
 
+    def trimmed(self, path, keep):
+        """The PNG without the fully transparent rows and columns around its drawing, but for
+        `keep` of them on each side (so that filtered drawing still finds transparent pixels
+        past the edge); cached. Returns (path, (x, y, w, h)): the picture kept and where it lies
+        in the original. A picture with nothing to cut comes back as it is."""
+        w, h = png_size(path)
+        key = digest("trim", path.name, str(keep))
+        box_file = self.cache / f"{key}.box"
+        target = self.cache / f"{key}.png"
+        if not box_file.exists():
+            # The alpha channel, ringed with a transparent pixel so that the corners tell the
+            # trim what to cut; the box is in the ringed picture.
+            out = subprocess.run([self.convert, str(path), "-alpha", "extract", "-bordercolor",
+                                  "black", "-border", "1", "-format", "%@", "info:"],
+                                 check=True, capture_output=True, text=True).stdout.strip()
+            size, _, rest = out.partition("+")
+            bw, bh = (int(v) for v in size.split("x"))
+            bx, by = (int(v) - 1 for v in rest.split("+"))
+            if bw <= 0 or bh <= 0 or bx < 0 or by < 0:
+                bx, by, bw, bh = 0, 0, w, h  # nothing drawn, or the ring itself was cut
+            x0, y0 = max(0, bx - keep), max(0, by - keep)
+            x1, y1 = min(w, bx + bw + keep), min(h, by + bh + keep)
+            box = (x0, y0, x1 - x0, y1 - y0)
+            if box != (0, 0, w, h):
+                tmp = self._tmp(target)
+                subprocess.run([self.convert, str(path), "-crop",
+                                f"{box[2]}x{box[3]}+{box[0]}+{box[1]}", "+repage"] + _PNG_OUT +
+                               [f"PNG32:{tmp}"], check=True, stderr=subprocess.PIPE)
+                tmp.replace(target)
+                self.drawn += 1
+            tmp = self._tmp(box_file)
+            tmp.write_text(" ".join(str(v) for v in box))
+            tmp.replace(box_file)
+        box = tuple(int(v) for v in box_file.read_text().split())
+        self._use(box_file)
+        if box == (0, 0, w, h):
+            return path, box
+        return self._use(target), box
+
     def sheet(self, size, placements, edge=0):
         """One PNG of the given size with each (png path, x, y) copied in; cached. With `edge`,
         each picture's outer pixels are also repeated that many pixels outward around it."""

@@ -27,6 +27,11 @@ PADDING = 2
 # cells edge to edge), so the edge pixels are repeated this far into the padding.
 EDGE = 1
 MAX_SHEET = 4096
+# A sheet keeps of each frame only its drawing and this many fully transparent pixels around it
+# (the sprite draws the frame where the whole picture would be): filtered drawing past the kept
+# part then still finds the transparent pixels it found before. Nine-patch frames keep all, as
+# their insets count from the picture's edges.
+TRIM_KEEP = 2
 
 
 def load_drawings(art_dir):
@@ -211,19 +216,22 @@ def run(ctx):
                     problems.append(f"language frame {job.name} is also in {seen[job.name]}")
     produced = set()
     for sheet, members in sorted(sheets.items()):
-        size, places = packer.pack({j.name: tuple(j.entry["size"]) for j in members},
+        kept = {j.name: (j.path, (0, 0, *j.entry["size"])) if j.name.endswith(".9.png")
+                else renderer.trimmed(j.path, TRIM_KEEP) for j in members}
+        size, places = packer.pack({n: box[2:] for n, (_, box) in kept.items()},
                                    padding=PADDING, max_side=MAX_SHEET)
         # Each frame sits one pixel into its padded box, ringed by copies of its own edge.
         places = {n: (x + EDGE, y + EDGE) for n, (x, y) in places.items()}
         by_name = {j.name: j for j in members}
-        problems += check_layout(sheet, size, {n: (x, y, *by_name[n].entry["size"]) for n, (x, y) in places.items()})
-        picture = renderer.sheet(size, [(by_name[n].path, x, y) for n, (x, y) in sorted(places.items())],
+        problems += check_layout(sheet, size, {n: (x, y, *kept[n][1][2:]) for n, (x, y) in places.items()})
+        picture = renderer.sheet(size, [(kept[n][0], x, y) for n, (x, y) in sorted(places.items())],
                                  edge=EDGE)
         texture = sheet[:-len(".plist")] + ".png"
         target = ctx.out / texture
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(picture, target)
-        frames = {n: (x, y, *by_name[n].entry["size"]) for n, (x, y) in places.items()}
+        frames = {n: (x, y, *kept[n][1][2:], (*kept[n][1][:2], *by_name[n].entry["size"]))
+                  for n, (x, y) in places.items()}
         (ctx.out / sheet).write_text(plist.sprite_sheet(texture.rsplit("/", 1)[-1], size, frames),
                                      encoding="utf-8")
         produced.update(f"{sheet}:{n}" for n in places)
