@@ -185,10 +185,16 @@ void GameScene::initView() {
 }
 
 void GameScene::keepKeyTipsOffStartTile() {
+    if (!_board)
+        return;
     BlockNode* start = nullptr;
-    for (BlockRow* row : _board ? _board->getBlockRows() : stagekit::Vector<BlockRow*>())
-        for (int col = 0; !start && row->getBlockType() == BLOCK_START && col < 4; ++col)
+    for (BlockRow* row : _board->getBlockRows()) {
+        if (row->getBlockType() != BLOCK_START)
+            continue;
+        for (int col = 0; col < 4 && !start; ++col)
             start = row->getBlockAtCol(col);
+        break;
+    }
     if (!start)
         return;
     // The caption, and the loading mark while the notes load, in the guide's space. Scripts
@@ -202,10 +208,8 @@ void GameScene::keepKeyTipsOffStartTile() {
         stagekit::Rect box = part->getBoundingBox();
         if (part == start->getLoadingSprite()) {
             // It turns: at any angle it stays inside the square of its diagonal.
-            const float grow = (std::hypot(box.size.width, box.size.height) - box.size.width) / 2;
-            const float growY = (std::hypot(box.size.width, box.size.height) - box.size.height) / 2;
-            box = stagekit::Rect(box.getMinX() - grow, box.getMinY() - growY,
-                                 box.size.width + 2 * grow, box.size.height + 2 * growY);
+            const float side = std::hypot(box.size.width, box.size.height);
+            box = stagekit::Rect(box.getMidX() - side / 2, box.getMidY() - side / 2, side, side);
         }
         const Vec2 from = _keyboardGuide->convertToNodeSpace(
             start->convertToWorldSpace(Vec2(box.getMinX(), box.getMinY())));
