@@ -16,6 +16,9 @@
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/BlockNode.h"
+#include "game/BlockRow.h"
+#include "game/BlocksLayer.h"
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
@@ -27,12 +30,14 @@
 #include "stagekit/backends/web/WebTextBackend.h"
 #include "stagekit/backends/web/WebView.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -195,6 +200,13 @@ bool hasNamed(Node* node, const std::string& name) {
     return false;
 }
 
+// A copy the page frees with Module._free.
+char* mallocCopy(const std::string& text) {
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::copy(text.c_str(), text.c_str() + text.size() + 1, out);
+    return out;
+}
+
 } // namespace
 
 // Whether the running scene shows a node of that name ("quit"), for the page's tests.
@@ -218,9 +230,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
     }
     json +=
         "},\"language\":\"" + MultiLanguageManager::getInstance()->getCurLanguageString() + "\"}";
-    char* out = static_cast<char*>(std::malloc(json.size() + 1));
-    std::copy(json.c_str(), json.c_str() + json.size() + 1, out);
-    return out;
+    return mallocCopy(json);
+}
+
+// Where a finger would tap the next tile of the running game, in the canvas's CSS pixels, as
+// "x y"; "" when there is none to tap yet (no board, the notes still loading). For the page's
+// tests, which tap it with real touches. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
+    std::string where;
+    BlocksLayer* board = findBoard(Director::getInstance()->getRunningScene());
+    BlockNode* next = nullptr;
+    for (BlockRow* row : board ? board->getBlockRows() : Vector<BlockRow*>()) {
+        const BLOCK_TYPE type = row->getBlockType();
+        if ((type != BLOCK_NOTE && type != BLOCK_START) || row->getIsPlayed())
+            continue;
+        for (int col = 0; col < BlockRow::kColumns && !next; ++col) {
+            BlockNode* tile = row->getBlockAtCol(col);
+            if (tile && !tile->getIsPlayed())
+                next = tile;
+        }
+        break;
+    }
+    Sprite* loading = next ? next->getLoadingSprite() : nullptr;
+    if (next && !(loading && loading->isVisible())) {
+        // Low on the tile, where a long tile takes the press.
+        const Size& size = next->getContentSize();
+        const Vec2 design = next->convertToWorldSpace(
+            Vec2(size.width * 0.5f, std::min(size.height, board->getUnitHeight()) * 0.5f));
+        const Vec2 device = Director::getInstance()->getOpenGLView()->convertToDevice(design);
+        where = std::to_string(device.x) + " " + std::to_string(device.y);
+    }
+    return mallocCopy(where);
 }
 
 int main() {

@@ -223,24 +223,41 @@ const tests = {
     await page.close();
   },
 
-  // Taps on the gallery's piano: how long from the press to the note's start().
+  // Real finger touches on the tiles of a run, from the start tile on: every tile tapped plays
+  // its notes, started inside the touch's event. How long from the press to the notes'
+  // start(): the page's first note (after the start tile, which plays none) and the others.
+  // Then the gallery's piano, where the page's very first tap plays a note.
   async latency(browser, base) {
-    const {page} = await openPage(browser, base, '?scene=gallery');
-    await frames(page, 120);
-    for (let round = 0; round < 4; ++round)
-      for (let key = 0; key < 7; ++key) {
-        await page.touchscreen.tap(26 + key * 51, 600);
-        await frames(page, 3);
-      }
+    const {page} = await openPage(browser, base, '?play=1');
+    await sceneIs(page, 'game');
+    // The next tile's point once it has come down into sight, as a player waits for it.
+    const nextTile = async () => (await page.waitForFunction(() => {
+      const pointer = Module._melodybloom_nextTile();
+      const text = UTF8ToString(pointer);
+      Module._free(pointer);
+      const point = text ? text.split(' ').map(Number) : null;
+      return point && point[1] > 0.1 * Module.canvas.clientHeight ? point : null;
+    }, {timeout: 60000, polling: 'raf'})).jsonValue();
+    const taps = 25; // the start tile and 24 tiles after it
+    const notesAfter = [];
+    for (let tap = 0; tap < taps; ++tap) {
+      const point = await nextTile();
+      await page.touchscreen.tap(point[0], point[1]);
+      notesAfter.push(await page.evaluate(() => (Module.pressToStart || []).length));
+    }
     const times = await page.evaluate(() => (Module.pressToStart || []).slice());
-    check(times.length > 0, `taps start notes inside the press (${times.length} of 28)`);
-    // The page's first tap also waits for the browser to compile the touch path's code on
-    // its first call: it is given apart from the others.
+    const silent = notesAfter.filter((count, i) => i > 0 && count === notesAfter[i - 1]).length;
+    check(notesAfter.length === taps && notesAfter[0] === 0 && silent === 0,
+          `touches on ${notesAfter.length} tiles: the start tile plays nothing and every tile after ` +
+          `it starts its notes inside the touch (${times.length} notes, ${silent} tiles silent)`);
+    check(await page.evaluate(() => Module.melodybloomScene) === 'game', 'the run goes on after the touches');
     if (times.length > 1) {
-      const later = times.slice(1);
-      figures.push(`tap to AudioBufferSourceNode.start(): first tap ${ms(times[0])}; the ` +
-                   `${later.length} after it: median ${ms(percentile(later, 0.5))}, ` +
-                   `p99 ${ms(percentile(later, 0.99))}, max ${ms(Math.max(...later))}`);
+      const first = notesAfter[1];
+      const later = times.slice(first);
+      figures.push(`tap to AudioBufferSourceNode.start(), a run's tiles: the page's first note ` +
+                   `${ms(Math.max(...times.slice(0, first)))}; the ${later.length} notes after it: ` +
+                   `median ${ms(percentile(later, 0.5))}, p99 ${ms(percentile(later, 0.99))}, ` +
+                   `max ${ms(Math.max(...later))}`);
     }
     const audio = await page.evaluate(() => {
       const ctx = window.stagekitAudioContext;
@@ -249,6 +266,19 @@ const tests = {
     if (audio)
       figures.push(`AudioContext (${audio.state}): baseLatency ${audio.base} s, outputLatency ${audio.output} s`);
     await page.close();
+
+    const gallery = (await openPage(browser, base, '?scene=gallery')).page;
+    await frames(gallery, 120);
+    for (let key = 0; key < 7; ++key) {
+      await gallery.touchscreen.tap(26 + key * 51, 600);
+      await frames(gallery, 3);
+    }
+    const keys = await gallery.evaluate(() => (Module.pressToStart || []).slice());
+    check(keys.length === 7, `the gallery's piano keys start their notes inside the press (${keys.length} of 7)`);
+    if (keys.length)
+      figures.push(`tap to AudioBufferSourceNode.start(), the gallery's piano: the page's first tap ` +
+                   `${ms(keys[0])}, the others at most ${ms(Math.max(...keys.slice(1)))}`);
+    await gallery.close();
   },
 };
 
