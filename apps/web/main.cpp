@@ -234,8 +234,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
 }
 
 // Where a finger would tap the next tile of the running game, in the canvas's CSS pixels, as
-// "x y"; "" when there is none to tap yet (no board, the notes still loading). For the page's
-// tests, which tap it with real touches. The caller frees it.
+// "x y", followed by " start" when the tile shows the start label; "" when there is none to
+// tap yet (no board, the notes still loading). For the page's tests, which tap it with real
+// touches. The caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
     std::string where;
     BlocksLayer* board = findBoard(Director::getInstance()->getRunningScene());
@@ -258,7 +259,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
         const Vec2 design = next->convertToWorldSpace(
             Vec2(size.width * 0.5f, std::min(size.height, board->getUnitHeight()) * 0.5f));
         const Vec2 device = Director::getInstance()->getOpenGLView()->convertToDevice(design);
-        where = std::to_string(device.x) + " " + std::to_string(device.y);
+        where = std::to_string(device.x) + " " + std::to_string(device.y) +
+                (next->getIsStartBlock() ? " start" : "");
     }
     return mallocCopy(where);
 }

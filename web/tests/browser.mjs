@@ -1,7 +1,8 @@
 // Browser tests of the web build, in headless Chromium through puppeteer-core: the page loads
 // and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
-// context, and the time from a tap to its note. Serves the page itself on 127.0.0.1. Prints
+// context, a hidden page pausing a run, and real touches on a run's tiles with the time from
+// each to its notes. Serves the page itself on 127.0.0.1. Prints
 // the figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
@@ -115,6 +116,32 @@ async function frames(page, count) {
   }), count);
 }
 
+// The next tile of the run once it has come down into sight, as a player waits for it:
+// {x, y, start} in the canvas's CSS pixels; with `start` given, only a tile that shows the
+// start label or only one that does not.
+async function nextTile(page, start) {
+  const handle = await page.waitForFunction((wanted) => {
+    const pointer = Module._melodybloom_nextTile();
+    const words = UTF8ToString(pointer).split(' ');
+    Module._free(pointer);
+    if (words.length < 2) return null;
+    const tile = {x: Number(words[0]), y: Number(words[1]), start: words[2] === 'start'};
+    if (wanted !== null && tile.start !== wanted) return null;
+    return tile.y > 0.1 * Module.canvas.clientHeight ? tile : null;
+  }, {timeout: 60000, polling: 'raf'}, start === undefined ? null : start);
+  return handle.jsonValue();
+}
+
+// Tells the page it is hidden or shown, as switching tabs does.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', {value: h, configurable: true});
+    Object.defineProperty(document, 'visibilityState', {value: h ? 'hidden' : 'visible',
+                                                        configurable: true});
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+}
+
 function percentile(values, p) {
   if (!values.length) return NaN;
   const sorted = [...values].sort((a, b) => a - b);
@@ -223,6 +250,29 @@ const tests = {
     await page.close();
   },
 
+  // Hiding the page in a run pauses it, as leaving the desktop's window does: the next row
+  // waits with the start label. Shown again, the run goes on from that row.
+  async hidden(browser, base) {
+    const {page} = await openPage(browser, base, '?play=1');
+    await sceneIs(page, 'game');
+    for (let tap = 0; tap < 5; ++tap) {
+      const tile = await nextTile(page);
+      await page.touchscreen.tap(tile.x, tile.y);
+    }
+    await setHidden(page, true);
+    const paused = await nextTile(page, true);
+    check(paused.start, 'hiding the page pauses the run: the next row waits with the start label');
+    await setHidden(page, false);
+    await frames(page, 10);
+    const before = (await page.evaluate(() => Module.pressToStart || [])).length;
+    await page.touchscreen.tap(paused.x, paused.y);
+    const after = (await page.evaluate(() => Module.pressToStart || [])).length;
+    const next = await nextTile(page);
+    check(after > before && !next.start,
+          `shown again, the waiting tile plays its notes and the run goes on (${after - before} notes)`);
+    await page.close();
+  },
+
   // Real finger touches on the tiles of a run, from the start tile on: every tile tapped plays
   // its notes, started inside the touch's event. How long from the press to the notes'
   // start(): the page's first note (after the start tile, which plays none) and the others.
@@ -230,19 +280,11 @@ const tests = {
   async latency(browser, base) {
     const {page} = await openPage(browser, base, '?play=1');
     await sceneIs(page, 'game');
-    // The next tile's point once it has come down into sight, as a player waits for it.
-    const nextTile = async () => (await page.waitForFunction(() => {
-      const pointer = Module._melodybloom_nextTile();
-      const text = UTF8ToString(pointer);
-      Module._free(pointer);
-      const point = text ? text.split(' ').map(Number) : null;
-      return point && point[1] > 0.1 * Module.canvas.clientHeight ? point : null;
-    }, {timeout: 60000, polling: 'raf'})).jsonValue();
     const taps = 25; // the start tile and 24 tiles after it
     const notesAfter = [];
     for (let tap = 0; tap < taps; ++tap) {
-      const point = await nextTile();
-      await page.touchscreen.tap(point[0], point[1]);
+      const tile = await nextTile(page);
+      await page.touchscreen.tap(tile.x, tile.y);
       notesAfter.push(await page.evaluate(() => (Module.pressToStart || []).length));
     }
     const times = await page.evaluate(() => (Module.pressToStart || []).slice());
