@@ -8,6 +8,7 @@
 #include "apps/gallery/GalleryScene.h"
 #include "apps/melodybloom/GameLaunch.h"
 #include "apps/web/WebStorage.h"
+#include "host/common/MessageBoard.h"
 #include "host/web/WebHost.h"
 
 #include "app/AppDelegate.h"
@@ -22,6 +23,7 @@
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "guilib/Classes/gui/MySprite.h"
 #include "home/HomeScene.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -215,21 +217,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int melodybloom_shows(const char* name) {
     return scene && name && hasNamed(scene, name) ? 1 : 0;
 }
 
-// The progress the player owns, as JSON for the page's tests: the diamonds and every song's
-// best score above 0. The caller frees it.
+// The progress the player owns, as JSON for the page's tests: the diamonds, every song's best
+// score above 0 and the liked songs. The caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
     std::string json =
         "{\"diamonds\":" + std::to_string(GameData::getInstance()->getDiamondNum()) + ",\"best\":{";
+    std::string liked;
     bool first = true;
     for (SongRecordModel* record : SongRecordManager::getInstance()->getRecords()) {
+        if (record->getIsLiked())
+            liked += (liked.empty() ? "" : ",") + std::to_string(record->getID());
         if (record->getBestScore() <= 0)
             continue;
         json += (first ? "\"" : ",\"") + std::to_string(record->getID()) +
                 "\":" + std::to_string(record->getBestScore());
         first = false;
     }
-    json +=
-        "},\"language\":\"" + MultiLanguageManager::getInstance()->getCurLanguageString() + "\"}";
+    json += "},\"liked\":[" + liked + "],\"language\":\"" +
+            MultiLanguageManager::getInstance()->getCurLanguageString() + "\"}";
     return mallocCopy(json);
 }
 
@@ -263,6 +268,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
                 (next->getIsStartBlock() ? " start" : "");
     }
     return mallocCopy(where);
+}
+
+// Where the result scene's "like" or "share" button is, in the canvas's points from its top
+// left, as JSON {"x":..,"y":..}; "null" when it is not shown. For the page's tests to touch it
+// as a player does. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_result_button(const char* name) {
+    auto* scene = dynamic_cast<GameOverScene*>(Director::getInstance()->getRunningScene());
+    const std::string which = name ? name : "";
+    Node* button = nullptr;
+    if (scene && which == "like")
+        button = scene->getLikeButton();
+    else if (scene && which == "share")
+        button = scene->getShareButton();
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!button || !button->isVisible() || !view)
+        return mallocCopy("null");
+    const Size size = button->getContentSize();
+    const Vec2 point =
+        view->convertToDevice(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+    return mallocCopy("{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) +
+                      "}");
+}
+
+// Whether the host's message board shows `text` now, for the page's tests.
+extern "C" EMSCRIPTEN_KEEPALIVE int melodybloom_shows_message(const char* text) {
+    if (!game || !game->host || !text)
+        return 0;
+    for (const std::string& shown : game->host->getMessageBoard()->getMessages())
+        if (shown == text)
+            return 1;
+    return 0;
 }
 
 int main() {

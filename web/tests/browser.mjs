@@ -75,13 +75,39 @@ async function sceneIs(page, kind, timeout) {
   await page.waitForFunction((k) => Module.melodybloomScene === k, {timeout: timeout || 60000}, kind);
 }
 
-async function progress(page) {
-  return JSON.parse(await page.evaluate(() => {
-    const pointer = Module._melodybloom_progress();
+// What a hook of the page that returns JSON text answers.
+async function hookJson(page, hook, ...args) {
+  return JSON.parse(await page.evaluate((name, values) => {
+    const pointer = Module.ccall(name, 'number', values.map(() => 'string'), values);
     const text = UTF8ToString(pointer);
     Module._free(pointer);
     return text;
-  }));
+  }, hook, args));
+}
+
+const progress = (page) => hookJson(page, 'melodybloom_progress');
+
+// A touch where the result scene draws its button `name` ("like", "share"); false when the
+// scene does not show it.
+async function touchResultButton(page, name) {
+  const at = await hookJson(page, 'melodybloom_result_button', name);
+  if (!at) return false;
+  const canvas = await page.evaluate(() => {
+    const box = Module.canvas.getBoundingClientRect();
+    return {left: box.left, top: box.top};
+  });
+  await page.touchscreen.tap(canvas.left + at.x, canvas.top + at.y);
+  return true;
+}
+
+// Waits until the song `id` is among the liked ones in the running game.
+async function likedInGame(page, id) {
+  await page.waitForFunction((song) => {
+    const pointer = Module._melodybloom_progress();
+    const liked = JSON.parse(UTF8ToString(pointer)).liked;
+    Module._free(pointer);
+    return liked.includes(song);
+  }, {timeout: 10000}, id);
 }
 
 async function shows(page, name) {
@@ -234,6 +260,106 @@ const tests = {
     const colours = await canvasColours(page);
     check(colours > 8, `the home scene is drawn again after a lost context (${colours} colours)`);
     await page.close();
+  },
+
+  // On the result scene the player likes the song, which brings the share button, and
+  // touches it: the screen is read back from WebGL into a picture in the page's files, of the
+  // drawing buffer's size (at a pixel ratio of 2), upright, opaque and with the canvas's
+  // colours; then the host says sharing opened.
+  async share(browser, base) {
+    const context = await browser.createBrowserContext();
+    const {page} = await openPage(context, base, '?play=1&autoplay=1&miss=5', 2);
+    await sceneIs(page, 'result', 120000);
+    await frames(page, 30);
+    const picture = '/data/screenshot.png';
+    check(!(await page.evaluate((file) => FS.analyzePath(file).exists, picture)),
+          'no picture before the share button is touched');
+    check(await touchResultButton(page, 'like'), 'the result scene shows the like button');
+    await likedInGame(page, 1);
+    await frames(page, 5);
+    await page.evaluate(() => {
+      const prototype = WebGLRenderingContext.prototype;
+      const read = prototype.readPixels;
+      window.readBacks = [];
+      prototype.readPixels = function (x, y, width, height, ...rest) {
+        window.readBacks.push([x, y, width, height]);
+        return read.call(this, x, y, width, height, ...rest);
+      };
+    });
+    check(await touchResultButton(page, 'share'), 'liking the song shows the share button');
+    const message = 'Sharing opened (simulated)';
+    await page.waitForFunction((text) => Module.ccall('melodybloom_shows_message', 'number',
+                                                      ['string'], [text]) === 1,
+                               {timeout: 10000}, message);
+    const seen = await page.evaluate(async (file) => {
+      const canvas = Module.canvas;
+      const width = canvas.width, height = canvas.height;
+      const pixelsOf = (source) => {
+        const copy = document.createElement('canvas');
+        copy.width = width;
+        copy.height = height;
+        const ctx = copy.getContext('2d');
+        ctx.drawImage(source, 0, 0);
+        return ctx.getImageData(0, 0, width, height).data;
+      };
+      const shown = pixelsOf(canvas);
+      const bitmap = await createImageBitmap(new Blob([FS.readFile(file)], {type: 'image/png'}),
+                                             {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+      const result = {buffer: [width, height], picture: [bitmap.width, bitmap.height],
+                      readBacks: window.readBacks};
+      if (bitmap.width !== width || bitmap.height !== height) return result;
+      const taken = pixelsOf(bitmap);
+      // On a grid: the picture's colours and its least alpha; where the canvas's upper half
+      // differs from its mirror in the lower half, how often the picture matches the canvas at
+      // the same place and at the place upside down.
+      const colours = new Set();
+      let minAlpha = 255, upright = 0, flipped = 0, asymmetric = 0;
+      const near = (a, pa, b, pb) => Math.abs(a[pa] - b[pb]) <= 24 &&
+          Math.abs(a[pa + 1] - b[pb + 1]) <= 24 && Math.abs(a[pa + 2] - b[pb + 2]) <= 24;
+      for (let y = 0; y < height; y += 8)
+        for (let x = 0; x < width; x += 8) {
+          const i = (y * width + x) * 4, mirror = ((height - 1 - y) * width + x) * 4;
+          colours.add((taken[i] << 16) | (taken[i + 1] << 8) | taken[i + 2]);
+          minAlpha = Math.min(minAlpha, taken[i + 3]);
+          if (near(shown, i, shown, mirror)) continue;
+          ++asymmetric;
+          if (near(taken, i, shown, i)) ++upright;
+          if (near(taken, i, shown, mirror)) ++flipped;
+        }
+      return {...result, colours: colours.size, minAlpha, asymmetric,
+              upright: upright / asymmetric, flipped: flipped / asymmetric};
+    }, picture);
+    check(seen.readBacks.some((r) => r.join() === `0,0,${seen.buffer.join()}`),
+          `the capture reads the whole drawing buffer back from WebGL (${JSON.stringify(seen.readBacks)})`);
+    check(seen.picture.join() === seen.buffer.join() && seen.buffer[0] === 720,
+          `the picture has the drawing buffer's size (${seen.picture.join('x')}, buffer ${seen.buffer.join('x')})`);
+    check(seen.colours > 50 && seen.minAlpha === 255,
+          `the picture is drawn and opaque (${seen.colours} colours, least alpha ${seen.minAlpha})`);
+    check(seen.asymmetric > 1000 && seen.upright > 0.8 && seen.flipped < 0.3,
+          `the picture is the canvas, right way up: of ${seen.asymmetric} points unlike their ` +
+          `mirror, ${(100 * seen.upright).toFixed(0)}% match the canvas, ` +
+          `${(100 * seen.flipped).toFixed(0)}% its mirror`);
+    await context.close();
+  },
+
+  // A song liked on the result scene right before its tab is closed is liked in the next tab
+  // of the same profile: closed at once, and closed with the page's unload handlers run. A
+  // song each, as the like button shows only on a song not yet liked.
+  async closedTab(browser, base) {
+    for (const [song, runBeforeUnload] of [[1, false], [2, true]]) {
+      const how = runBeforeUnload ? 'with its unload handlers' : 'at once';
+      const {page} = await openPage(browser, base, `?play=${song}&autoplay=1&miss=5`);
+      await sceneIs(page, 'result', 120000);
+      await frames(page, 10);
+      check(await touchResultButton(page, 'like'), `song ${song}: the result scene shows the like button`);
+      await likedInGame(page, song);
+      await page.close({runBeforeUnload});
+      const next = await openPage(browser, base);
+      await sceneIs(next.page, 'home');
+      const {liked} = await progress(next.page);
+      check(liked.includes(song), `a like made just before the tab closed ${how} is kept (liked: ${liked})`);
+      await next.page.close();
+    }
   },
 
   // On a screen of two pixels a point the canvas draws every pixel.
