@@ -7,28 +7,118 @@
 namespace {
 
 // `done` is a void (*)(void* user, int ok).
+// A copy runs at once after every write: the changed files go into IndexedDB (IDBFS's own
+// database and entries) in a transaction begun and committed before the write's task ends,
+// so a tab closed right after still gets it. IDBFS's own copy first lists the database,
+// which a closing tab may not live through. Which files changed is told by their times
+// against those stored, and a file written since the millisecond of the last copy is put
+// again, as a second write within that millisecond keeps the time. Files gone are deleted (a
+// stale journal would be replayed into the store).
 EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
     var path = UTF8ToString(folder);
-    var state = Module.webStorage = {saving : false, again : false, started : 0, finished : 0};
-    state.save = function() {
-        if (state.saving) {
-            state.again = true;
-            return;
-        }
-        state.saving = true;
-        state.started++;
-        FS.syncfs(
-            false, function(error) {
+    var mount = {mountpoint : path};
+    var state = Module.webStorage = {saving : false, started : 0, finished : 0};
+    // Each file's modification time in the database, as this page last read or put it; null
+    // while unknown (the database could not be read, or a copy failed and it is read again).
+    var stored = null;
+    var lastCopy = 0;
+    var running = 0;
+    var again = false;
+    var fail = function(what, error) {
+        console.error('melodybloom: ' + what + ' failed: ' + error);
+    };
+    var readStored = function() {
+        IDBFS.getRemoteSet(
+            mount, function(error, remote) {
                 if (error)
-                    console.error('melodybloom: saving the store failed: ' + error);
-                state.saving = false;
-                state.finished++;
-                if (state.again) {
-                    state.again = false;
-                    state.save();
-                }
+                    return fail('reading the stored files', error);
+                stored = {};
+                for (var key in remote.entries)
+                    stored[key] = remote.entries[key].timestamp.getTime();
+                lastCopy = Date.now();
+                if (again)
+                    copy();
             });
     };
+    var copy = function() {
+        var db = IDBFS.dbs[path];
+        if (!db || !stored) {
+            again = true;
+            return;
+        }
+        again = false;
+        var local = null;
+        IDBFS.getLocalSet(
+            mount, function(error, set) {
+                if (error)
+                    fail('listing the files', error);
+                else
+                    local = set.entries;
+            });
+        if (!local)
+            return;
+        var put = [];
+        var removed = [];
+        for (var key in local) {
+            var time = local[key].timestamp.getTime();
+            if (stored[key] != time || time >= lastCopy)
+                put.push(key);
+        }
+        for (var key in stored)
+            if (!(key in local))
+                removed.push(key);
+        lastCopy = Date.now();
+        if (!put.length && !removed.length)
+            return;
+        var transaction;
+        try {
+            transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+            var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+            // Folders before their files; files before their folders when removed.
+            put.sort().forEach(function(key) {
+                IDBFS.loadLocalEntry(
+                    key, function(error, entry) {
+                        if (error)
+                            throw error;
+                        files.put(entry, key);
+                        stored[key] = entry.timestamp.getTime();
+                    });
+            });
+            removed.sort().reverse().forEach(function(key) {
+                files.delete(key);
+                delete stored[key];
+            });
+            if (transaction.commit)
+                transaction.commit();
+        } catch (e) {
+            try {
+                transaction.abort();
+            } catch (ignored) {
+            }
+            stored = null;
+            readStored();
+            return fail('saving the store', e);
+        }
+        running++;
+        state.started++;
+        state.saving = true;
+        transaction.oncomplete = function() {
+            running--;
+            state.finished++;
+            state.saving = running > 0;
+        };
+        transaction.onabort = function() {
+            running--;
+            state.finished++;
+            state.saving = running > 0;
+            fail('saving the store', transaction.error);
+            // What the database holds is not known any more: it is read again, and the next
+            // save copies what differs.
+            stored = null;
+            readStored();
+        };
+    };
+    state.save = copy;
     try {
         FS.mkdir(path);
     } catch (e) {
@@ -43,8 +133,21 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         'pagehide', function() { state.save(); });
     FS.syncfs(
         true, function(error) {
-            if (error)
-                console.error('melodybloom: reading the store failed: ' + error);
+            if (error) {
+                // Nothing is copied over a database that could not be read.
+                fail('reading the store', error);
+            } else {
+                // The folder now holds what the database holds, with its times.
+                IDBFS.getLocalSet(
+                    mount, function(listError, set) {
+                        if (listError)
+                            return readStored();
+                        stored = {};
+                        for (var key in set.entries)
+                            stored[key] = set.entries[key].timestamp.getTime();
+                        lastCopy = Date.now();
+                    });
+            }
             wasmTable.get(done)(user, error ? 0 : 1);
         });
 });

@@ -5,8 +5,9 @@
 
 // The writable folder of the page: the browser's IndexedDB mounted at a folder of the file
 // system (IDBFS). What is written there lives in memory until it is copied out; `save` copies
-// it, and saves asked for while a copy runs are done again once it ends, so the last write is
-// always copied. Copies also start when the page is hidden or left.
+// what changed at the end of the running task, in a database transaction begun and committed
+// there, so a write survives the tab closed right after it. Copies also run when the page is
+// hidden or left. Nothing is copied when the stored files could not be read.
 namespace WebStorage {
 
 // Mounts `folder` and reads what the browser kept; `done` runs with whether that worked

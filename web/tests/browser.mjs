@@ -1,9 +1,9 @@
 // Browser tests of the web build, in headless Chromium through puppeteer-core: the page loads
 // and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
-// context, a hidden page pausing a run, and real touches on a run's tiles with the time from
-// each to its notes. Serves the page itself on 127.0.0.1. Prints
-// the figures it measured.
+// context, a hidden page pausing a run, sharing the result scene's picture, a like kept by a
+// tab closed as it is stored, and real touches on a run's tiles with the time from each to its
+// notes. Serves the page itself on 127.0.0.1. Prints the figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
 import http from 'node:http';
@@ -87,17 +87,23 @@ async function hookJson(page, hook, ...args) {
 
 const progress = (page) => hookJson(page, 'melodybloom_progress');
 
-// A touch where the result scene draws its button `name` ("like", "share"); false when the
+// Where on the page the result scene draws its button `name` ("like", "share"); null when the
 // scene does not show it.
-async function touchResultButton(page, name) {
+async function resultButton(page, name) {
   const at = await hookJson(page, 'melodybloom_result_button', name);
-  if (!at) return false;
+  if (!at) return null;
   const canvas = await page.evaluate(() => {
     const box = Module.canvas.getBoundingClientRect();
     return {left: box.left, top: box.top};
   });
-  await page.touchscreen.tap(canvas.left + at.x, canvas.top + at.y);
-  return true;
+  return {x: canvas.left + at.x, y: canvas.top + at.y};
+}
+
+// A touch on the result scene's button `name`; false when the scene does not show it.
+async function touchResultButton(page, name) {
+  const at = await resultButton(page, name);
+  if (at) await page.touchscreen.tap(at.x, at.y);
+  return !!at;
 }
 
 // Waits until the song `id` is among the liked ones in the running game.
@@ -342,22 +348,46 @@ const tests = {
     await context.close();
   },
 
-  // A song liked on the result scene right before its tab is closed is liked in the next tab
-  // of the same profile: closed at once, and closed with the page's unload handlers run. A
-  // song each, as the like button shows only on a song not yet liked.
+  // A song liked on the result scene is liked in the next tab of the same profile, even when
+  // the tab is closed as the like is stored: the close is asked for from the store's save, and
+  // the page is held busy in that task for a second, by which time the browser no longer
+  // waits for it: nothing the page would do later to copy the like runs. Closed without and
+  // with the page's unload handlers run; a song each, as the like button shows only on a
+  // song not yet liked.
   async closedTab(browser, base) {
     for (const [song, runBeforeUnload] of [[1, false], [2, true]]) {
-      const how = runBeforeUnload ? 'with its unload handlers' : 'at once';
+      const how = runBeforeUnload ? 'with its unload handlers run' : 'at once';
       const {page} = await openPage(browser, base, `?play=${song}&autoplay=1&miss=5`);
       await sceneIs(page, 'result', 120000);
       await frames(page, 10);
-      check(await touchResultButton(page, 'like'), `song ${song}: the result scene shows the like button`);
-      await likedInGame(page, song);
-      await page.close({runBeforeUnload});
+      let closing;
+      const closed = new Promise((resolve) => { closing = resolve; });
+      await page.exposeFunction('closeTab', () => closing(page.close({runBeforeUnload})));
+      await page.evaluate((id) => {
+        const save = Module.webStorage.save;
+        let asked = false;
+        Module.webStorage.save = function () {
+          save.apply(this, arguments);
+          const pointer = Module._melodybloom_progress();
+          const liked = JSON.parse(UTF8ToString(pointer)).liked.includes(id);
+          Module._free(pointer);
+          if (asked || !liked) return;
+          asked = true;
+          window.closeTab();
+          for (const end = performance.now() + 1000; performance.now() < end;);
+        };
+      }, song);
+      const like = await resultButton(page, 'like');
+      check(!!like, `song ${song}: the result scene shows the like button`);
+      if (!like) return;
+      // The page may be gone before the touch's end is acknowledged.
+      await page.touchscreen.tap(like.x, like.y).catch(() => {});
+      await closed;
       const next = await openPage(browser, base);
       await sceneIs(next.page, 'home');
       const {liked} = await progress(next.page);
-      check(liked.includes(song), `a like made just before the tab closed ${how} is kept (liked: ${liked})`);
+      check(liked.includes(song), `song ${song}: a like stored as the tab closed ${how} is kept ` +
+            `(liked: ${liked})`);
       await next.page.close();
     }
   },
