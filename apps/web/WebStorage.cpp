@@ -47,6 +47,8 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
             return;
         }
         again = false;
+        // IDBFS lists the folder and reads its files synchronously: all of this stays in
+        // the write's task.
         var local = null;
         IDBFS.getLocalSet(
             mount, function(error, set) {

@@ -5,8 +5,8 @@
 
 // The writable folder of the page: the browser's IndexedDB mounted at a folder of the file
 // system (IDBFS). What is written there lives in memory until it is copied out; `save` copies
-// what changed at the end of the running task, in a database transaction begun and committed
-// there, so a write survives the tab closed right after it. Copies also run when the page is
+// what changed at once, in a database transaction begun and committed in the same task, so a
+// write survives the tab closed right after it. Copies also run when the page is
 // hidden or left. Nothing is copied when the stored files could not be read.
 namespace WebStorage {
 
