@@ -27,15 +27,18 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
     var fail = function(what, error) {
         console.error('melodybloom: ' + what + ' failed: ' + error);
     };
+    var remember = function(entries) {
+        stored = {};
+        for (var key in entries)
+            stored[key] = entries[key].timestamp.getTime();
+        lastCopy = Date.now();
+    };
     var readStored = function() {
         IDBFS.getRemoteSet(
             mount, function(error, remote) {
                 if (error)
                     return fail('reading the stored files', error);
-                stored = {};
-                for (var key in remote.entries)
-                    stored[key] = remote.entries[key].timestamp.getTime();
-                lastCopy = Date.now();
+                remember(remote.entries);
                 if (again)
                     copy();
             });
@@ -104,15 +107,14 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         running++;
         state.started++;
         state.saving = true;
-        transaction.oncomplete = function() {
+        var ended = function() {
             running--;
             state.finished++;
             state.saving = running > 0;
         };
+        transaction.oncomplete = ended;
         transaction.onabort = function() {
-            running--;
-            state.finished++;
-            state.saving = running > 0;
+            ended();
             fail('saving the store', transaction.error);
             // What the database holds is not known any more: it is read again, and the next
             // save copies what differs.
@@ -144,10 +146,7 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
                     mount, function(listError, set) {
                         if (listError)
                             return readStored();
-                        stored = {};
-                        for (var key in set.entries)
-                            stored[key] = set.entries[key].timestamp.getTime();
-                        lastCopy = Date.now();
+                        remember(set.entries);
                     });
             }
             wasmTable.get(done)(user, error ? 0 : 1);

@@ -17,9 +17,9 @@
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/AutoPlayer.h"
 #include "game/BlockNode.h"
 #include "game/BlockRow.h"
-#include "game/BlocksLayer.h"
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
@@ -245,25 +245,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
 extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
     std::string where;
     BlocksLayer* board = findBoard(Director::getInstance()->getRunningScene());
+    BlockRow* row = board ? AutoPlayer::nextRow(board) : nullptr;
     BlockNode* next = nullptr;
-    for (BlockRow* row : board ? board->getBlockRows() : Vector<BlockRow*>()) {
-        const BLOCK_TYPE type = row->getBlockType();
-        if ((type != BLOCK_NOTE && type != BLOCK_START) || row->getIsPlayed())
-            continue;
-        for (int col = 0; col < BlockRow::kColumns && !next; ++col) {
-            BlockNode* tile = row->getBlockAtCol(col);
-            if (tile && !tile->getIsPlayed())
-                next = tile;
-        }
-        break;
+    for (int col = 0; row && col < BlockRow::kColumns && !next; ++col) {
+        BlockNode* tile = row->getBlockAtCol(col);
+        if (tile && !tile->getIsPlayed())
+            next = tile;
     }
-    Sprite* loading = next ? next->getLoadingSprite() : nullptr;
-    if (next && !(loading && loading->isVisible())) {
-        // Low on the tile, where a long tile takes the press.
-        const Size& size = next->getContentSize();
-        const Vec2 design = next->convertToWorldSpace(
-            Vec2(size.width * 0.5f, std::min(size.height, board->getUnitHeight()) * 0.5f));
-        const Vec2 device = Director::getInstance()->getOpenGLView()->convertToDevice(design);
+    if (next && (!next->getIsStartBlock() || AutoPlayer::canTapStart(board, next))) {
+        const Vec2 device = Director::getInstance()->getOpenGLView()->convertToDevice(
+            AutoPlayer::pressPoint(board, next));
         where = std::to_string(device.x) + " " + std::to_string(device.y) +
                 (next->getIsStartBlock() ? " start" : "");
     }

@@ -90,7 +90,7 @@ void AutoPlayer::step() {
             fingerUp(i);
     }
 
-    BlockRow* row = nextRow();
+    BlockRow* row = nextRow(_board);
     if (!row)
         return;
     const int rowIndex = row->getBlockRowIndex();
@@ -101,7 +101,7 @@ void AutoPlayer::step() {
         const bool start = tile->getIsStartBlock();
         if (wasTapped(rowIndex, col, start))
             continue;
-        if (start ? !canTapStart(tile) : !isInLowestBand(row))
+        if (start ? !canTapStart(_board, tile) : !isInLowestBand(row))
             continue;
         if (!start && rowIndex == _missRow && _miss != Miss::NONE) {
             if (_miss == Miss::WRONG_CELL)
@@ -120,8 +120,8 @@ void AutoPlayer::step() {
     }
 }
 
-BlockRow* AutoPlayer::nextRow() const {
-    for (BlockRow* row : _board->getBlockRows()) {
+BlockRow* AutoPlayer::nextRow(BlocksLayer* board) {
+    for (BlockRow* row : board->getBlockRows()) {
         BLOCK_TYPE type = row->getBlockType();
         if ((type == BLOCK_NOTE || type == BLOCK_START) && !row->getIsPlayed())
             return row;
@@ -135,14 +135,14 @@ bool AutoPlayer::isInLowestBand(BlockRow* row) const {
     return bottom < boardBottom + _board->getUnitHeight();
 }
 
-bool AutoPlayer::canTapStart(BlockNode* tile) const {
+bool AutoPlayer::canTapStart(BlocksLayer* board, BlockNode* tile) {
     // The start tile shows its spinner until the notes are ready.
     Sprite* loading = tile->getLoadingSprite();
     if (loading && loading->isVisible())
         return false;
     float bottom = tile->convertToWorldSpace(Vec2::ZERO).y;
-    float boardBottom = _board->convertToWorldSpace(Vec2::ZERO).y;
-    return bottom < boardBottom + _board->getContentSize().height &&
+    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
+    return bottom < boardBottom + board->getContentSize().height &&
            bottom + tile->getContentSize().height > boardBottom;
 }
 
@@ -158,15 +158,18 @@ void AutoPlayer::remember(int row, int col, bool start) {
     _nextTapped = (_nextTapped + 1) % kRemembered;
 }
 
-void AutoPlayer::tapTile(BlockNode* tile) {
+Vec2 AutoPlayer::pressPoint(BlocksLayer* board, BlockNode* tile) {
     const Size& size = tile->getContentSize();
-    // Low on the tile, where a long tile takes the press.
-    float y = std::min(size.height, _board->getUnitHeight()) * 0.5f;
-    float boardBottom = _board->convertToWorldSpace(Vec2::ZERO).y;
+    float y = std::min(size.height, board->getUnitHeight()) * 0.5f;
+    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
     float tileBottom = tile->convertToWorldSpace(Vec2::ZERO).y;
     if (tileBottom + y < boardBottom) // the tile's bottom has sunk below the board
-        y = std::min(size.height, boardBottom - tileBottom + _board->getUnitHeight() * 0.25f);
-    int index = fingerDown(tile->convertToWorldSpace(Vec2(size.width * 0.5f, y)), tile);
+        y = std::min(size.height, boardBottom - tileBottom + board->getUnitHeight() * 0.25f);
+    return tile->convertToWorldSpace(Vec2(size.width * 0.5f, y));
+}
+
+void AutoPlayer::tapTile(BlockNode* tile) {
+    int index = fingerDown(pressPoint(_board, tile), tile);
     if (index < 0)
         return;
     Finger& finger = _fingers[index];

@@ -41,6 +41,15 @@ public:
     // Fingers down now.
     int getFingersDown() const;
 
+    // What a player reads of `board`, for the bot and for tests that tap with real touches:
+    // the row played next (the lowest note or start row not yet played; null for none),
+    // whether a start tile can be tapped yet (in sight, its notes loaded), and where a finger
+    // presses a tile, in design points: low on it, where a long tile takes the press, and
+    // above the board's bottom.
+    static BlockRow* nextRow(BlocksLayer* board);
+    static bool canTapStart(BlocksLayer* board, BlockNode* tile);
+    static stagekit::Vec2 pressPoint(BlocksLayer* board, BlockNode* tile);
+
 private:
     static constexpr int kFingers = 4;
     static constexpr int kRemembered = 8;
@@ -60,9 +69,7 @@ private:
     };
 
     explicit AutoPlayer(BlocksLayer* board);
-    BlockRow* nextRow() const;
     bool isInLowestBand(BlockRow* row) const;
-    bool canTapStart(BlockNode* tile) const;
     bool wasTapped(int row, int col, bool start) const;
     void remember(int row, int col, bool start);
     void tapTile(BlockNode* tile);

@@ -64,6 +64,15 @@ async function openPage(browser, base, query, pixelRatio) {
   const logs = [];
   page.on('console', (message) => logs.push(message.text()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
+  // In the page, on every load: the text a hook of the game returns, freed after reading.
+  await page.evaluateOnNewDocument(() => {
+    window.hookText = (name, ...values) => {
+      const pointer = Module.ccall(name, 'number', values.map(() => 'string'), values);
+      const text = UTF8ToString(pointer);
+      Module._free(pointer);
+      return text;
+    };
+  });
   await page.goto(base + '/' + (query || ''), {waitUntil: 'load'});
   // Bounds on a failure, not measures: a page that is not there by then is broken.
   await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
@@ -77,12 +86,7 @@ async function sceneIs(page, kind, timeout) {
 
 // What a hook of the page that returns JSON text answers.
 async function hookJson(page, hook, ...args) {
-  return JSON.parse(await page.evaluate((name, values) => {
-    const pointer = Module.ccall(name, 'number', values.map(() => 'string'), values);
-    const text = UTF8ToString(pointer);
-    Module._free(pointer);
-    return text;
-  }, hook, args));
+  return JSON.parse(await page.evaluate((name, values) => hookText(name, ...values), hook, args));
 }
 
 const progress = (page) => hookJson(page, 'melodybloom_progress');
@@ -108,12 +112,9 @@ async function touchResultButton(page, name) {
 
 // Waits until the song `id` is among the liked ones in the running game.
 async function likedInGame(page, id) {
-  await page.waitForFunction((song) => {
-    const pointer = Module._melodybloom_progress();
-    const liked = JSON.parse(UTF8ToString(pointer)).liked;
-    Module._free(pointer);
-    return liked.includes(song);
-  }, {timeout: 10000}, id);
+  await page.waitForFunction(
+      (song) => JSON.parse(hookText('melodybloom_progress')).liked.includes(song),
+      {timeout: 10000}, id);
 }
 
 async function shows(page, name) {
@@ -153,9 +154,7 @@ async function frames(page, count) {
 // start label or only one that does not.
 async function nextTile(page, start) {
   const handle = await page.waitForFunction((wanted) => {
-    const pointer = Module._melodybloom_nextTile();
-    const words = UTF8ToString(pointer).split(' ');
-    Module._free(pointer);
+    const words = hookText('melodybloom_nextTile').split(' ');
     if (words.length < 2) return null;
     const tile = {x: Number(words[0]), y: Number(words[1]), start: words[2] === 'start'};
     if (wanted !== null && tile.start !== wanted) return null;
@@ -368,9 +367,7 @@ const tests = {
         let asked = false;
         Module.webStorage.save = function () {
           save.apply(this, arguments);
-          const pointer = Module._melodybloom_progress();
-          const liked = JSON.parse(UTF8ToString(pointer)).liked.includes(id);
-          Module._free(pointer);
+          const liked = JSON.parse(hookText('melodybloom_progress')).liked.includes(id);
           if (asked || !liked) return;
           asked = true;
           window.closeTab();
