@@ -6,7 +6,6 @@
 // untouched, which ends the run), "?lang=fr-FR", "?ads=off" and
 // "?scene=gallery" (the engine's sample scene instead of the game).
 #include "apps/gallery/GalleryScene.h"
-#include "apps/melodybloom/GameLaunch.h"
 #include "apps/web/WebStorage.h"
 #include "host/common/MessageBoard.h"
 #include "host/web/WebHost.h"
@@ -26,7 +25,6 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/HomeScene.h"
 #include "language/MultiLanguageManager.h"
-#include "song/SongManager.h"
 
 #include "stagekit/backends/web/WebRunner.h"
 #include "stagekit/backends/web/WebTextBackend.h"
@@ -133,14 +131,9 @@ void afterFrame(double stepMs) {
     game->loaded = true;
     if (game->playSong == 0)
         return;
-    SongManager* songs = SongManager::getInstance();
-    if (!songs->getSongByID(game->playSong)) {
-        webPageStatus(("no song with the ID " + std::to_string(game->playSong)).c_str());
-        return;
-    }
-    songs->loadSong(game->playSong);
-    if (!pushGameScene())
-        webPageStatus("the game scene could not be made");
+    const std::string whyNot = pushGameSceneOfSong(game->playSong);
+    if (!whyNot.empty())
+        webPageStatus(whyNot.c_str());
 }
 
 void launch() {
@@ -180,9 +173,9 @@ void launch() {
     const std::string miss = parameter("miss");
     const int missRow = miss.empty() ? -1 : std::atoi(miss.c_str());
     setGameSceneMaker([autoplay, missRow]() -> Scene* {
-        Scene* scene = createGameScene();
-        if (scene && autoplay)
-            attachAutoPlayer(scene, missRow);
+        GameScene* scene = GameScene::create();
+        if (autoplay)
+            AutoPlayer::attachTo(scene, missRow);
         return scene;
     });
     game->runner->start(afterFrame);
@@ -244,7 +237,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_progress() {
 // touches. The caller frees it.
 extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_nextTile() {
     std::string where;
-    BlocksLayer* board = findBoard(Director::getInstance()->getRunningScene());
+    auto* run = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+    BlocksLayer* board = run ? run->getBoard() : nullptr;
     BlockRow* row = board ? AutoPlayer::nextRow(board) : nullptr;
     BlockNode* next = nullptr;
     for (int col = 0; row && col < BlockRow::kColumns && !next; ++col) {

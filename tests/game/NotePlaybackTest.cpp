@@ -1,6 +1,6 @@
 #include "SongTest.h"
 
-#include "app/BridgeCallbacks.h"
+#include "bridge/BridgeCallbacks.h"
 #include "data/GameData.h"
 #include "song/SongManager.h"
 

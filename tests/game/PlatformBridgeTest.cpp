@@ -1,10 +1,10 @@
 #include "SongTest.h"
 
-#include "app/BridgeCallbacks.h"
 #include "app/CAdsDelegate.h"
 #include "app/CJavaHelper.h"
 #include "app/CPlatformDelegate.h"
 #include "app/CSocialShareDelegate.h"
+#include "bridge/BridgeCallbacks.h"
 #include "tests/support/BrowserBuild.h"
 
 #include <functional>

@@ -81,12 +81,33 @@ constexpr bool tableNamesEveryKeyOnce() {
 }
 static_assert(tableNamesEveryKeyOnce(), "the note index table must name every key once");
 
+inline constexpr std::string_view kSamplePrefix = "music/";
+inline constexpr std::string_view kSampleSuffix = ".mp3";
+
 // Where the package keeps the sample of a key: "music/<name>.mp3".
 inline std::string samplePath(std::string_view name) {
-    std::string path = "music/";
+    std::string path(kSamplePrefix);
     path.append(name);
-    path += ".mp3";
+    path.append(kSampleSuffix);
     return path;
 }
+
+// The name in a sample path ("music/c1.mp3" gives "c1"), or "" when it is not one.
+constexpr std::string_view nameOfSamplePath(std::string_view path) {
+    if (path.size() <= kSamplePrefix.size() + kSampleSuffix.size() ||
+        path.substr(0, kSamplePrefix.size()) != kSamplePrefix ||
+        path.substr(path.size() - kSampleSuffix.size()) != kSampleSuffix)
+        return {};
+    return path.substr(kSamplePrefix.size(),
+                       path.size() - kSamplePrefix.size() - kSampleSuffix.size());
+}
+
+// The key whose sample path the game plays, or -1 when the path is no key's.
+constexpr int keyOfSamplePath(std::string_view path) {
+    return keyOfName(nameOfSamplePath(path));
+}
+static_assert(keyOfSamplePath("music/A-2.mp3") == 0 && keyOfSamplePath("music/c5.mp3") == 87 &&
+                  keyOfSamplePath("music/mute.mp3") < 0 && keyOfSamplePath("audio/c1.mp3") < 0,
+              "a sample path maps back to its key");
 
 } // namespace piano

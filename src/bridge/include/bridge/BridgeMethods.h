@@ -6,7 +6,7 @@
 // facility: class path, method name and JNI signature, spelled exactly as the Java side has
 // them ("doEventVaule" and "showReardedAd" included). The game calls them by these names and
 // every host answers all of them; hosts include this header and nothing else of the game but
-// the exported callbacks ("app/BridgeCallbacks.h").
+// the exported callbacks ("bridge/BridgeCallbacks.h").
 struct BridgeMethod {
     const char* classPath;
     const char* method;
