@@ -80,8 +80,9 @@ void BM_BoardSong(benchmark::State& state) {
     songs->setIsNotesPreloaded(true);
     // The note player, as the phone's Java side would answer it: here it only counts.
     int notes = 0;
-    const BridgeMethod& play = bridge::kPlaySound;
-    PlatformCall::getInstance()->registerMethod(play.classPath, play.method, play.signature,
+    const BridgeMethod& noteMethod = bridge::kPlaySound;
+    PlatformCall::getInstance()->registerMethod(noteMethod.classPath, noteMethod.method,
+                                                noteMethod.signature,
                                                 [&notes](const PlatformCall::Args&) {
                                                     ++notes;
                                                     return Value();
@@ -144,7 +145,8 @@ void BM_BoardSong(benchmark::State& state) {
     state.counters["busy_frames"] = static_cast<double>(busyFrames);
     state.counters["allocs_per_busy_frame"] =
         busyFrames ? static_cast<double>(busyAllocations) / static_cast<double>(busyFrames) : 0.0;
-    PlatformCall::getInstance()->unregisterMethod(play.classPath, play.method, play.signature);
+    PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
+                                                  noteMethod.signature);
     SongManager::destroyInstance();
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
@@ -182,8 +184,9 @@ void BM_GameSceneSong(benchmark::State& state) {
     }
     songs->setIsNotesPreloaded(true);
     int notes = 0;
-    const BridgeMethod& play = bridge::kPlaySound;
-    PlatformCall::getInstance()->registerMethod(play.classPath, play.method, play.signature,
+    const BridgeMethod& noteMethod = bridge::kPlaySound;
+    PlatformCall::getInstance()->registerMethod(noteMethod.classPath, noteMethod.method,
+                                                noteMethod.signature,
                                                 [&notes](const PlatformCall::Args&) {
                                                     ++notes;
                                                     return Value();
@@ -255,7 +258,8 @@ void BM_GameSceneSong(benchmark::State& state) {
         figures.busyFrames
             ? static_cast<double>(figures.busyAllocations) / static_cast<double>(figures.busyFrames)
             : 0.0;
-    PlatformCall::getInstance()->unregisterMethod(play.classPath, play.method, play.signature);
+    PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
+                                                  noteMethod.signature);
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
     DailyTaskManager::destroyInstance();

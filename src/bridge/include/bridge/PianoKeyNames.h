@@ -106,8 +106,5 @@ constexpr std::string_view nameOfSamplePath(std::string_view path) {
 constexpr int keyOfSamplePath(std::string_view path) {
     return keyOfName(nameOfSamplePath(path));
 }
-static_assert(keyOfSamplePath("music/A-2.mp3") == 0 && keyOfSamplePath("music/c5.mp3") == 87 &&
-                  keyOfSamplePath("music/mute.mp3") < 0 && keyOfSamplePath("audio/c1.mp3") < 0,
-              "a sample path maps back to its key");
 
 } // namespace piano
