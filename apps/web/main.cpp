@@ -4,7 +4,8 @@
 // The page's address may ask for "?play=ID" (a run of that song pushed on the home scene once
 // loaded), "&autoplay=1" (the bot plays every run), "&miss=R" (the bot lets row R go by
 // untouched, which ends the run), "?lang=fr-FR", "?ads=off" and
-// "?scene=gallery" (the engine's sample scene instead of the game).
+// "?scene=gallery" (the engine's sample scene instead of the game). What the page's tests
+// read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
 #include "apps/melodybloom/GameLaunch.h"
 #include "apps/web/PageHooks.h"

@@ -1,11 +1,12 @@
 # The browser build (emcmake cmake): the third-party libraries compiled from sources that
-# cmake/web/fetch_sources.sh puts into the build folder, headers Debian ships linked in beside them
-# (an include path of /usr/include would hide emscripten's own C library), and the flags every
-# target shares. No threads: the engine's asynchronous work completes on later frames.
+# fetch_sources.sh (beside this file) puts into the build folder, headers Debian ships linked in
+# beside them (an include path of /usr/include would hide emscripten's own C library), and the
+# flags every target shares. No threads: the engine's asynchronous work completes on later frames.
 set(MELODYBLOOM_THIRD_PARTY_DIR ${CMAKE_BINARY_DIR}/third_party)
 if(NOT EXISTS ${MELODYBLOOM_THIRD_PARTY_DIR}/sqlite3/sqlite3.c
         OR NOT EXISTS ${MELODYBLOOM_THIRD_PARTY_DIR}/tinyxml2/tinyxml2.cpp)
-    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/cmake/web/fetch_sources.sh ${MELODYBLOOM_THIRD_PARTY_DIR}
+    execute_process(
+        COMMAND ${CMAKE_CURRENT_LIST_DIR}/fetch_sources.sh ${MELODYBLOOM_THIRD_PARTY_DIR}
         RESULT_VARIABLE fetch_result)
     if(NOT fetch_result EQUAL 0)
         message(FATAL_ERROR "cmake/web/fetch_sources.sh could not fetch the third-party sources")
@@ -31,7 +32,7 @@ target_include_directories(web_tinyxml2 SYSTEM PUBLIC ${MELODYBLOOM_THIRD_PARTY_
 target_compile_options(web_tinyxml2 PRIVATE -w)
 
 # Debian's stb is header-only for a cross build: one file holds the implementations.
-add_library(web_stb STATIC ${PROJECT_SOURCE_DIR}/cmake/web/StbImplementation.c)
+add_library(web_stb STATIC ${CMAKE_CURRENT_LIST_DIR}/StbImplementation.c)
 target_include_directories(web_stb SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(web_stb PRIVATE -w)
 
