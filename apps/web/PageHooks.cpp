@@ -9,6 +9,7 @@
 #include "game/BlockNode.h"
 #include "game/BlockRow.h"
 #include "game/GameOverScene.h"
+#include "guilib/Classes/gui/MySprite.h"
 #include "language/MultiLanguageManager.h"
 
 #include "stagekit/director/Director.h"

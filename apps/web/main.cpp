@@ -18,7 +18,6 @@
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
-#include "guilib/Classes/gui/MySprite.h"
 #include "home/HomeScene.h"
 #include "song/SongManager.h"
 
