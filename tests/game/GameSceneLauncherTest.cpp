@@ -1,4 +1,4 @@
-#include "PlaySceneTest.h"
+#include "tests/support/game/PlaySceneTest.h"
 
 #include "game/AutoPlayer.h"
 #include "game/GameScene.h"

@@ -1,4 +1,4 @@
-#include "PlaySceneTest.h"
+#include "tests/support/game/PlaySceneTest.h"
 
 #include "app/CAdsDelegate.h"
 #include "app/Names.h"
