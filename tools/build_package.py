@@ -14,10 +14,10 @@ import shutil
 import sys
 
 from tools.stage_error import StageError
-from tools.stages import art, data, scramble, song_stats, sound, strings
+from tools.stages import art, credits, data, scramble, song_stats, sound, strings
 
 # Statistics read the charts the data stage wrote; scrambling must come last.
-STAGES = [data, song_stats, strings, art, sound, scramble]
+STAGES = [data, song_stats, strings, credits, art, sound, scramble]
 
 
 class Context:

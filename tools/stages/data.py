@@ -88,6 +88,8 @@ def build_songs(ctx, assets, out):
         where = f"song_list.json, {name}"
         if not isinstance(song.get("composer"), str) or not song["composer"]:
             raise StageError(f"{where}: \"composer\" (composer or origin) is required")
+        if not isinstance(song.get("year"), str) or not song["year"].strip():
+            raise StageError(f"{where}: \"year\" (when it was written or first printed) is required")
         lock_type, unlock_val = parse_unlock(song.get("unlock"), where)
         for flag in ("hot", "new"):
             if not isinstance(song.get(flag, False), bool):
