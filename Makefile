@@ -12,7 +12,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
 .PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
-	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
+	web-deps web-package web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
@@ -159,7 +159,13 @@ web-deps:
 	@command -v node >/dev/null && command -v npm >/dev/null || { \
 		echo "make web: node and npm are needed (Debian packages nodejs and npm)"; exit 1; }
 
-web-configure: web-deps build
+# The page needs of the native tree only the package (with the song tool that builds it) and
+# the check of the notices, not the suites and benchmarks.
+web-package: deps
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target package_data package_fonts third_party_notices
+
+web-configure: web-deps web-package
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release \
 		"-DCMAKE_CROSSCOMPILING_EMULATOR=$$(command -v node);--no-experimental-fetch" \
 		-DMELODYBLOOM_PACKAGE_DIR=$(CURDIR)/$(BUILD_DIR)/package \
@@ -167,7 +173,7 @@ web-configure: web-deps build
 
 # Only the page; the test suites are built by web-test.
 web: web-configure
-	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target melodybloom
+	$(WEB_ENV) cmake --build $(WEB_BUILD_DIR) -j $(JOBS) --target web_site
 
 # Chromium from Debian; puppeteer-core from npm into the web build folder, without the browser
 # it would otherwise download.
@@ -201,9 +207,11 @@ web-browser-test: web-test-deps
 		$(if $(WEB_BROWSER_TESTS),--only $(WEB_BROWSER_TESTS))
 
 # Serves the page on this machine only: open http://127.0.0.1:$(WEB_PORT)/ in a browser.
+# WEB_HOST=0.0.0.0 serves it to the network too (a phone on the same network).
+WEB_HOST ?= 127.0.0.1
 web-serve: web
-	@echo "make web-serve: MelodyBloom at http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_SITE_DIR)
+	@echo "make web-serve: MelodyBloom at http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl-C stops)"
+	python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory $(WEB_SITE_DIR)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -172,13 +172,16 @@ bool DesktopApp::makeRunner() {
     return false;
 }
 
+std::string DesktopApp::packageDir() const {
+    return _options.packageDir.empty() ? MELODYBLOOM_PACKAGE_DIR : _options.packageDir;
+}
+
 bool DesktopApp::start(SceneFactory nextScene) {
     returnLargeBlocksWhenFreed();
     pickDrivers();
 
     FileUtils* files = FileUtils::getInstance();
-    const std::string package =
-        _options.packageDir.empty() ? MELODYBLOOM_PACKAGE_DIR : _options.packageDir;
+    const std::string package = packageDir();
     // Without its package the app would run with nothing to show and say nothing.
     if (!files->isDirectoryExist(package)) {
         complain("no package folder at " + package +

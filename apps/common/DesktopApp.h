@@ -47,6 +47,8 @@ public:
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     DesktopOptions& options() { return _options; }
+    // The package folder: --package, else the build's.
+    std::string packageDir() const;
     // Reads the command line. -1 to go on; otherwise the status to exit with: 0 once the usage
     // is printed for --help, 2 when an argument is wrong.
     int parseCommandLine(int argc, char** argv);

@@ -2,6 +2,7 @@
 // answering the platform calls, and a run started from the command line.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
+#include "apps/melodybloom/Credits.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 
@@ -135,9 +137,19 @@ int main(int argc, char** argv) {
     DesktopApp app(info);
     PlayOptions play;
     play.addFlags(app.options());
+    bool credits = false;
+    app.options().addSwitch("--credits",
+                            "print the credits (songs, sounds, fonts, licences) and quit", credits);
     const int parsed = app.parseCommandLine(argc, argv);
     if (parsed >= 0)
         return parsed;
+    if (credits) {
+        if (writeCredits(app.packageDir(), app.options().lang, std::cout))
+            return 0;
+        app.complain("no credits in the package at " + app.packageDir() +
+                     " (build it with make, or give --package DIR)");
+        return 1;
+    }
     if (play.latencyProbe) {
         if (!play.song) {
             app.complain("--latency-probe needs --play ID");

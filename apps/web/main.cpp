@@ -19,6 +19,7 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "home/HomeScene.h"
+#include "language/MultiLanguageManager.h"
 
 #include "stagekit/backends/web/WebRunner.h"
 #include "stagekit/backends/web/WebTextBackend.h"
@@ -44,7 +45,7 @@ const char* const kDataDir = "/data";
 
 // A parameter of the page's address, as a string the caller frees ("" when absent).
 EM_JS(char*, webPageParameter, (const char* name), {
-    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || '';
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name)) || "";
     var size = lengthBytesUTF8(value) + 1;
     var out = _malloc(size);
     stringToUTF8(value, out, size);
@@ -69,6 +70,11 @@ EM_JS(void, webPageScene, (const char* scene), {
     console.log('melodybloom: scene ' + Module.melodybloomScene);
 });
 
+// The game's language (its folder key), for the page's credits.
+EM_JS(void, webPageLanguage, (const char* folder), {
+    Module.melodybloomLanguage = UTF8ToString(folder);
+});
+
 // Every frame's step time in milliseconds, the last few thousand, for measuring in the page.
 EM_JS(void, webPageFrame, (double stepMs), {
     var times = Module.stepTimes || (Module.stepTimes = []);
@@ -77,11 +83,45 @@ EM_JS(void, webPageFrame, (double stepMs), {
     times.push(stepMs);
 });
 
+// The address of a file of the page: the site names its large files by their hashes.
+EM_JS(char*, webPageFile, (const char* name), {
+    var file = UTF8ToString(name);
+    var value = (typeof melodybloomFiles != "undefined" && melodybloomFiles[file]) || file;
+    var size = lengthBytesUTF8(value) + 1;
+    var out = _malloc(size);
+    stringToUTF8(value, out, size);
+    return out;
+});
+
 std::string parameter(const char* name) {
     char* value = webPageParameter(name);
     std::string result = value ? value : "";
     std::free(value);
     return result;
+}
+
+std::string pageFile(const char* name) {
+    char* value = webPageFile(name);
+    std::string result = value ? value : "";
+    std::free(value);
+    return result;
+}
+
+bool isCjk(LanguageType type) {
+    return type == LANGUAGE_CHINESE || type == LANGUAGE_CHINESE_TRADITION ||
+           type == LANGUAGE_KOREAN || type == LANGUAGE_JAPANESE;
+}
+
+// Whether the game starts in Chinese, Japanese or Korean: the language the player chose before,
+// else the one the address asks for, else the browser's.
+bool startsInCjk() {
+    UserDefault* store = UserDefault::getInstance();
+    if (store->hasKey(MultiLanguageManager::kStoreKey))
+        return isCjk(static_cast<LanguageType>(
+            store->getIntegerForKey(MultiLanguageManager::kStoreKey, LANGUAGE_ENGLISH)));
+    const std::string asked = parameter("lang").substr(0, 2);
+    const std::string code = asked.empty() ? WebHost::browserLanguage().substr(0, 2) : asked;
+    return code == "zh" || code == "ja" || code == "ko";
 }
 
 const char* sceneKind(Scene* scene) {
@@ -121,6 +161,7 @@ void afterFrame(double stepMs) {
     if (game->loaded || !running || dynamic_cast<LoadingScene*>(running))
         return;
     game->loaded = true;
+    webPageLanguage(MultiLanguageManager::getInstance()->getCurLanguageString().c_str());
     if (game->playSong == 0)
         return;
     const std::string whyNot = pushGameSceneOfSong(game->playSong);
@@ -129,9 +170,6 @@ void afterFrame(double stepMs) {
 }
 
 void launch() {
-    FileUtils* files = FileUtils::getInstance();
-    files->setPackageRoot(kPackageDir);
-    files->setWritablePath(std::string(kDataDir) + "/");
     // Every value the game stores reaches the browser's storage at once.
     UserDefault::setWriteListener([] { WebStorage::save(); });
 
@@ -171,6 +209,15 @@ void launch() {
             AutoPlayer::attachTo(scene, missRow);
         return scene;
     });
+    // A CJK language chosen later fetches its font then.
+    NotificationCenter::getInstance()->addObserver(
+        game,
+        [](Ref*) {
+            webPageLanguage(MultiLanguageManager::getInstance()->getCurLanguageString().c_str());
+            if (isCjk(MultiLanguageManager::getInstance()->getCurLanguageType()))
+                WebTextBackend::loadCjkFont(pageFile("fonts/wqy-microhei.ttf"));
+        },
+        names::kLanguageNotification);
     game->runner->start(afterFrame);
     webPageStatus("ready");
 }
@@ -181,15 +228,15 @@ int main() {
     WebStorage::mount(kDataDir, [](bool kept) {
         if (!kept)
             std::printf("melodybloom: the browser keeps no progress; playing without\n");
-        // The CJK font is large: waited for only when the browser's language needs it.
-        const std::string language = WebHost::browserLanguage().substr(0, 2);
-        const std::string asked = parameter("lang").substr(0, 2);
-        auto isCjk = [](const std::string& code) {
-            return code == "zh" || code == "ja" || code == "ko";
-        };
-        const bool waitForCjk = isCjk(asked.empty() ? language : asked);
+        FileUtils* files = FileUtils::getInstance();
+        files->setPackageRoot(kPackageDir);
+        files->setWritablePath(std::string(kDataDir) + "/");
+        // The CJK font is large: fetched, and waited for, only for a game in one of its
+        // languages.
+        const bool waitForCjk = startsInCjk();
         WebTextBackend::loadPackageFonts(std::string(kPackageDir) + "fonts/",
-                                         "fonts/wqy-microhei.ttf", waitForCjk, [](int loaded) {
+                                         pageFile("fonts/wqy-microhei.ttf"), waitForCjk,
+                                         [](int loaded) {
                                              std::printf("melodybloom: %d fonts loaded\n", loaded);
                                              launch();
                                          });

@@ -10,7 +10,7 @@ namespace {
 
 // The browser's language as a string the caller frees.
 EM_JS(char*, webHostBrowserLanguage, (), {
-    var language = (typeof navigator != 'undefined' && navigator.language) || '';
+    var language = (typeof navigator != 'undefined' && navigator.language) || "";
     var size = lengthBytesUTF8(language) + 1;
     var out = _malloc(size);
     stringToUTF8(language, out, size);

@@ -3,7 +3,7 @@
 #include "guilib/Classes/gui/DialogLayer.h"
 
 namespace stagekit {
-class Vec2;
+struct Vec2;
 }
 
 // Asks for a rating of one to five stars. A star lights, with those left of it, while a finger

@@ -65,33 +65,52 @@ std::string WebTextBackend::cssFont(const std::string& fontFile, float fontSize)
     return font + families + ", sans-serif";
 }
 
+namespace {
+
+bool cjkRequested = false;
+
+struct PendingFonts {
+    int left = 0;
+    int loaded = 0;
+    std::function<void(int)> done;
+};
+
+void fontFinished(void* user, int ok) {
+    auto* p = static_cast<PendingFonts*>(user);
+    p->loaded += ok ? 1 : 0;
+    ++fontGeneration;
+    if (--p->left == 0) {
+        std::unique_ptr<PendingFonts> owned(p);
+        if (owned->done)
+            owned->done(owned->loaded);
+    }
+}
+
+void requestCjkFont(const std::string& cjkFontUrl, PendingFonts* pending) {
+    cjkRequested = true;
+    stagekitText_loadFont(kCjkFamily, ("url:" + cjkFontUrl).c_str(), 400, fontFinished, pending);
+}
+
+} // namespace
+
 void WebTextBackend::loadPackageFonts(const std::string& fontsDir, const std::string& cjkFontUrl,
                                       bool waitForCjk, std::function<void(int)> done) {
-    struct Pending {
-        int left = 0;
-        int loaded = 0;
-        std::function<void(int)> done;
-    };
-    auto finished = [](void* user, int ok) {
-        auto* p = static_cast<Pending*>(user);
-        p->loaded += ok ? 1 : 0;
-        ++fontGeneration;
-        if (--p->left == 0) {
-            std::unique_ptr<Pending> owned(p);
-            if (owned->done)
-                owned->done(owned->loaded);
-        }
-    };
     const int waited = static_cast<int>(std::size(kFonts)) + (waitForCjk ? 1 : 0);
-    auto* pending = new Pending{waited, 0, std::move(done)};
+    auto* pending = new PendingFonts{waited, 0, std::move(done)};
     for (const auto& f : kFonts)
-        stagekitText_loadFont(f.family, (fontsDir + f.file).c_str(), f.weight, finished, pending);
-    if (waitForCjk) {
-        stagekitText_loadFont(kCjkFamily, ("url:" + cjkFontUrl).c_str(), 400, finished, pending);
-    } else {
-        auto* late = new Pending{1, 0, nullptr};
-        stagekitText_loadFont(kCjkFamily, ("url:" + cjkFontUrl).c_str(), 400, finished, late);
-    }
+        stagekitText_loadFont(f.family, (fontsDir + f.file).c_str(), f.weight, fontFinished,
+                              pending);
+    if (waitForCjk)
+        requestCjkFont(cjkFontUrl, pending);
+}
+
+void WebTextBackend::loadCjkFont(const std::string& cjkFontUrl) {
+    if (!cjkRequested)
+        requestCjkFont(cjkFontUrl, new PendingFonts{1, 0, nullptr});
+}
+
+bool WebTextBackend::isCjkFontRequested() {
+    return cjkRequested;
 }
 
 float WebTextBackend::widthOf(const std::string& text, const std::string& font) {

@@ -26,13 +26,18 @@ public:
                         float maxWidth, TextHAlignment hAlignment, TextVAlignment vAlignment,
                         int width, int height, std::vector<uint8_t>& alpha) override;
 
-    // Loads the shipped fonts from the package folder `fontsDir` ("/package/fonts/"), and the
-    // CJK font from the page's address `cjkFontUrl`; `done` runs once every one has loaded or
-    // failed, with how many loaded, without waiting for the CJK font unless `waitForCjk`.
-    // Until it is there, CJK characters draw in the browser's own fonts.
+    // Loads the shipped fonts from the package folder `fontsDir` ("/package/fonts/") and, when
+    // `waitForCjk`, the CJK font from the page's address `cjkFontUrl`; `done` runs once every
+    // one has loaded or failed, with how many loaded. The CJK font is large: without
+    // `waitForCjk` it is fetched only when loadCjkFont asks for it. Until it is there, CJK
+    // characters draw in the browser's own fonts.
     static void loadPackageFonts(const std::string& fontsDir, const std::string& cjkFontUrl,
                                  bool waitForCjk, std::function<void(int)> done);
-
+    // Fetches the CJK font from `cjkFontUrl` unless it was asked for before; text drawn after
+    // it arrives uses it.
+    static void loadCjkFont(const std::string& cjkFontUrl);
+    // Whether the CJK font has been asked for.
+    static bool isCjkFontRequested();
     // The CSS font of a requested font file at a size.
     static std::string cssFont(const std::string& fontFile, float fontSize);
 

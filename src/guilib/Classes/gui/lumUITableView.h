@@ -53,6 +53,8 @@ public:
 
 protected:
     lumUITableView() = default;
+    // The table is made only with its sizes; the node's own init stays callable.
+    using stagekit::Node::init;
     bool init(const stagekit::Size& tableSize, const stagekit::Size& cellSize, bool vertical);
 
 private:
