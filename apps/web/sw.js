@@ -35,16 +35,16 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request, {cache: 'no-cache'}).catch(async () =>
-        (await caches.open(CACHE)).match('./')));
+    event.respondWith(fetch(request, {cache: 'no-cache'}).catch(() => caches.match('./', {cacheName: CACHE})));
     return;
   }
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
-    const kept = await cache.match(request, {ignoreSearch: true});
+    // A newer version may have dropped this one's cache: it is not made again.
+    const cache = (await caches.has(CACHE)) ? await caches.open(CACHE) : null;
+    const kept = cache && await cache.match(request, {ignoreSearch: true});
     if (kept) return kept;
     const response = await fetch(request);
-    if (response.ok && HASHED.test(new URL(request.url).pathname)) cache.put(request, response.clone());
+    if (cache && response.ok && HASHED.test(new URL(request.url).pathname)) cache.put(request, response.clone());
     return response;
   })());
 });

@@ -24,15 +24,29 @@ const option = (name) => {
   return i >= 0 ? args[i + 1] : undefined;
 };
 const screenshotFile = option('--screenshot');
+// The source tree, whose site tool the update test runs.
+const repo = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 const only = option('--only')?.split(',');
 
 const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream', '.png': 'image/png',
-               '.ttf': 'font/ttf'};
+               '.ttf': 'font/ttf', '.ico': 'image/x-icon', '.webmanifest': 'application/manifest+json',
+               '.txt': 'text/plain; charset=utf-8', '.md': 'text/plain; charset=utf-8'};
 
-function serve(root) {
+// The names the site gives its files (by their hashes), as its index.html tells the program.
+function siteFiles(root) {
+  const index = fs.readFileSync(path.join(root, 'index.html'), 'utf8');
+  return JSON.parse(/var melodybloomFiles = (\{[^;]*\});/.exec(index)[1]);
+}
+
+// Serves `root` on 127.0.0.1; `throttle` (bytes per second) slows every response down, as a
+// slow line would. close() ends the connections too, as a network that goes away.
+// Setting `server.root` serves another folder from then on, as a new deployment does.
+function serve(root, throttle) {
+  const sockets = new Set();
   const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://localhost');
+    root = server.root || root;
     const file = path.join(root, url.pathname === '/' ? 'index.html' : url.pathname);
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       response.writeHead(404);
@@ -41,8 +55,31 @@ function serve(root) {
     }
     response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
                              'Cache-Control': 'no-store'});
-    fs.createReadStream(file).pipe(response);
+    if (!throttle) {
+      fs.createReadStream(file).pipe(response);
+      return;
+    }
+    const data = fs.readFileSync(file);
+    const chunk = Math.max(1, Math.round(throttle / 20));
+    let at = 0;
+    const send = () => {
+      if (response.destroyed) return;
+      if (at >= data.length) { response.end(); return; }
+      response.write(data.subarray(at, at + chunk));
+      at += chunk;
+      setTimeout(send, 50);
+    };
+    send();
   });
+  server.on('connection', (socket) => {
+    sockets.add(socket);
+    socket.on('close', () => sockets.delete(socket));
+  });
+  const close = server.close.bind(server);
+  server.close = () => {
+    for (const socket of sockets) socket.destroy();
+    return new Promise((resolve) => close(resolve));
+  };
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -62,7 +99,9 @@ async function openPage(browser, base, query, pixelRatio) {
   const page = await browser.newPage();
   await page.setViewport({width: 360, height: 640, deviceScaleFactor: pixelRatio || 1, hasTouch: true});
   const logs = [];
+  const requests = [];
   page.on('console', (message) => logs.push(message.text()));
+  page.on('request', (request) => requests.push(request.url()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
   // In the page, on every load: the text a hook of the game returns, freed after reading.
   await page.evaluateOnNewDocument(() => {
@@ -77,7 +116,7 @@ async function openPage(browser, base, query, pixelRatio) {
   // Bounds on a failure, not measures: a page that is not there by then is broken.
   await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
   const status = await page.evaluate(() => Module.melodybloomStatus);
-  return {page, logs, status};
+  return {page, logs, status, requests};
 }
 
 async function sceneIs(page, kind, timeout) {
@@ -173,6 +212,16 @@ async function setHidden(page, hidden) {
   }, hidden);
 }
 
+// The paths the page's service worker keeps, in its caches.
+async function keptFiles(page) {
+  return page.evaluate(async () => {
+    const kept = [];
+    for (const name of await caches.keys())
+      for (const request of await (await caches.open(name)).keys()) kept.push(new URL(request.url).pathname);
+    return kept;
+  });
+}
+
 function percentile(values, p) {
   if (!values.length) return NaN;
   const sorted = [...values].sort((a, b) => a - b);
@@ -234,18 +283,24 @@ const tests = {
     await page.close();
   },
 
-  // A browser in French starts the game in French; one in Chinese waits for the CJK font,
-  // which other languages load after start-up.
+  // A browser in French starts the game in French and never fetches the CJK font; one in
+  // Chinese waits for it.
   async language(browser, base) {
     for (const [asked, expected, waits] of [['fr-FR', 'french', false], ['zh-CN', 'chinese', true]]) {
       const context = await browser.createBrowserContext();
-      const {page} = await openPage(context, base, '?lang=' + asked);
+      const {page, requests} = await openPage(context, base, '?lang=' + asked);
       const cjkAtStart = await page.evaluate(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'));
       if (waits) check(cjkAtStart, `${asked}: the CJK font is there before the game starts`);
       await sceneIs(page, 'home');
       const {language} = await progress(page);
       check(language.startsWith(expected), `${asked}: the browser's language picks the game's (${language})`);
-      await page.waitForFunction(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'), {timeout: 30000});
+      if (waits) {
+        await page.waitForFunction(() => document.fonts.check('16px stagekit-cjk', '\u4e2d'), {timeout: 30000});
+      } else {
+        await frames(page, 60);
+        const fetched = requests.filter((url) => /wqy-microhei/.test(url));
+        check(fetched.length === 0, `${asked}: the CJK font is not fetched (${fetched.join(', ') || 'no request'})`);
+      }
       await context.close();
     }
   },
@@ -260,10 +315,18 @@ const tests = {
       Module.restoreContext = () => lose.restoreContext();
     });
     await frames(page, 10);
+    const lost = await page.evaluate(() => {
+      const notice = document.getElementById('notice');
+      return {shown: getComputedStyle(notice).display !== 'none', text: notice.textContent};
+    });
+    check(lost.shown && /WebGL context was lost/.test(lost.text),
+          `a lost context is said on the page (${lost.shown ? lost.text : 'nothing shown'})`);
     await page.evaluate(() => Module.restoreContext());
     await frames(page, 30);
     const colours = await canvasColours(page);
     check(colours > 8, `the home scene is drawn again after a lost context (${colours} colours)`);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('notice')).display === 'none'),
+          'the word goes once the context is back');
     await page.close();
   },
 
@@ -475,6 +538,185 @@ const tests = {
                    `${ms(keys[0])}, the others at most ${ms(Math.max(...keys.slice(1)))}`);
     await gallery.close();
   },
+
+  // Opened from a file, the page says it must be served, and how.
+  async fromDisk(browser) {
+    const page = await browser.newPage();
+    await page.goto('file://' + path.join(site, 'index.html'), {waitUntil: 'load'});
+    const text = await page.$eval('#message', (e) => e.textContent);
+    check(/must be served/.test(text) && /make web-serve/.test(text) && /http\.server/.test(text),
+          `a page opened from a file says how to serve it ("${text.slice(0, 60)}...")`);
+    await page.close();
+  },
+
+  // The credits link lies beside the board when the window leaves room there and opens the
+  // credits of the game's language, the licence and the third-party notices.
+  async credits(browser, base) {
+    const context = await browser.createBrowserContext();
+    const {page} = await openPage(context, base, '?lang=ja-JP');
+    await sceneIs(page, 'home');
+    await page.setViewport({width: 900, height: 640, hasTouch: true});
+    await frames(page, 5);
+    const boxes = await page.evaluate(() => {
+      const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; };
+      return {link: box(document.getElementById('credits-link')), canvas: box(Module.canvas)};
+    });
+    const [l, , r] = boxes.link;
+    check(r > l && (l >= boxes.canvas[2] || r <= boxes.canvas[0]),
+          `the credits link is outside the canvas (link ${boxes.link.map(Math.round)}, canvas ${boxes.canvas.map(Math.round)})`);
+    await page.click('#credits-link');
+    const shown = async (button) => {
+      if (button) await page.click(`#credits nav button[data-show="${button}"]`);
+      await page.waitForFunction(() => document.querySelector('#credits pre').textContent.length > 400, {timeout: 10000});
+      return page.$eval('#credits pre', (e) => e.textContent);
+    };
+    const credits = await shown();
+    check(credits.includes('クレジット') && credits.includes('エリーゼのために (Für Elise) - Ludwig van Beethoven, 1810') &&
+          credits.includes('FluidR3_GM') && credits.includes('WenQuanYi Micro Hei'),
+          'the credits come in the game\'s language: headings, each song with its composer and year, sounds and fonts');
+    check((await shown('LICENSE')).includes('MIT License'), 'the licence opens from the credits');
+    const notices = await page.evaluate(async () => {
+      document.querySelector('#credits nav button[data-show="THIRD_PARTY_NOTICES.md"]').click();
+      for (let i = 0; i < 100 && !/Apache License/.test(document.querySelector('#credits pre').textContent); ++i)
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      return document.querySelector('#credits pre').textContent;
+    });
+    check(/Apache License/.test(notices) && /SIL OPEN FONT LICENSE/i.test(notices), 'and the third-party notices');
+    await context.close();
+  },
+
+  // On a slow line (1.6 Mbit/s) the loading screen in the splash's look shows from the first
+  // bytes, with the game's name and the percent loaded; an English page never asks for the
+  // CJK font.
+  async loading(browser, base) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({width: 360, height: 640, hasTouch: true});
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 80, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.5e6 / 8});
+    const started = Date.now();
+    await page.goto(base + '/?lang=en-US', {waitUntil: 'domcontentloaded'});
+    const painted = await page.evaluate(() => {
+      const loading = document.getElementById('loading');
+      return {title: loading.querySelector('h1').textContent, shown: getComputedStyle(loading).opacity === '1',
+              background: getComputedStyle(loading).backgroundImage};
+    });
+    check(painted.shown && painted.title === 'MelodyBloom' && /gradient/.test(painted.background),
+          `the loading screen is there with the page (${Date.now() - started} ms in, at 1.6 Mbit/s)`);
+    await page.waitForFunction(() => parseInt(document.getElementById('percent').textContent) >= 20,
+                               {timeout: 120000});
+    const percent = await page.$eval('#percent', (e) => e.textContent);
+    check(/^\d+ %$/.test(percent), `it shows the percent loaded (${percent})`);
+    if (screenshotFile) await page.screenshot({path: path.join(path.dirname(screenshotFile), 'loading.png')});
+    await cdp.send('Network.emulateNetworkConditions',
+                   {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await sceneIs(page, 'home');
+    await page.waitForFunction(() => document.getElementById('loading').classList.contains('gone'));
+    check(!requests.some((url) => /wqy-microhei/.test(url)), 'an English page never fetches the CJK font');
+    check(!requests.some((url) => /favicon/.test(url)) || await page.evaluate(async () => (await fetch('favicon.ico')).ok),
+          'the favicon is there');
+    await context.close();
+  },
+
+  // After a first visit the page plays without a network: the service worker kept the page,
+  // its program, data and fonts. Offline, a new visit plays a song to its result.
+  async offline(browser) {
+    const root = fs.mkdtempSync(path.join(os.tmpdir(), 'melodybloom-site-'));
+    fs.cpSync(site, root, {recursive: true});
+    const server = await serve(root);
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const context = await browser.createBrowserContext();
+    try {
+      const {page} = await openPage(context, base);
+      await sceneIs(page, 'home');
+      await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: 60000});
+      const kept = await keptFiles(page);
+      const wanted = [...Object.values(siteFiles(root)).filter((f) => !/wqy/.test(f)), 'manifest.webmanifest',
+                      'favicon.ico', 'icons/icon-192.png'];
+      check(wanted.every((f) => kept.includes('/' + f)), `the worker keeps the page's files (${kept.length} kept)`);
+      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+      check(manifest.name === 'MelodyBloom' && manifest.orientation === 'portrait' && manifest.theme_color &&
+            manifest.icons.some((i) => i.sizes === '512x512'), 'the manifest names the game, portrait, its colour and icons');
+      await server.close();
+      await page.goto(base + '/?play=1&autoplay=1&miss=20', {waitUntil: 'load'});
+      await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+      await sceneIs(page, 'game');
+      await sceneIs(page, 'result', 120000);
+      const best = (await progress(page)).best['1'];
+      check(best > 0, `offline, song 1 plays to its result (best ${best})`);
+    } finally {
+      await context.close();
+      fs.rmSync(root, {recursive: true, force: true});
+    }
+  },
+
+  // An update comes whole: build A is visited (the worker keeps it), build B replaces it on
+  // the server, and the next visit runs B's script with B's program and data, never A's; then
+  // B is what plays without a network. B is A's program with a script, a wasm section and a
+  // data file of its own, put together by the same site tool.
+  async update(browser) {
+    const rootA = fs.mkdtempSync(path.join(os.tmpdir(), 'melodybloom-a-'));
+    const rootB = rootA.replace('-a-', '-b-');
+    const work = rootA.replace('-a-', '-work-');
+    fs.cpSync(site, rootA, {recursive: true});
+    const server = await serve(rootA);
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const context = await browser.createBrowserContext();
+    try {
+      const first = await openPage(context, base);
+      await sceneIs(first.page, 'home');
+      await first.page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: 60000});
+      const filesA = siteFiles(rootA);
+
+      fs.mkdirSync(path.join(work, 'icons'), {recursive: true});
+      for (const [name, hashed] of Object.entries(filesA))
+        fs.copyFileSync(path.join(rootA, hashed), path.join(work, path.basename(name)));
+      fs.appendFileSync(path.join(work, 'melodybloom.js'), '\nModule.melodybloomBuild = "B";\n');
+      // A custom section (id 0) named "build" holding "B", at the end of the module.
+      fs.appendFileSync(path.join(work, 'melodybloom.wasm'), Buffer.from([0, 7, 5, ...Buffer.from('buildB')]));
+      fs.appendFileSync(path.join(work, 'melodybloom.data'), Buffer.from('build B'));
+      for (const icon of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png'])
+        fs.copyFileSync(path.join(rootA, 'icons', icon), path.join(work, 'icons', icon));
+      fs.copyFileSync(path.join(rootA, 'favicon.ico'), path.join(work, 'icons', 'favicon.ico'));
+      fs.cpSync(path.join(rootA, 'credits'), path.join(work, 'package', 'credits'), {recursive: true});
+      execFileSync('python3', ['-B', '-m', 'tools.web.make_site', '--program', work,
+                               '--cjk-font', path.join(work, 'wqy-microhei.ttf'), '--page', path.join(repo, 'apps/web'),
+                               '--icons', path.join(work, 'icons'), '--package', path.join(work, 'package'),
+                               '--notices', path.join(rootA, 'THIRD_PARTY_NOTICES.md'),
+                               '--licence', path.join(rootA, 'LICENSE'), '--out', rootB], {cwd: repo});
+      const filesB = siteFiles(rootB);
+      server.root = rootB;
+
+      const second = await openPage(context, base);
+      await sceneIs(second.page, 'home');
+      const build = await second.page.evaluate(() => Module.melodybloomBuild);
+      const used = await second.page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+      const program = ['melodybloom.js', 'melodybloom.wasm', 'melodybloom.data'];
+      check(build === 'B' && program.every((f) => used.includes('/' + filesB[f])),
+            `the next visit runs B whole (script of build ${build}; ${program.map((f) => filesB[f]).join(', ')})`);
+      check(!program.some((f) => used.includes('/' + filesA[f])), 'nothing of A is fetched on that visit');
+      const versionOf = (root) => /const VERSION = "([0-9a-f]+)"/.exec(fs.readFileSync(path.join(root, 'sw.js'), 'utf8'))[1];
+      await second.page.waitForFunction(async (version) => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === 'melodybloom-' + version;
+      }, {timeout: 60000, polling: 200}, versionOf(rootB));
+      check(true, 'the worker keeps B, and only B');
+      await server.close();
+      await second.page.goto(base + '/', {waitUntil: 'load'});
+      await second.page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+      await sceneIs(second.page, 'home');
+      const offline = await second.page.evaluate(() => [Module.melodybloomBuild, Module.melodybloomStatus]);
+      check(offline[0] === 'B', `offline, B is what plays (build ${offline[0]}, status ${offline[1]})`);
+    } finally {
+      await context.close();
+      for (const dir of [rootA, rootB, work]) fs.rmSync(dir, {recursive: true, force: true});
+    }
+  },
 };
 
 // A misspelt name would pass with nothing run.
@@ -485,12 +727,13 @@ if (unknown.length) {
 }
 
 // What a server that compresses sends before the first play: the program and the data file.
+const files = siteFiles(site);
 let firstPlay = 0;
 for (const file of ['melodybloom.wasm', 'melodybloom.js', 'melodybloom.data'])
-  firstPlay += zlib.gzipSync(fs.readFileSync(path.join(site, file)), {level: 9}).length;
-const cjkFont = zlib.gzipSync(fs.readFileSync(path.join(site, 'fonts/wqy-microhei.ttf')), {level: 9}).length;
+  firstPlay += zlib.gzipSync(fs.readFileSync(path.join(site, files[file])), {level: 9}).length;
+const cjkFont = zlib.gzipSync(fs.readFileSync(path.join(site, files['fonts/wqy-microhei.ttf'])), {level: 9}).length;
 figures.push(`bytes to first play, gzipped: ${(firstPlay / 1e6).toFixed(2)} MB ` +
-             `(wasm, js, data; the CJK font after start-up: ${(cjkFont / 1e6).toFixed(2)} MB)`);
+             `(wasm, js, data; the CJK font only for a CJK language: ${(cjkFont / 1e6).toFixed(2)} MB)`);
 
 const server = await serve(site);
 const base = `http://127.0.0.1:${server.address().port}`;
@@ -513,7 +756,7 @@ try {
   }
 } finally {
   await browser.close();
-  server.close();
+  await server.close();
   fs.rmSync(profile, {recursive: true, force: true});
 }
 for (const figure of figures) console.log('figure: ' + figure);

@@ -54,7 +54,6 @@ def main():
         data = source.read_bytes()
         files[name] = hashed_name(name, data)
         (out / files[name]).write_bytes(data)
-    version = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:12]
 
     plain = ["manifest.webmanifest", "favicon.ico", "icons/icon-192.png", "icons/icon-512.png",
              "icons/icon-maskable-512.png", "THIRD_PARTY_NOTICES.md", "LICENSE"]
@@ -81,6 +80,10 @@ def main():
     # Kept for play without a network at install; the CJK font only once a page asks for it.
     keep = ["./"] + plain + [files[n] for n in PROGRAM_FILES]
     worker = (page / "sw.js").read_text(encoding="utf-8")
+    # The version changes with any file the worker keeps, and with the worker itself.
+    version = hashlib.sha256(json.dumps(files, sort_keys=True).encode() + index.encode() +
+                             worker.encode() + b"".join((out / f).read_bytes() for f in plain))
+    version = version.hexdigest()[:12]
     worker = fill(worker, '"@VERSION@"', json.dumps(version), "sw.js")
     worker = fill(worker, '"@SCRIPT@"', json.dumps(files["melodybloom.js"]), "sw.js")
     worker = fill(worker, "[/* @FILES@ */]", json.dumps(keep), "sw.js")
