@@ -1,7 +1,9 @@
+#include "apps/melodybloom/Credits.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 
 #include "tests/support/Stage.h"
+#include "tests/support/TempDir.h"
 
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Scene.h"
@@ -9,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,4 +119,32 @@ TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
     background.type = SDL_APP_WILLENTERBACKGROUND;
     pauser.onEvent(background);
     EXPECT_EQ(counter.pauses, 4);
+}
+
+// --credits prints the credits of the language the locale picks; a language without credits
+// of its own (Dutch has no interface texts) and an unreadable locale get the English ones; a
+// package without credits prints nothing.
+TEST(Credits, PrintsTheCreditsOfTheLocalesLanguage) {
+    TempDir package;
+    package.write("credits/english.txt", "MelodyBloom - Credits\n");
+    package.write("credits/japanese.txt", "MelodyBloom - \xe3\x82\xaf\xe3\x83\xac\n");
+    package.write("credits/chinese_tradition.txt", "MelodyBloom - \xe8\x87\xb4\xe8\xac\x9d\n");
+    const struct {
+        const char* locale;
+        const char* file;
+    } cases[] = {{"ja_JP.UTF-8", "japanese"},
+                 {"zh_TW", "chinese_tradition"},
+                 {"nl_NL", "english"},
+                 {"C", "english"},
+                 {"en_US", "english"}};
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_TRUE(writeCredits(package.path(), c.locale, out)) << c.locale;
+        EXPECT_EQ(out.str(), TempDir::read(package.path() + "credits/" + c.file + ".txt"))
+            << c.locale;
+    }
+    TempDir empty;
+    std::ostringstream out;
+    EXPECT_FALSE(writeCredits(empty.path(), "en_US", out));
+    EXPECT_TRUE(out.str().empty());
 }

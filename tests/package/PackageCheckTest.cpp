@@ -6,6 +6,7 @@
 #include "SourceScan.h"
 #include "bridge/PianoKeyNames.h"
 #include "tests/support/Stage.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/game/GameSingletons.h"
 
 #include "app/AppDelegate.h"
@@ -37,6 +38,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -474,6 +476,35 @@ TEST_F(PackageCheck, TileFramesRepeatTheirEdgePixelsIntoThePadding) {
     EXPECT_GT(checked, 0);
 }
 
+// Every interface language has its credits: a heading in it, and every song of the list
+// on a numbered line with its title in that language and its composer and year after it.
+TEST_F(PackageCheck, CreditsListEverySongInEveryLanguage) {
+    rapidjson::Document list;
+    ASSERT_TRUE(parsePackageJson("data/song_list.data", true, list));
+    const auto& songs = list["song_list"];
+    ASSERT_GT(songs.Size(), 0u);
+    const std::string english = readFile(kPackage + "credits/english.txt");
+    const std::string englishHeading = english.substr(0, english.find('\n'));
+    for (const std::string& folder : offeredFolders()) {
+        SCOPED_TRACE(folder);
+        const std::string text = readFile(kPackage + "credits/" + folder + ".txt");
+        ASSERT_FALSE(text.empty()) << "no credits/" << folder << ".txt";
+        if (folder != "english") {
+            EXPECT_NE(text.substr(0, text.find('\n')), englishHeading) << "an English heading";
+        }
+        const char* titleKey = kNameKeys[MultiLanguageManager::parse(folder)];
+        for (rapidjson::SizeType i = 0; i < songs.Size(); ++i) {
+            const std::string number = (i + 1 < 10 ? " " : "") + std::to_string(i + 1) + ". ";
+            const std::string title = songs[i][titleKey].GetString();
+            const std::size_t at = text.find(std::string("\n") + number + title);
+            ASSERT_NE(at, std::string::npos) << "no line " << number << title;
+            const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+            EXPECT_TRUE(std::regex_search(line, std::regex(" - .+, .*[0-9]")))
+                << "no composer and year: " << line;
+        }
+    }
+}
+
 TEST_F(PackageCheck, DataTextsHaveEveryLanguage) {
     rapidjson::Document songs, tasks, topics;
     ASSERT_TRUE(parsePackageJson("data/song_list.data", true, songs));
@@ -714,6 +745,37 @@ TEST_F(PackageNames, EveryFontTheGameNamesDrawsFromThePackage) {
         EXPECT_GE(chain.thai, 0) << font;
         EXPECT_GE(chain.cjk, 0) << font;
     }
+}
+
+// The notices' check passes on the notices as they are, and fails when a row of a shipped
+// font, of a library the build links, or of what emscripten compiles into the page is gone.
+TEST(ThirdPartyNotices, TheCheckFailsWhenAShippedPartHasNoRow) {
+    const fs::path root = fs::path(MELODYBLOOM_SOURCE_DIR).parent_path();
+    const std::string notices = readFile(root / "THIRD_PARTY_NOTICES.md");
+    ASSERT_FALSE(notices.empty());
+    TempDir dir;
+    auto check = [&](const std::string& text, bool web) {
+        const std::string file = dir.write("notices.md", text);
+        const std::string command =
+            "cd '" + root.string() + "' && python3 -B -m tools.check_notices '" + file +
+            "' --fonts '" + kPackage + "fonts'" + (web ? " --web" : "") + " > /dev/null 2>&1";
+        return std::system(command.c_str()) == 0;
+    };
+    EXPECT_TRUE(check(notices, true));
+    // Each name loses its backticks in the table, as a row that forgot it.
+    for (const char* name : {"NotoSansThai-Bold.ttf", "wqy-microhei.ttc", "libmpg123", "SDL2_ttf",
+                             "rapidjson", "Droid Sans Fallback"}) {
+        const std::string quoted = std::string("`") + name + "`";
+        const std::size_t at = notices.find(quoted);
+        ASSERT_NE(at, std::string::npos) << name;
+        std::string without = notices;
+        without.replace(at, quoted.size(), name);
+        EXPECT_FALSE(check(without, false)) << "passes without " << name;
+    }
+    std::string withoutMusl = notices;
+    withoutMusl.replace(withoutMusl.find("`musl`"), 6, "musl");
+    EXPECT_TRUE(check(withoutMusl, false));
+    EXPECT_FALSE(check(withoutMusl, true)) << "the page's check passes without musl";
 }
 
 } // namespace
