@@ -130,3 +130,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int melodybloom_shows_message(const char* text) 
             return 1;
     return 0;
 }
+
+// Makes `folder` ("japanese") the interface language, as a row of the language scene does,
+// for the page's tests of what follows a language chosen in the game.
+extern "C" EMSCRIPTEN_KEEPALIVE void melodybloom_choose_language(const char* folder) {
+    MultiLanguageManager::getInstance()->changeLanguage(
+        MultiLanguageManager::parse(folder ? folder : ""));
+}

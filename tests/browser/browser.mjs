@@ -2,8 +2,11 @@
 // and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
 // context, a hidden page pausing a run, sharing the result scene's picture, a like kept by a
-// tab closed as it is stored, and real touches on a run's tiles with the time from each to its
-// notes. Serves the page itself on 127.0.0.1. Prints the figures it measured.
+// tab closed as it is stored, real touches on a run's tiles with the time from each to its
+// notes; the page as a product: opened from disk, the credits, the loading screen on a slow
+// line (a screenshot "loading.png" beside --screenshot's), play without a network after a
+// first visit, and an update picked up whole. Serves the page itself on 127.0.0.1. Prints the
+// figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
 import http from 'node:http';
@@ -283,8 +286,8 @@ const tests = {
     await page.close();
   },
 
-  // A browser in French starts the game in French and never fetches the CJK font; one in
-  // Chinese waits for it.
+  // A browser in French starts the game in French without the CJK font, which comes once the
+  // player chooses Japanese; one in Chinese waits for it.
   async language(browser, base) {
     for (const [asked, expected, waits] of [['fr-FR', 'french', false], ['zh-CN', 'chinese', true]]) {
       const context = await browser.createBrowserContext();
@@ -299,7 +302,18 @@ const tests = {
       } else {
         await frames(page, 60);
         const fetched = requests.filter((url) => /wqy-microhei/.test(url));
-        check(fetched.length === 0, `${asked}: the CJK font is not fetched (${fetched.join(', ') || 'no request'})`);
+        check(fetched.length === 0 && !(await page.evaluate(() => [...document.fonts].some((f) => f.family === 'stagekit-cjk'))), `${asked}: the CJK font is not fetched (${fetched.join(', ') || 'no request'})`);
+        // Japanese chosen in the game brings it.
+        await page.evaluate(() => Module.ccall('melodybloom_choose_language', null, ['string'], ['japanese']));
+        await page.waitForFunction(() => [...document.fonts].some((f) => f.family === 'stagekit-cjk' && f.status === 'loaded'), {timeout: 30000});
+        check(requests.filter((url) => /wqy-microhei/.test(url)).length === 1,
+              `${asked}: Japanese chosen in the game fetches the CJK font, once`);
+        // The game starts in the language chosen: the next visit waits for the font.
+        await page.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+        await page.goto(base + '/?lang=' + asked, {waitUntil: 'load'});
+        await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+        check(await page.evaluate(() => [...document.fonts].some((f) => f.family === 'stagekit-cjk' && f.status === 'loaded')),
+              `${asked}: with Japanese chosen before, the CJK font is there before the game starts`);
       }
       await context.close();
     }
