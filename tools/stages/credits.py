@@ -19,14 +19,23 @@ TITLE_KEYS = dict(zip(["english", "chinese", "chinese_tradition", "french", "ita
 assert set(TITLE_KEYS) == set(LANGUAGE_KEYS) and set(TITLE_KEYS.values()) <= set(NAME_KEYS)
 
 
+# Languages written right to left: the Latin part of a song's line is isolated (LRI ... PDI),
+# so that its brackets and dashes stay in their order inside the right-to-left line.
+RIGHT_TO_LEFT = {"arabic"}
+
+
 def song_lines(songs, folder):
     lines = []
     for number, song in enumerate(songs, start=1):
         title = song["title"]
         english = title["nameEN"]
         own = title.get(TITLE_KEYS[folder], english)
-        name = own if own == english else f"{own} ({english})"
-        lines.append(f"{number:2d}. {name} - {song['composer']}, {song['year']}")
+        rest = f"- {song['composer']}, {song['year']}"
+        if own != english:
+            rest = f"({english}) {rest}"
+        if folder in RIGHT_TO_LEFT and own != english:
+            rest = "\u2066" + rest + "\u2069"
+        lines.append(f"{number:2d}. {own} {rest}")
     return lines
 
 
