@@ -211,7 +211,11 @@ web-browser-test: web-test-deps
 # WEB_HOST=0.0.0.0 serves it to the network too (a phone on the same network).
 WEB_HOST ?= 127.0.0.1
 web-serve: web
-	@echo "make web-serve: MelodyBloom at http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl-C stops)"
+	@if [ "$(WEB_HOST)" = 0.0.0.0 ]; then \
+		echo "make web-serve: MelodyBloom at http://$$(hostname -I 2>/dev/null | cut -d' ' -f1):$(WEB_PORT)/ and every other address of this machine (Ctrl-C stops)"; \
+	else \
+		echo "make web-serve: MelodyBloom at http://$(WEB_HOST):$(WEB_PORT)/ (Ctrl-C stops)"; \
+	fi
 	python3 -m http.server $(WEB_PORT) --bind $(WEB_HOST) --directory $(WEB_SITE_DIR)
 
 format:

@@ -638,7 +638,8 @@ const tests = {
   },
 
   // After a first visit the page plays without a network: the service worker kept the page,
-  // its program, data and fonts. Offline, a new visit plays a song to its result.
+  // its program, data and fonts (in Japanese, the CJK font too, fetched before the worker
+  // was there). Offline, a new visit plays a song to its result, with the CJK font.
   async offline(browser) {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'melodybloom-site-'));
     fs.cpSync(site, root, {recursive: true});
@@ -646,23 +647,25 @@ const tests = {
     const base = `http://127.0.0.1:${server.address().port}`;
     const context = await browser.createBrowserContext();
     try {
-      const {page} = await openPage(context, base);
+      const {page} = await openPage(context, base, '?lang=ja-JP');
       await sceneIs(page, 'home');
       await page.waitForFunction(() => navigator.serviceWorker.controller, {timeout: 60000});
-      const kept = await keptFiles(page);
-      const wanted = [...Object.values(siteFiles(root)).filter((f) => !/wqy/.test(f)), 'manifest.webmanifest',
-                      'favicon.ico', 'icons/icon-192.png'];
-      check(wanted.every((f) => kept.includes('/' + f)), `the worker keeps the page's files (${kept.length} kept)`);
+      const wanted = [...Object.values(siteFiles(root)), 'manifest.webmanifest', 'favicon.ico', 'icons/icon-192.png'];
+      const keeps = async () => { const kept = await keptFiles(page); return wanted.every((f) => kept.includes('/' + f)); };
+      for (let i = 0; i < 100 && !(await keeps()); ++i) await frames(page, 5);
+      check(await keeps(), `the worker keeps the page's files, the CJK font too (${(await keptFiles(page)).length} kept)`);
       const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
       check(manifest.name === 'MelodyBloom' && manifest.orientation === 'portrait' && manifest.theme_color &&
             manifest.icons.some((i) => i.sizes === '512x512'), 'the manifest names the game, portrait, its colour and icons');
       await server.close();
-      await page.goto(base + '/?play=1&autoplay=1&miss=20', {waitUntil: 'load'});
+      await page.goto(base + '/?lang=ja-JP&play=1&autoplay=1&miss=20', {waitUntil: 'load'});
       await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
       await sceneIs(page, 'game');
       await sceneIs(page, 'result', 120000);
       const best = (await progress(page)).best['1'];
       check(best > 0, `offline, song 1 plays to its result (best ${best})`);
+      check(await page.evaluate(() => [...document.fonts].some((f) => f.family === 'stagekit-cjk' && f.status === 'loaded')),
+            'offline, the CJK font is there');
     } finally {
       await context.close();
       fs.rmSync(root, {recursive: true, force: true});
