@@ -1,13 +1,15 @@
 // The page's service worker: keeps one version of the page (its hashed files, named in
-// VERSION's cache) for play without a network. The page itself comes from the network first,
-// so a new version runs on the next visit; its files have names of their own, so what runs is
-// always one version whole. make_site fills in the version and the files.
+// VERSION's cache) for play without a network. The page itself comes from the network first
+// (the kept one when there is none, or it is too slow), so a new version runs on the next
+// visit; its files have names of their own, so what runs is always one version whole.
+// make_site fills in the version and the files.
 const VERSION = "@VERSION@";
 const SCRIPT = "@SCRIPT@";
 const FILES = [/* @FILES@ */];
 const CACHE = 'melodybloom-' + VERSION;
 // A file named by its content never changes: kept whenever it is fetched (the CJK font).
 const HASHED = /\.[0-9a-f]{12}\.[a-z]+$/;
+const NAVIGATION_WAIT_MS = 4000;
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -35,7 +37,21 @@ self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
-    event.respondWith(fetch(request, {cache: 'no-cache'}).catch(() => caches.match('./', {cacheName: CACHE})));
+    event.respondWith((async () => {
+      const network = fetch(request, {cache: 'no-cache'});
+      network.catch(() => {}); // answered below, whichever comes first
+      const kept = caches.match('./', {cacheName: CACHE});
+      // A line that answers too slowly gets the kept version after a few seconds.
+      const slow = new Promise((resolve) => setTimeout(resolve, NAVIGATION_WAIT_MS))
+          .then(async () => (await kept) || network);
+      try {
+        return await Promise.race([network, slow]);
+      } catch (error) {
+        const page = await kept;
+        if (page) return page;
+        throw error;
+      }
+    })());
     return;
   }
   event.respondWith((async () => {

@@ -44,10 +44,12 @@ function siteFiles(root) {
 
 // Serves `root` on 127.0.0.1; `throttle` (bytes per second) slows every response down, as a
 // slow line would. close() ends the connections too, as a network that goes away.
-// Setting `server.root` serves another folder from then on, as a new deployment does.
+// Setting `server.root` serves another folder from then on, as a new deployment does;
+// `server.hang` leaves every request unanswered.
 function serve(root, throttle) {
   const sockets = new Set();
   const server = http.createServer((request, response) => {
+    if (server.hang) return; // a line that never answers
     const url = new URL(request.url, 'http://localhost');
     root = server.root || root;
     const file = path.join(root, url.pathname === '/' ? 'index.html' : url.pathname);
@@ -639,7 +641,8 @@ const tests = {
 
   // After a first visit the page plays without a network: the service worker kept the page,
   // its program, data and fonts (in Japanese, the CJK font too, fetched before the worker
-  // was there). Offline, a new visit plays a song to its result, with the CJK font.
+  // was there). A line that does not answer gets the kept page; offline, a new visit plays a
+  // song to its result, with the CJK font.
   async offline(browser) {
     const root = fs.mkdtempSync(path.join(os.tmpdir(), 'melodybloom-site-'));
     fs.cpSync(site, root, {recursive: true});
@@ -657,6 +660,12 @@ const tests = {
       const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
       check(manifest.name === 'MelodyBloom' && manifest.orientation === 'portrait' && manifest.theme_color &&
             manifest.icons.some((i) => i.sizes === '512x512'), 'the manifest names the game, portrait, its colour and icons');
+      // A line that does not answer gets the kept page after a few seconds.
+      server.hang = true;
+      await page.goto(base + '/?lang=ja-JP', {waitUntil: 'load', timeout: 30000});
+      await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+      check(await page.evaluate(() => Module.melodybloomStatus) === 'ready',
+            'on a line that does not answer, the kept page starts');
       await server.close();
       await page.goto(base + '/?lang=ja-JP&play=1&autoplay=1&miss=20', {waitUntil: 'load'});
       await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
