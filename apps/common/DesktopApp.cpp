@@ -142,7 +142,7 @@ void DesktopApp::openSound() {
     // driver still mixes, so the notes are silent rather than lost. At the notes' own rate,
     // nothing is resampled.
     SdlAudio::Config config;
-    config.sampleRate = NotePlayer::SAMPLE_RATE;
+    config.sampleRate = NotePlayer::kSampleRate;
     if (!SdlAudio::open(config)) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (SdlAudio::open(config))

@@ -14,7 +14,7 @@
 using stagekit::Color4B;
 using stagekit::FileUtils;
 
-namespace GalleryAssets {
+namespace gallery_assets {
 
 namespace {
 
@@ -276,4 +276,4 @@ bool write(const std::string& folder, Files& files) {
            fs->writeStringToFile(particlePlist(), files.particlePlist);
 }
 
-} // namespace GalleryAssets
+} // namespace gallery_assets

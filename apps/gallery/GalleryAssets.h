@@ -5,7 +5,7 @@
 // The gallery's own pictures, drawn at run time so that it needs nothing from the package: a
 // sprite sheet with its property list (four sprites, a nine-patch panel, a progress bar), a
 // digit atlas for a character-map label, and a particle file with its texture.
-namespace GalleryAssets {
+namespace gallery_assets {
 
 constexpr int DIGIT_WIDTH = 24;
 constexpr int DIGIT_HEIGHT = 40;
@@ -30,4 +30,4 @@ struct Files {
 // missing). False when a file cannot be written.
 bool write(const std::string& folder, Files& files);
 
-} // namespace GalleryAssets
+} // namespace gallery_assets

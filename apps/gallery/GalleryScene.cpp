@@ -117,7 +117,7 @@ bool GalleryScene::init() {
         return false;
     _playNote = &GalleryScene::playSound;
     const std::string folder = FileUtils::getInstance()->getWritablePath() + "gallery/";
-    if (!GalleryAssets::write(folder, _files))
+    if (!gallery_assets::write(folder, _files))
         return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_files.sheetPlist);
     loadPackageSheets();
@@ -133,7 +133,7 @@ bool GalleryScene::init() {
     _background->setPosition(_origin);
     addChild(_background, -10);
 
-    Label* title = makeLabel("stagekit gallery", kBold, 40, Color4B::WHITE);
+    Label* title = makeLabel("stagekit gallery", kBold, 40, Color4B::kWhite);
     title->setPosition(_left + kLayoutWidth / 2, top - 46);
     addChild(title);
     Label* subtitle = makeLabel("every engine facility on one screen", kFont, 20, kCaption);
@@ -194,8 +194,8 @@ void GalleryScene::buildSprites(float y) {
                                kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, y + 56);
     addChild(caption);
-    const char* const frames[] = {GalleryAssets::BALL, GalleryAssets::STAR, GalleryAssets::GEM,
-                                  GalleryAssets::TILE};
+    const char* const frames[] = {gallery_assets::BALL, gallery_assets::STAR, gallery_assets::GEM,
+                                  gallery_assets::TILE};
     std::vector<float> scales;
     for (int i = 0; i < 4; ++i) {
         Sprite* sprite =
@@ -228,8 +228,8 @@ void GalleryScene::buildSprites(float y) {
     _art.counter = FileUtils::getInstance()->isFileExist(kPackageDigits);
     _counter = _art.counter ? Label::createWithCharMap(kPackageDigits, kPackageDigitWidth,
                                                        kPackageDigitHeight, '0')
-                            : Label::createWithCharMap(_files.digits, GalleryAssets::DIGIT_WIDTH,
-                                                       GalleryAssets::DIGIT_HEIGHT, '0');
+                            : Label::createWithCharMap(_files.digits, gallery_assets::DIGIT_WIDTH,
+                                                       gallery_assets::DIGIT_HEIGHT, '0');
     if (_counter) {
         _counter->setString("0");
         _counter->setAnchorPoint(Vec2(1.0f, 0.5f));
@@ -258,9 +258,9 @@ void GalleryScene::buildPanelAndProgress(float y) {
         _panel = Scale9Sprite::create(kPackagePanelInsets, kPackagePanel);
     _art.panel = _panel != nullptr;
     if (!_panel) {
-        const float inset = GalleryAssets::PANEL_INSET;
-        const float middle = GalleryAssets::PANEL_SIZE - 2 * inset;
-        _panel = Scale9Sprite::createWithSpriteFrameName(GalleryAssets::PANEL,
+        const float inset = gallery_assets::PANEL_INSET;
+        const float middle = gallery_assets::PANEL_SIZE - 2 * inset;
+        _panel = Scale9Sprite::createWithSpriteFrameName(gallery_assets::PANEL,
                                                          Rect(inset, inset, middle, middle));
     }
     if (_panel) {
@@ -274,7 +274,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
         const std::string from = std::to_string(static_cast<int>(original.width)) + " x " +
                                  std::to_string(static_cast<int>(original.height));
         Label* text = makeLabel("nine-patch panel, " + from + " stretched to 640 x 104", kFont, 22,
-                                _art.panel ? Color4B(60, 50, 90, 255) : Color4B::WHITE);
+                                _art.panel ? Color4B(60, 50, 90, 255) : Color4B::kWhite);
         text->setPosition(_left + kLayoutWidth / 2, y);
         addChild(text, 1);
     }
@@ -283,7 +283,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
     Label* caption = makeLabel("progress bar", kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, barY + 30);
     addChild(caption);
-    Sprite* bar = Sprite::createWithSpriteFrameName(GalleryAssets::BAR);
+    Sprite* bar = Sprite::createWithSpriteFrameName(gallery_assets::BAR);
     if (!bar)
         return;
     const float scaleX = 2.6f;
@@ -301,7 +301,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
     addChild(_progress, 1);
     _progress->runAction(RepeatForever::create(
         Sequence::create(ProgressFromTo::create(3.0f, 0, 100), DelayTime::create(0.6f))));
-    _percent = makeLabel("0 %", kBold, 22, Color4B::WHITE, Vec2(1.0f, 0.5f));
+    _percent = makeLabel("0 %", kBold, 22, Color4B::kWhite, Vec2(1.0f, 0.5f));
     _percent->setPosition(_left + kLayoutWidth - 40, barY);
     addChild(_percent);
 }
@@ -398,7 +398,7 @@ Node* GalleryScene::makeButton(const std::string& text, const Size& size, const 
     LayerColor* button = LayerColor::create(colour, size.width, size.height);
     // The label keeps its own colour; the press still dims both.
     button->setCascadeColorEnabled(false);
-    Label* label = makeLabel(text, kBold, 24, Color4B::WHITE);
+    Label* label = makeLabel(text, kBold, 24, Color4B::kWhite);
     label->setPosition(size.width / 2, size.height / 2);
     button->addChild(label);
     auto* listener = EventListenerTouchOneByOne::create();
@@ -473,9 +473,9 @@ TableViewCell* GalleryScene::tableCellAtIndex(TableView* table, ssize_t idx) {
     TableViewCell* cell = table->dequeueCell();
     if (!cell) {
         cell = TableViewCell::create();
-        LayerColor* stripe = LayerColor::create(Color4B::WHITE, 300, 42);
+        LayerColor* stripe = LayerColor::create(Color4B::kWhite, 300, 42);
         cell->addChild(stripe, 0, 1);
-        Label* label = makeLabel("", kFont, 20, Color4B::WHITE, Vec2(0.0f, 0.5f));
+        Label* label = makeLabel("", kFont, 20, Color4B::kWhite, Vec2(0.0f, 0.5f));
         label->setPosition(14, 21);
         cell->addChild(label, 1, 2);
     }
@@ -487,7 +487,7 @@ TableViewCell* GalleryScene::tableCellAtIndex(TableView* table, ssize_t idx) {
 }
 
 ssize_t GalleryScene::numberOfCellsInTableView(TableView*) {
-    return TABLE_ROWS;
+    return kTableRows;
 }
 
 void GalleryScene::tableCellTouched(TableView*, TableViewCell* cell) {

@@ -35,7 +35,7 @@ class GalleryScene : public stagekit::Scene,
 public:
     // Sounds a key by its sample path ("music/c1.mp3").
     using NoteFunction = std::function<void(const std::string& samplePath)>;
-    static constexpr int TABLE_ROWS = 24;
+    static constexpr int kTableRows = 24;
 
     STAGEKIT_CREATE_FUNC(GalleryScene)
     ~GalleryScene() override;
@@ -100,7 +100,7 @@ private:
     void loadPackageSheets();
     bool hasPackageFrame(const std::string& name) const;
 
-    GalleryAssets::Files _files;
+    gallery_assets::Files _files;
     bool _packageSheets = false; // at least one of the package's sheets is loaded
     ArtSources _art;
     float _left = 0.0f; // where the 720-wide layout starts

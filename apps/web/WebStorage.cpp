@@ -165,7 +165,7 @@ EM_JS(int, webStorageCount, (int finished), {
 
 } // namespace
 
-namespace WebStorage {
+namespace web_storage {
 
 void mount(const std::string& folder, std::function<void(bool)> done) {
     auto* pending = new std::function<void(bool)>(std::move(done));
@@ -190,4 +190,4 @@ int savesFinished() {
     return webStorageCount(1);
 }
 
-} // namespace WebStorage
+} // namespace web_storage

@@ -148,7 +148,7 @@ void launch() {
     files->setPackageRoot(kPackageDir);
     files->setWritablePath(std::string(kDataDir) + "/");
     // Every value the game stores reaches the browser's storage at once.
-    UserDefault::setWriteListener([] { WebStorage::save(); });
+    UserDefault::setWriteListener([] { web_storage::save(); });
 
     game = new WebGame();
     game->playSong = std::atoi(parameter("play").c_str());
@@ -166,7 +166,7 @@ void launch() {
     WebHostOptions hostOptions;
     hostOptions.adsAvailable = parameter("ads") != "off";
     hostOptions.locale = parameter("lang");
-    hostOptions.onWritten = [] { WebStorage::save(); };
+    hostOptions.onWritten = [] { web_storage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
 
     game->delegate->applicationDidFinishLaunching();
@@ -293,7 +293,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int melodybloom_shows_message(const char* text) 
 }
 
 int main() {
-    WebStorage::mount(kDataDir, [](bool kept) {
+    web_storage::mount(kDataDir, [](bool kept) {
         if (!kept)
             std::printf("melodybloom: the browser keeps no progress; playing without\n");
         // The CJK font is large: waited for only when the browser's language needs it.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace PianoKeys {
+namespace piano_keys {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string nameOfPath(const std::string& path) {
     return path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
 }
 
-} // namespace PianoKeys
+} // namespace piano_keys

@@ -130,8 +130,8 @@ BlockRow* AutoPlayer::nextRow(BlocksLayer* board) {
 }
 
 bool AutoPlayer::isInLowestBand(BlockRow* row) const {
-    float bottom = row->convertToWorldSpace(Vec2::ZERO).y;
-    float boardBottom = _board->convertToWorldSpace(Vec2::ZERO).y;
+    float bottom = row->convertToWorldSpace(Vec2::kZero).y;
+    float boardBottom = _board->convertToWorldSpace(Vec2::kZero).y;
     return bottom < boardBottom + _board->getUnitHeight();
 }
 
@@ -140,8 +140,8 @@ bool AutoPlayer::canTapStart(BlocksLayer* board, BlockNode* tile) {
     Sprite* loading = tile->getLoadingSprite();
     if (loading && loading->isVisible())
         return false;
-    float bottom = tile->convertToWorldSpace(Vec2::ZERO).y;
-    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
+    float bottom = tile->convertToWorldSpace(Vec2::kZero).y;
+    float boardBottom = board->convertToWorldSpace(Vec2::kZero).y;
     return bottom < boardBottom + board->getContentSize().height &&
            bottom + tile->getContentSize().height > boardBottom;
 }
@@ -161,8 +161,8 @@ void AutoPlayer::remember(int row, int col, bool start) {
 Vec2 AutoPlayer::pressPoint(BlocksLayer* board, BlockNode* tile) {
     const Size& size = tile->getContentSize();
     float y = std::min(size.height, board->getUnitHeight()) * 0.5f;
-    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
-    float tileBottom = tile->convertToWorldSpace(Vec2::ZERO).y;
+    float boardBottom = board->convertToWorldSpace(Vec2::kZero).y;
+    float tileBottom = tile->convertToWorldSpace(Vec2::kZero).y;
     if (tileBottom + y < boardBottom) // the tile's bottom has sunk below the board
         y = std::min(size.height, boardBottom - tileBottom + board->getUnitHeight() * 0.25f);
     return tile->convertToWorldSpace(Vec2(size.width * 0.5f, y));

@@ -102,7 +102,7 @@ Vec2 GLView::getVisibleOrigin() const {
         return Vec2((_designResolutionSize.width - visible.width) / 2.0f,
                     (_designResolutionSize.height - visible.height) / 2.0f);
     }
-    return Vec2::ZERO;
+    return Vec2::kZero;
 }
 
 Vec2 GLView::convertToDesign(const Vec2& devicePoint) const {
@@ -120,7 +120,7 @@ Vec2 GLView::convertToDevice(const Vec2& designPoint) const {
 // Input -----------------------------------------------------------------------------------
 
 int GLView::findSlot(intptr_t platformId) const {
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    for (int i = 0; i < kMaxTouches; ++i)
         if (_slots[i].active && _slots[i].platformId == platformId)
             return i;
     return -1;
@@ -191,11 +191,11 @@ void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intpt
     gatherMoves(num, ids, xs, ys);
     // The slots stay taken while the listeners hear the touches' last phase.
     const std::vector<Touch*>& lifted = _touchEvent.getTouches();
-    bool ending[MAX_TOUCHES];
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    bool ending[kMaxTouches];
+    for (int i = 0; i < kMaxTouches; ++i)
         ending[i] = std::find(lifted.begin(), lifted.end(), _slots[i].touch) != lifted.end();
     dispatchTouchEvent(code);
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    for (int i = 0; i < kMaxTouches; ++i)
         if (ending[i])
             _slots[i].active = false;
 }

@@ -42,7 +42,7 @@ struct GLContextAttrs {
 // design resolution with y up, and turns the platform's touches and keys into events.
 class GLView : public Ref {
 public:
-    static constexpr int MAX_TOUCHES = 10;
+    static constexpr int kMaxTouches = 10;
 
     ~GLView() override;
 
@@ -79,7 +79,7 @@ public:
     Vec2 convertToDevice(const Vec2& designPoint) const;
 
     // Platform input, in device points. A touch keeps the platform's id; unknown ids are ignored
-    // in the later phases, and at most MAX_TOUCHES fingers are tracked at once.
+    // in the later phases, and at most kMaxTouches fingers are tracked at once.
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
@@ -142,7 +142,7 @@ private:
     intptr_t fingerId(int64_t finger, bool create);
     void releaseFinger(int64_t finger);
 
-    TouchSlot _slots[MAX_TOUCHES];
+    TouchSlot _slots[kMaxTouches];
     EventTouch _touchEvent; // reused: dispatching a touch does not allocate
     bool _inBackground = false;
     bool _mouseDown = false;

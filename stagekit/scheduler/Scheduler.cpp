@@ -218,7 +218,7 @@ void Scheduler::unscheduleAll() {
         TargetEntry* entry = findTarget(target);
         if (!entry)
             continue;
-        if (entry->update && entry->update->priority == PRIORITY_SYSTEM) {
+        if (entry->update && entry->update->priority == kPrioritySystem) {
             for (Timer* timer : entry->timers)
                 timer->removed = true;
             _needsPurge = true;

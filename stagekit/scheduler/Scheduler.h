@@ -20,7 +20,7 @@ class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
     // The engine's own per-frame work (the action manager) runs before everything else.
-    static constexpr int PRIORITY_SYSTEM = std::numeric_limits<int>::min();
+    static constexpr int kPrioritySystem = std::numeric_limits<int>::min();
 
     Scheduler();
     ~Scheduler();

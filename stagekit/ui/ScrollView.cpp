@@ -85,7 +85,7 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const {
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     if (animated) {
-        setContentOffsetInDuration(offset, ANIMATION_DURATION);
+        setContentOffsetInDuration(offset, kAnimationDuration);
         return;
     }
     stopAnimatedScroll();
@@ -297,7 +297,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     if (!_touchMoved) {
         // Small moves add up from the touch-down point; crossing the threshold starts the
         // drag from where the finger is, so the content does not jump.
-        if (move.length() < MOVE_THRESHOLD)
+        if (move.length() < kMoveThreshold)
             return;
         _touchMoved = true;
         move = Vec2();
@@ -306,7 +306,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     _scrollDistance = move;
     Vec2 target = getContentOffset() + move;
     if (_bounceable) {
-        Vec2 margin(_viewSize.width * BOUNCE_FRACTION, _viewSize.height * BOUNCE_FRACTION);
+        Vec2 margin(_viewSize.width * kBounceFraction, _viewSize.height * kBounceFraction);
         Vec2 low = minContainerOffset() - margin, high = maxContainerOffset() + margin;
         target = Vec2(std::clamp(target.x, low.x, high.x), std::clamp(target.y, low.y, high.y));
     } else {
@@ -347,10 +347,10 @@ void ScrollView::decelerate(float dt) {
         return;
     }
     Vec2 offset = getContentOffset() + _scrollDistance;
-    _scrollDistance *= DECELERATION;
+    _scrollDistance *= kDeceleration;
     Vec2 low = minContainerOffset(), high = maxContainerOffset();
     Vec2 margin = _bounceable
-                      ? Vec2(_viewSize.width * BOUNCE_FRACTION, _viewSize.height * BOUNCE_FRACTION)
+                      ? Vec2(_viewSize.width * kBounceFraction, _viewSize.height * kBounceFraction)
                       : Vec2();
     // Stop at the bounce margin (or at the edge, without bouncing), then glide back inside.
     bool outside = false;
@@ -363,7 +363,7 @@ void ScrollView::decelerate(float dt) {
         offset.y = std::clamp(offset.y, low.y - margin.y, high.y + margin.y);
     }
     bool slow =
-        std::fabs(_scrollDistance.x) <= STOP_SPEED && std::fabs(_scrollDistance.y) <= STOP_SPEED;
+        std::fabs(_scrollDistance.x) <= kStopSpeed && std::fabs(_scrollDistance.y) <= kStopSpeed;
     if (slow || outside)
         stopDeceleration();
     moveContainerTo(offset);

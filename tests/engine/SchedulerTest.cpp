@@ -187,7 +187,7 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenArrivalBeforeTimers) {
     scheduler.scheduleUpdate([&](float) { log.push_back("p0 second"); }, &c, 0, false);
     scheduler.scheduleUpdate([&](float) { log.push_back("p-1"); }, &d, -1, false);
     scheduler.scheduleUpdate([&](float) { log.push_back("system"); }, &system,
-                             Scheduler::PRIORITY_SYSTEM, false);
+                             Scheduler::kPrioritySystem, false);
     tick(1);
     EXPECT_EQ(log,
               (std::vector<std::string>{"system", "p-1", "p0 first", "p0 second", "p5", "timer"}));

@@ -477,7 +477,7 @@ namespace {
 // The headless text with lines `lineHeight` font sizes apart, as a script's font draws them.
 class TallLines : public HeadlessTextBackend {
 public:
-    explicit TallLines(float lineHeight) : _scale(lineHeight / LINE_HEIGHT) {}
+    explicit TallLines(float lineHeight) : _scale(lineHeight / kLineHeight) {}
     TextMetrics measure(const std::string& text, const std::string& fontFile, float fontSize,
                         float maxWidth) override {
         TextMetrics metrics = HeadlessTextBackend::measure(text, fontFile, fontSize, maxWidth);
@@ -493,7 +493,7 @@ private:
 // The node's box on the screen.
 Rect screenBox(Node* node) {
     const Size& size = node->getContentSize();
-    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 a = node->convertToWorldSpace(Vec2::kZero);
     const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }

@@ -502,7 +502,7 @@ class PackageNames : public PackageCheck {
 protected:
     void SetUp() override {
         PackageCheck::SetUp();
-        sources = SourceScan::readSources(MELODYBLOOM_SOURCE_DIR);
+        sources = source_scan::readSources(MELODYBLOOM_SOURCE_DIR);
         ASSERT_FALSE(sources.empty());
     }
 
@@ -511,7 +511,7 @@ protected:
         static const std::regex pathLike("[A-Za-z0-9_./%#-]+");
         std::set<std::string> names;
         for (const std::string& code : sources)
-            for (const std::string& literal : SourceScan::stringLiterals(code)) {
+            for (const std::string& literal : source_scan::stringLiterals(code)) {
                 if (literal.empty() || literal[0] == '.' || !std::regex_match(literal, pathLike))
                     continue;
                 for (const std::string& extension : extensions)
@@ -526,7 +526,7 @@ protected:
     std::set<std::string> literalsEndingWith(const std::string& suffix) const {
         std::set<std::string> found;
         for (const std::string& code : sources)
-            for (const std::string& literal : SourceScan::stringLiterals(code))
+            for (const std::string& literal : source_scan::stringLiterals(code))
                 if (literal.size() > suffix.size() &&
                     literal.compare(literal.size() - suffix.size(), suffix.size(), suffix) == 0)
                     found.insert(literal);
@@ -668,7 +668,7 @@ TEST_F(PackageNames, EveryStringKeyTheGameUsesIsInEveryLanguage) {
     std::set<std::string> keys;
     for (const std::string& code : sources)
         for (const char* function : {"getLocalString", "MultiLangLabelTTF::create"})
-            for (const std::string& key : SourceScan::literalArguments(code, function))
+            for (const std::string& key : source_scan::literalArguments(code, function))
                 keys.insert(key);
     for (const std::string& folder : offeredFolders()) {
         std::string path = "language/" + folder + "/strMap.xml";

@@ -24,8 +24,8 @@ bool SdlView::initWithTitle(const std::string& title, int width, int height, boo
         return false;
     }
     _videoStarted = true;
-    width = width > 0 ? width : DEFAULT_WIDTH;
-    height = height > 0 ? height : DEFAULT_HEIGHT;
+    width = width > 0 ? width : kDefaultWidth;
+    height = height > 0 ? height : kDefaultHeight;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);

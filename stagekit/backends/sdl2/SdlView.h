@@ -17,12 +17,12 @@ namespace stagekit {
 // delegate to the background, showing it again brings it back; closing it ends the director.
 class SdlView : public GLView {
 public:
-    static constexpr int DEFAULT_WIDTH = 360;
-    static constexpr int DEFAULT_HEIGHT = 640;
+    static constexpr int kDefaultWidth = 360;
+    static constexpr int kDefaultHeight = 640;
 
     // Opens a window of `width` x `height` points. Null when SDL's video does not start.
-    static SdlView* create(const std::string& title, int width = DEFAULT_WIDTH,
-                           int height = DEFAULT_HEIGHT, bool resizable = true);
+    static SdlView* create(const std::string& title, int width = kDefaultWidth,
+                           int height = kDefaultHeight, bool resizable = true);
     ~SdlView() override;
 
     SDL_Window* getWindow() const { return _window; }

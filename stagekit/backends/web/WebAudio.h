@@ -10,7 +10,7 @@ namespace stagekit {
 // longest ago; notes keep to NOTE_VOICES of their own so that effects always find one.
 // Sounds are files of the page's file system, decoded by the browser once and kept by path.
 // The context starts at the first tap or key when the browser allows no sound before one.
-namespace WebAudio {
+namespace web_audio {
 
 constexpr int MAX_VOICES = 32;
 constexpr int NOTE_VOICES = 24;
@@ -43,5 +43,5 @@ void resumeMusic();
 // Stops everything and forgets the decoded sounds.
 void end();
 
-} // namespace WebAudio
+} // namespace web_audio
 } // namespace stagekit
