@@ -158,11 +158,6 @@ EM_JS(void, webStorageSave, (), {
         Module.webStorage.save();
 });
 
-EM_JS(int, webStorageCount, (int finished), {
-    var state = Module.webStorage;
-    return state ? (finished ? state.finished : state.started) : 0;
-});
-
 } // namespace
 
 namespace web_storage {
@@ -180,14 +175,6 @@ void mount(const std::string& folder, std::function<void(bool)> done) {
 
 void save() {
     webStorageSave();
-}
-
-int savesStarted() {
-    return webStorageCount(0);
-}
-
-int savesFinished() {
-    return webStorageCount(1);
 }
 
 } // namespace web_storage

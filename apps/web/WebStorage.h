@@ -14,8 +14,5 @@ namespace web_storage {
 // (false: the folder still works, in memory only).
 void mount(const std::string& folder, std::function<void(bool)> done);
 void save();
-// Copies started and finished so far, and whether one is running.
-int savesStarted();
-int savesFinished();
 
 } // namespace web_storage

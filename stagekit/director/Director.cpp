@@ -252,10 +252,6 @@ void Director::step(float dt) {
     ++_totalFrames;
 }
 
-void Director::drawScene() {
-    mainLoop(_animationInterval);
-}
-
 void Director::runAfterDraw(std::function<void()> function) {
     if (function)
         _afterDraw.push_back(std::move(function));

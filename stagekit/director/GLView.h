@@ -53,8 +53,6 @@ public:
     // Asks the window to close; the loop that drives the director stops when it sees it.
     virtual void end();
     virtual bool windowShouldClose() const { return _ended; }
-    // Reads the platform's pending input and hands it to the handle* functions.
-    virtual void pollEvents() {}
 
     virtual void setFrameSize(float width, float height);
     virtual Size getFrameSize() const { return _frameSize; }

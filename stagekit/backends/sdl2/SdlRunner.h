@@ -82,9 +82,6 @@ public:
 
     SdlView* view() const { return _view; }
     SdlRenderer* renderer() const { return _renderer.get(); }
-    SdlTextBackend* textBackend() const { return _text.get(); }
-    // Null unless audio was asked for.
-    SdlAudioBackend* audioBackend() const { return _audio.get(); }
 
 private:
     bool shouldStop() const;

@@ -65,12 +65,6 @@ void SdlView::setViewName(const std::string& name) {
         SDL_SetWindowTitle(_window, name.c_str());
 }
 
-void SdlView::pollEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
-}
-
 void SdlView::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:

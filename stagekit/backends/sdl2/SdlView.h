@@ -27,8 +27,7 @@ public:
 
     SDL_Window* getWindow() const { return _window; }
 
-    void pollEvents() override;
-    // What pollEvents does with one event.
+    // Hands one event to the handle* functions.
     void handleEvent(const SDL_Event& event);
 
     // Resizes the window too.
