@@ -8,7 +8,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
-	openjdk-17-jdk-headless python3 \
+	openjdk-17-jdk-headless python3 python3-pyflakes \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
 .PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
