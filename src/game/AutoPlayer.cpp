@@ -19,17 +19,10 @@ GLView* view() {
     return Director::getInstance()->getOpenGLView();
 }
 
-// Sends one finger's phase through the view, in device points as the platform gives them.
-void sendTouch(void (GLView::*phase)(int, intptr_t[], float[], float[]), int finger,
-               const Vec2& designPoint) {
-    GLView* glView = view();
-    if (!glView)
-        return;
-    Vec2 device = glView->convertToDevice(designPoint);
-    intptr_t ids[1] = {finger};
-    float xs[1] = {device.x};
-    float ys[1] = {device.y};
-    (glView->*phase)(1, ids, xs, ys);
+// One finger's phase through the running view, as a player's finger would reach the board.
+void sendTouch(EventTouch::EventCode phase, int finger, const Vec2& designPoint) {
+    if (GLView* glView = view())
+        glView->touchAt(phase, finger, designPoint);
 }
 
 } // namespace
@@ -200,7 +193,7 @@ int AutoPlayer::fingerDown(const Vec2& point, BlockNode* tile) {
         finger.point = point;
         assignRetained(finger.tile, tile);
         ++_touchCount;
-        sendTouch(&GLView::handleTouchesBegin, i + 1, point);
+        sendTouch(EventTouch::EventCode::BEGAN, i + 1, point);
         return i;
     }
     return -1;
@@ -210,6 +203,6 @@ void AutoPlayer::fingerUp(int index) {
     Finger& finger = _fingers[index];
     finger.down = false;
     finger.hold = false;
-    sendTouch(&GLView::handleTouchesEnd, index + 1, finger.point);
+    sendTouch(EventTouch::EventCode::ENDED, index + 1, finger.point);
     safeRelease(finger.tile);
 }

@@ -208,6 +208,27 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
     handleTouchesEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
 }
 
+void GLView::touchAt(EventTouch::EventCode phase, intptr_t id, const Vec2& designPoint) {
+    const Vec2 device = convertToDevice(designPoint);
+    intptr_t ids[1] = {id};
+    float xs[1] = {device.x};
+    float ys[1] = {device.y};
+    switch (phase) {
+    case EventTouch::EventCode::BEGAN:
+        handleTouchesBegin(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::MOVED:
+        handleTouchesMove(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::ENDED:
+        handleTouchesEnd(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::CANCELLED:
+        handleTouchesCancel(1, ids, xs, ys);
+        break;
+    }
+}
+
 // Pointers ---------------------------------------------------------------------------------
 
 void GLView::mouseDown(float x, float y) {

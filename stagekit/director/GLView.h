@@ -83,6 +83,10 @@ public:
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     void handleKey(KeyCode keyCode, bool pressed);
+    // One finger's phase at a design point, put in as the platform would put it: turned into
+    // device points and handed to the phase's handle* function, so the view's own conversion
+    // is on the way. For what plays the stage itself: the bot, the tour, tests.
+    void touchAt(EventTouch::EventCode phase, intptr_t id, const Vec2& designPoint);
 
     // Touches currently down.
     int getActiveTouchCount() const;
