@@ -3,7 +3,6 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
 #include "apps/melodybloom/GameLaunch.h"
-#include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
 
@@ -21,13 +20,10 @@
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/platform/PlatformCall.h"
 
-#include <SDL.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 using namespace stagekit;
@@ -105,8 +101,7 @@ int runLatencyProbe(DesktopApp& app) {
                           });
     EventListenerTouchOneByOne* listener = listenToTouches(probe);
     ProbeHooks hooks(probe, runner);
-    PauseOnLeave pauser(SDL_GetWindowID(runner.view()->getWindow()), &hooks);
-    runner.setObserver(&pauser);
+    runner.setObserver(&hooks);
     runner.run();
     runner.setObserver(nullptr);
     if (Director::hasInstance() && !Director::getInstance()->isEnded())
@@ -209,13 +204,5 @@ int main(int argc, char** argv) {
         const int status = runLatencyProbe(app);
         return app.saveScreenshot() ? status : 1;
     }
-    std::unique_ptr<PauseOnLeave> pauser;
-    if (SdlRunner* window = app.window()) {
-        pauser = std::make_unique<PauseOnLeave>(SDL_GetWindowID(window->view()->getWindow()));
-        window->setObserver(pauser.get());
-    }
-    const int status = app.run();
-    if (SdlRunner* window = app.window())
-        window->setObserver(nullptr);
-    return status;
+    return app.run();
 }

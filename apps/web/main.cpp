@@ -13,7 +13,6 @@
 
 #include "app/AppDelegate.h"
 #include "app/LoadingScene.h"
-#include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
@@ -33,7 +32,6 @@
 #include "stagekit/backends/web/WebView.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
-#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
@@ -160,9 +158,6 @@ void launch() {
         webPageStatus("no WebGL: the game cannot draw in this browser");
         return;
     }
-    // Leaving the page during a run pauses it, as leaving the desktop's window does.
-    game->runner->view()->setLeaveCallback(
-        [] { NotificationCenter::getInstance()->postNotification(names::kPauseNotification); });
     WebHostOptions hostOptions;
     hostOptions.adsAvailable = parameter("ads") != "off";
     hostOptions.locale = parameter("lang");

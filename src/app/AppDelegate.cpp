@@ -3,6 +3,7 @@
 #include "app/DataDecode.h"
 #include "app/GameConfig.h"
 #include "app/LoadingScene.h"
+#include "app/Names.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
@@ -12,6 +13,7 @@
 #include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <cstdlib>
@@ -91,6 +93,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationDidLeave() {
+    pauseRun();
+}
+
+void AppDelegate::pauseRun() {
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
 }
 
 void AppDelegate::applicationWillEnterForeground() {

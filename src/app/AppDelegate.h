@@ -12,7 +12,8 @@ class GLView;
 }
 
 // The game's application delegate: registers the image decode hook, prepares the view and the
-// design resolution, and puts the loading scene on stage; pauses and resumes with the app.
+// design resolution, and puts the loading scene on stage; pauses and resumes with the app, and
+// pauses a run when the player leaves the window.
 class AppDelegate : public stagekit::Application {
 public:
     // Makes the view when the platform has not made one: an autoreleased view, or null.
@@ -32,6 +33,12 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Leaving the window or the page pauses a run going on.
+    void applicationDidLeave() override;
+
+    // Pauses the run going on, if any: posts "pause", which the game scene hears. Whatever
+    // else should pause a run as leaving the window does calls this too.
+    static void pauseRun();
 
     void setViewFactory(ViewFactory factory) { _viewFactory = std::move(factory); }
 

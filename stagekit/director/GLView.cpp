@@ -326,6 +326,12 @@ void GLView::cancelTouches() {
         handleTouchesCancel(1, &f.id, &f.x, &f.y);
 }
 
+void GLView::leave() {
+    cancelTouches();
+    if (Application* app = Application::getInstance())
+        app->applicationDidLeave();
+}
+
 void GLView::enterBackground() {
     if (_inBackground)
         return;

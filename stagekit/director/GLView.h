@@ -104,6 +104,11 @@ public:
     // focus, or went out of sight).
     void cancelTouches();
 
+    // The player left the window (it went out of sight, was minimised or lost the focus): the
+    // touches down are cancelled and the application delegate hears it, each time. The one
+    // signal for leaving, whatever the backend; called before enterBackground when both apply.
+    void leave();
+
     // The application going out of sight and coming back: the touches down are cancelled and
     // the application delegate hears it, once for each change.
     void enterBackground();

@@ -1,5 +1,6 @@
 #include "PlaySceneTest.h"
 
+#include "app/AppDelegate.h"
 #include "app/BridgeCallbacks.h"
 #include "app/CAdsDelegate.h"
 #include "app/Names.h"
@@ -18,6 +19,7 @@
 #include "song/SongManager.h"
 
 #include "stagekit/backends/headless/HeadlessTextBackend.h"
+#include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
@@ -417,6 +419,18 @@ TEST_F(GameSceneTest, BackLeavesBeforeTheStartAndPausesARun) {
     scene->onkeyBack();
     stage.frame();
     EXPECT_EQ(running(), home);
+}
+
+// Leaving the window, as every backend reports it, pauses a run through the game's delegate.
+TEST_F(GameSceneTest, LeavingTheWindowPausesTheRun) {
+    GameScene* scene = play();
+    addBot(scene);
+    ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= 3; }, 20.0f));
+    AppDelegate delegate;
+    RandomEngine::getInstance()->seed(11); // the delegate seeds it from the clock
+    stage.view()->leave();
+    EXPECT_TRUE(board->getIsPaused());
+    EXPECT_FALSE(board->getIsStarted());
 }
 
 TEST_F(GameSceneTest, PauseNotificationPausesARunningBoardWhichTheStartLabelResumes) {

@@ -74,6 +74,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             end();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
+        leave();
         enterBackground();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -89,6 +90,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            leave();
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -97,7 +99,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             enterForeground();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            cancelTouches();
+            leave();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (Director::hasInstance())

@@ -13,7 +13,8 @@ namespace stagekit {
 // The desktop window. Its frame size is the window's size in points; mouse and finger input
 // arrive in those points and the view turns them into touches in design coordinates. The
 // left mouse button is touch 0, fingers take the lowest free ids from 1. Escape and Backspace
-// are the Back key, F1 the Menu key. Minimising or hiding the window sends the application
+// are the Back key, F1 the Menu key. Minimising or hiding the window, or its losing the focus,
+// is the player leaving it (GLView::leave); minimising or hiding also sends the application
 // delegate to the background, showing it again brings it back; closing it ends the director.
 class SdlView : public GLView {
 public:
