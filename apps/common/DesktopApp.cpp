@@ -14,8 +14,6 @@
 #include "stagekit/director/ScreenCapture.h"
 #include "stagekit/platform/FileUtils.h"
 
-#include <SDL.h>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -84,10 +82,9 @@ DesktopApp::~DesktopApp() {
     _host.reset();
     if (_delegate)
         Director::destroyInstance();
-    if (_headless)
+    if (_headlessText)
         TextBackend::setCurrent(nullptr);
-    _window.reset();
-    _headless.reset();
+    _runner.reset();
     _headlessText.reset();
     if (_delegate)
         SdlAudio::close();
@@ -153,7 +150,7 @@ void DesktopApp::openSound() {
 bool DesktopApp::makeRunner() {
     const Size frameSize(static_cast<float>(_options.width), static_cast<float>(_options.height));
     if (_options.headless) {
-        _headless = std::make_unique<HeadlessRunner>(frameSize);
+        _runner = std::make_unique<HeadlessRunner>(frameSize, kStep);
         // Headless frames still lay text out with the real fonts.
         _headlessText = std::make_unique<SdlTextBackend>();
         TextBackend::setCurrent(_headlessText.get());
@@ -165,10 +162,10 @@ bool DesktopApp::makeRunner() {
     runOptions.softwareRenderer = _offscreen;
     // Nothing of the app reads pixels back from a texture: the renderer's copy is the one.
     runOptions.keepTexturePixels = false;
-    _window = std::make_unique<SdlRunner>(runOptions);
-    if (_window->isReady())
+    _runner = std::make_unique<SdlRunner>(runOptions);
+    if (_runner->isReady())
         return true;
-    complain(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    complain("cannot open a window: " + SdlRunner::lastError() + " (try --headless)");
     return false;
 }
 
@@ -237,19 +234,21 @@ void DesktopApp::reportFirstFrame() {
     });
 }
 
+SdlRunner* DesktopApp::window() const {
+    return dynamic_cast<SdlRunner*>(_runner.get());
+}
+
+HeadlessRunner* DesktopApp::headless() const {
+    return dynamic_cast<HeadlessRunner*>(_runner.get());
+}
+
 GLView* DesktopApp::view() const {
-    if (_window)
-        return _window->view();
-    if (_headless)
-        return _headless->view();
-    return nullptr;
+    return _runner ? _runner->view() : nullptr;
 }
 
 void DesktopApp::step() {
-    if (_headless)
-        _headless->step();
-    else if (_window)
-        _window->step(kStep);
+    if (_runner)
+        _runner->step(kStep);
 }
 
 bool DesktopApp::stepUntilLoaded() {
@@ -266,10 +265,8 @@ bool DesktopApp::stepUntilLoaded() {
 }
 
 int DesktopApp::run() {
-    if (_headless)
-        _headless->run(static_cast<uint64_t>(_options.frames));
-    else if (_window)
-        _window->run(static_cast<uint64_t>(_options.frames));
+    if (_runner)
+        _runner->run(static_cast<uint64_t>(_options.frames));
     return saveScreenshot() && !_sceneFailed ? 0 : 1;
 }
 

@@ -13,6 +13,7 @@ namespace stagekit {
 class GLView;
 class Scene;
 class HeadlessRunner;
+class Runner;
 class SdlRunner;
 class SdlTextBackend;
 } // namespace stagekit
@@ -67,16 +68,18 @@ public:
     // Saves the screenshot the options ask for, if any, with one more frame step. False when
     // it cannot be written.
     bool saveScreenshot();
-    // One frame step of 1/60 s on whichever runner there is.
+    // One frame step of 1/60 s.
     void step();
 
     bool isHeadless() const { return _options.headless; }
     // Drawing into a window nobody sees: SDL's offscreen driver.
     bool isOffscreen() const { return _offscreen; }
-    // Null when headless.
-    stagekit::SdlRunner* window() const { return _window.get(); }
-    // Null unless headless.
-    stagekit::HeadlessRunner* headless() const { return _headless.get(); }
+    // The window's or the headless runner; null before start.
+    stagekit::Runner* runner() const { return _runner.get(); }
+    // The runner as the window's, for what works on SDL's loop; null when headless.
+    stagekit::SdlRunner* window() const;
+    // The runner as the headless one; null unless headless.
+    stagekit::HeadlessRunner* headless() const;
     stagekit::GLView* view() const;
     // Null before start.
     DesktopHost* host() const { return _host.get(); }
@@ -100,8 +103,7 @@ private:
     bool _sceneFailed = false;
     bool _startupReport = false;
     std::unique_ptr<AppDelegate> _delegate;
-    std::unique_ptr<stagekit::HeadlessRunner> _headless;
+    std::unique_ptr<stagekit::Runner> _runner;
     std::unique_ptr<stagekit::SdlTextBackend> _headlessText;
-    std::unique_ptr<stagekit::SdlRunner> _window;
     std::unique_ptr<DesktopHost> _host;
 };

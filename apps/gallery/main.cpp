@@ -1,9 +1,9 @@
 // The gallery: a desktop sample of every engine facility, with the desktop host answering the
 // platform calls and a piano octave to play.
 #include "apps/common/DesktopApp.h"
+#include "apps/common/LatencyProbe.h"
 #include "apps/gallery/BoardScene.h"
 #include "apps/gallery/GalleryScene.h"
-#include "apps/common/LatencyProbe.h"
 #include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"
@@ -12,8 +12,6 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/nodes/LayerColor.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -21,11 +19,10 @@ using namespace stagekit;
 
 namespace {
 
-// Hands the loop's events and frame steps to the probe and ends the loop once it is done.
-class ProbeHooks : public SdlRunner::Observer {
+// Hands the loop's frame steps to the probe and ends the loop once it is done.
+class ProbeHooks : public Runner::Observer {
 public:
     ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
-    void onEvent(const SDL_Event& event) override { _probe.onEvent(event); }
     void onFrame(double seconds) override {
         _probe.onFrame(seconds * 1000.0);
         if (_probe.isDone())
@@ -63,7 +60,7 @@ int runLatencyProbe(DesktopApp& app, GalleryScene* scene, std::unique_ptr<Latenc
     if (!app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
     probe = std::make_unique<LatencyProbe>(keyPoints(scene, runner.view()), 200, 20261223);
-    if (!probe->start()) {
+    if (!probe->start(runner)) {
         app.complain("the latency probe needs an audio device");
         return 1;
     }

@@ -68,7 +68,7 @@ EventListenerTouchOneByOne* listenToTouches(LatencyProbe& probe) {
 }
 
 // Ends the loop once the probe has its measures.
-class ProbeHooks : public SdlRunner::Observer {
+class ProbeHooks : public Runner::Observer {
 public:
     ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
     void onFrame(double seconds) override {
@@ -87,7 +87,7 @@ int runLatencyProbe(DesktopApp& app) {
     SdlRunner& runner = *app.window();
     NotePlayer& notes = app.host()->getNotePlayer();
     LatencyProbe probe({}, kProbeTaps, kProbeSeed);
-    if (!probe.start()) {
+    if (!probe.start(runner)) {
         app.complain("the latency probe needs an audio device");
         return 1;
     }

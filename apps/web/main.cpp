@@ -141,6 +141,11 @@ void afterFrame(double stepMs) {
         webPageStatus("the game scene could not be made");
 }
 
+// Hands every frame's step time to afterFrame.
+struct AfterFrame : Runner::Observer {
+    void onFrame(double seconds) override { afterFrame(seconds * 1000.0); }
+};
+
 void launch() {
     FileUtils* files = FileUtils::getInstance();
     files->setPackageRoot(kPackageDir);
@@ -180,7 +185,9 @@ void launch() {
             attachAutoPlayer(scene, missRow);
         return scene;
     });
-    game->runner->start(afterFrame);
+    static AfterFrame afterFrames;
+    game->runner->setObserver(&afterFrames);
+    game->runner->run();
     webPageStatus("ready");
 }
 
