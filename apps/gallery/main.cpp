@@ -2,7 +2,6 @@
 // platform calls and a piano octave to play.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
-#include "apps/gallery/BoardScene.h"
 #include "apps/gallery/GalleryScene.h"
 #include "apps/gallery/PianoKeyboard.h"
 
@@ -85,9 +84,6 @@ int main(int argc, char** argv) {
     bool latencyProbe = false;
     app.options().addSwitch("--latency-probe", "measure touch-to-sound latency with simulated taps",
                             latencyProbe);
-    bool board = false;
-    app.options().addSwitch("--board", "show the board of the first song, played by the bot",
-                            board);
     const int parsed = app.parseCommandLine(argc, argv);
     if (parsed >= 0)
         return parsed;
@@ -100,9 +96,7 @@ int main(int argc, char** argv) {
     // Declared after the app: it goes before the host it plays through.
     std::unique_ptr<LatencyProbe> probe;
     GalleryScene* scene = nullptr;
-    const bool started = app.start([&scene, &probe, board]() -> Scene* {
-        if (board)
-            return BoardScene::create();
+    const bool started = app.start([&scene, &probe]() -> Scene* {
         scene = GalleryScene::create();
         // Taps go through the probe once it runs.
         if (scene)
@@ -117,9 +111,6 @@ int main(int argc, char** argv) {
     // The loading scene goes first; the gallery follows once the package is loaded.
     if (!started || !app.stepUntilLoaded())
         return 1;
-    // Frames without a window outrun the preloading: the board's start tile waits for it.
-    if (board && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
-        app.complain("the notes did not preload");
     if (!latencyProbe)
         return app.run();
     const int status = runLatencyProbe(app, scene, probe);

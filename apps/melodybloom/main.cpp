@@ -2,6 +2,7 @@
 // answering the platform calls, and a run started from the command line.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
+#include "apps/melodybloom/BoardScene.h"
 #include "apps/melodybloom/GameLaunch.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
@@ -167,8 +168,16 @@ int main(int argc, char** argv) {
         play.autoplay = false; // the tour plays with its own bot
     }
 
-    // The loading scene goes on to the home scene; --play is a deep link pushed on it.
-    if (!app.start(DesktopApp::SceneFactory()))
+    if (play.board && (tour || play.song || play.latencyProbe)) {
+        app.complain("--board goes with none of --play, --latency-probe and --tour");
+        return 2;
+    }
+    // The loading scene goes on to the home scene (or the board sample); --play is a deep link
+    // pushed on it.
+    DesktopApp::SceneFactory next;
+    if (play.board)
+        next = [] { return static_cast<Scene*>(BoardScene::create()); };
+    if (!app.start(next))
         return 1;
     // After the start, which sets the writable path: the keyboard manager reads the store,
     // and a store opened before would be the default folder's, whatever --data says.
@@ -197,7 +206,7 @@ int main(int argc, char** argv) {
         }
     }
     // Frames without a window outrun the preloading: the start tile waits for it.
-    if (play.song && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
+    if ((play.song || play.board) && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
 
     if (play.latencyProbe) {
