@@ -6,7 +6,7 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "app/DataDecode.h"
+#include "app/AppDelegate.h"
 #include "guilib/Classes/gui/lumUITableView.h"
 #include "home/SongLayer.h"
 #include "stagekit/backends/headless/HeadlessRunner.h"
@@ -27,7 +27,7 @@ using namespace stagekit;
 namespace {
 
 // Points the list moves per frame: a brisk flick, several rows a second.
-constexpr float SPEED = 24.0f;
+constexpr float kSpeed = 24.0f;
 
 void BM_SongListScroll(benchmark::State& state) {
     const std::string writable =
@@ -38,8 +38,7 @@ void BM_SongListScroll(benchmark::State& state) {
         FileUtils* files = FileUtils::getInstance();
         files->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
         files->setWritablePath(writable + "/");
-        files->setDataDecodeFun(lum_DataDecodeFun);
-        files->setEnableDataCrypto("png", MELODYBLOOM_ASSET_KEY);
+        AppDelegate::installPackageDecoding();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/home.plist");
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -52,7 +51,7 @@ void BM_SongListScroll(benchmark::State& state) {
         const float bottom = view->maxContainerOffset().y;
         float direction = 1.0f;
         auto scroll = [&] {
-            float y = view->getContentOffset().y + direction * SPEED;
+            float y = view->getContentOffset().y + direction * kSpeed;
             if (y >= bottom || y <= top) {
                 direction = -direction;
                 y = y >= bottom ? bottom : top;

@@ -194,8 +194,8 @@ void GalleryScene::buildSprites(float y) {
                                kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, y + 56);
     addChild(caption);
-    const char* const frames[] = {gallery_assets::BALL, gallery_assets::STAR, gallery_assets::GEM,
-                                  gallery_assets::TILE};
+    const char* const frames[] = {gallery_assets::kBall, gallery_assets::kStar,
+                                  gallery_assets::kGem, gallery_assets::kTile};
     std::vector<float> scales;
     for (int i = 0; i < 4; ++i) {
         Sprite* sprite =
@@ -228,8 +228,8 @@ void GalleryScene::buildSprites(float y) {
     _art.counter = FileUtils::getInstance()->isFileExist(kPackageDigits);
     _counter = _art.counter ? Label::createWithCharMap(kPackageDigits, kPackageDigitWidth,
                                                        kPackageDigitHeight, '0')
-                            : Label::createWithCharMap(_files.digits, gallery_assets::DIGIT_WIDTH,
-                                                       gallery_assets::DIGIT_HEIGHT, '0');
+                            : Label::createWithCharMap(_files.digits, gallery_assets::kDigitWidth,
+                                                       gallery_assets::kDigitHeight, '0');
     if (_counter) {
         _counter->setString("0");
         _counter->setAnchorPoint(Vec2(1.0f, 0.5f));
@@ -258,9 +258,9 @@ void GalleryScene::buildPanelAndProgress(float y) {
         _panel = Scale9Sprite::create(kPackagePanelInsets, kPackagePanel);
     _art.panel = _panel != nullptr;
     if (!_panel) {
-        const float inset = gallery_assets::PANEL_INSET;
-        const float middle = gallery_assets::PANEL_SIZE - 2 * inset;
-        _panel = Scale9Sprite::createWithSpriteFrameName(gallery_assets::PANEL,
+        const float inset = gallery_assets::kPanelInset;
+        const float middle = gallery_assets::kPanelSize - 2 * inset;
+        _panel = Scale9Sprite::createWithSpriteFrameName(gallery_assets::kPanel,
                                                          Rect(inset, inset, middle, middle));
     }
     if (_panel) {
@@ -283,7 +283,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
     Label* caption = makeLabel("progress bar", kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, barY + 30);
     addChild(caption);
-    Sprite* bar = Sprite::createWithSpriteFrameName(gallery_assets::BAR);
+    Sprite* bar = Sprite::createWithSpriteFrameName(gallery_assets::kBar);
     if (!bar)
         return;
     const float scaleX = 2.6f;

@@ -25,7 +25,7 @@ void MessageBoard::showMessage(const std::string& text) {
 
     const Size visible = Director::getInstance()->getVisibleSize();
     const float maxWidth = std::max(100.0f, visible.width * 0.8f - 2 * kPadding);
-    Label* label = Label::createWithTTF(text, host_style::FONT, kFontSize);
+    Label* label = Label::createWithTTF(text, host_style::kFont, kFontSize);
     if (label->getContentSize().width > maxWidth)
         label->setDimensions(maxWidth, 0);
     label->setAlignment(TextHAlignment::CENTER);

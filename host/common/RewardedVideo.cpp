@@ -186,11 +186,11 @@ void RewardedVideo::build() {
         shape->runAction(RepeatForever::create(Sequence::create(there, back)));
         screen->addChild(shape);
     }
-    Label* title = text("Rewarded video", 44 * unit, Color4B::kWhite, host_style::BOLD_FONT);
+    Label* title = text("Rewarded video", 44 * unit, Color4B::kWhite, host_style::kBoldFont);
     title->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 70 * unit);
     _content->addChild(title);
     Label* note = text("A simulated advertisement of the desktop host", 24 * unit,
-                       Color4B(200, 200, 210, 255), host_style::FONT);
+                       Color4B(200, 200, 210, 255), host_style::kFont);
     note->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 25 * unit);
     _content->addChild(note);
 
@@ -202,7 +202,7 @@ void RewardedVideo::build() {
     _progress = LayerColor::create(host_style::ACCENT, 0, 8 * unit);
     _progress->setPosition(track->getPosition());
     _content->addChild(_progress);
-    _countdown = text("", 34 * unit, host_style::ACCENT, host_style::BOLD_FONT);
+    _countdown = text("", 34 * unit, host_style::ACCENT, host_style::kBoldFont);
     _countdown->setPosition(centre.x, barY - 50 * unit);
     _content->addChild(_countdown);
 
@@ -210,7 +210,7 @@ void RewardedVideo::build() {
     const Vec2 clickCentre(centre.x, origin.y + h * 0.2f);
     _clickArea = box(Color4B(0, 150, 110, 255), w * 0.6f, 90 * unit, clickCentre);
     _content->addChild(_clickArea);
-    Label* learn = text("Learn more", 34 * unit, Color4B::kWhite, host_style::BOLD_FONT);
+    Label* learn = text("Learn more", 34 * unit, Color4B::kWhite, host_style::kBoldFont);
     learn->setPosition(clickCentre);
     _content->addChild(learn);
 
@@ -219,7 +219,7 @@ void RewardedVideo::build() {
     const Vec2 closeCentre(origin.x + w - closeSide * 0.8f, origin.y + h - closeSide * 0.8f);
     _closeButton = box(host_style::BUTTON, closeSide, closeSide, closeCentre);
     _content->addChild(_closeButton);
-    Label* cross = text("X", 44 * unit, Color4B::kWhite, host_style::BOLD_FONT);
+    Label* cross = text("X", 44 * unit, Color4B::kWhite, host_style::kBoldFont);
     cross->setPosition(closeCentre);
     _content->addChild(cross);
 }

@@ -37,7 +37,7 @@ void yieldToTheStartUp() {
 } // namespace
 
 NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
-    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(piano_keys::KEY_COUNT),
+    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(piano_keys::kKeyCount),
       _voices(static_cast<std::size_t>(_pool.getVoiceCount())) {}
 
 NotePlayer::~NotePlayer() {
@@ -89,7 +89,7 @@ void NotePlayer::cancelPreload() {
 void NotePlayer::preload(int sampleRate) {
     yieldToTheStartUp();
     // Without a device there is nothing to decode the samples for: the notes stay silent.
-    for (int key = _nextKey++; key < piano_keys::KEY_COUNT && sampleRate > 0; key = _nextKey++) {
+    for (int key = _nextKey++; key < piano_keys::kKeyCount && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
         loadKey(key, sampleRate);
@@ -141,7 +141,7 @@ bool NotePlayer::waitUntilPreloaded(double seconds) const {
 }
 
 bool NotePlayer::playSound(const std::string& path) {
-    const int key = piano_keys::keyOf(piano_keys::nameOfPath(path));
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0 || !_preloaded || _mixSource == 0)
         return false;
     const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];

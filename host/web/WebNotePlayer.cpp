@@ -62,7 +62,7 @@ void WebNotePlayer::checkPreload() {
 }
 
 bool WebNotePlayer::playSound(const std::string& path) {
-    const int key = piano_keys::keyOf(piano_keys::nameOfPath(path));
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0)
         return false;
     findSamples();

@@ -468,12 +468,12 @@ std::size_t Node::getNumberOfRunningActions() const {
 // Timers ----------------------------------------------------------------------------------
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
-    schedule(callback, 0.0f, REPEAT_FOREVER, 0.0f, key);
+    schedule(callback, 0.0f, kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval,
                     const std::string& key) {
-    schedule(callback, interval, REPEAT_FOREVER, 0.0f, key);
+    schedule(callback, interval, kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat,

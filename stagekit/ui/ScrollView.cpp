@@ -14,8 +14,8 @@ namespace stagekit {
 
 namespace {
 // Short keys stay within the string's inline buffer, so scheduling does not allocate them.
-const char* const DECELERATE_KEY = "sv.decelerate";
-const char* const ANIMATE_KEY = "sv.animate";
+const char* const kDecelerateKey = "sv.decelerate";
+const char* const kAnimateKey = "sv.animate";
 } // namespace
 
 ScrollView* ScrollView::create() {
@@ -104,7 +104,7 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) 
     _animationTo = target;
     _animationDuration = duration;
     _animationElapsed = 0.0f;
-    schedule([this](float dt) { animate(dt); }, ANIMATE_KEY);
+    schedule([this](float dt) { animate(dt); }, kAnimateKey);
 }
 
 void ScrollView::animate(float dt) {
@@ -122,7 +122,7 @@ void ScrollView::stopAnimatedScroll() {
     if (!_animating)
         return;
     _animating = false;
-    unschedule(ANIMATE_KEY);
+    unschedule(kAnimateKey);
 }
 
 void ScrollView::relocateContainer(bool animated) {
@@ -334,7 +334,7 @@ void ScrollView::endTouch(bool startDeceleration) {
     _touchMoved = false;
     if (moved && startDeceleration && _running) {
         _decelerating = true;
-        schedule([this](float dt) { decelerate(dt); }, DECELERATE_KEY);
+        schedule([this](float dt) { decelerate(dt); }, kDecelerateKey);
     } else {
         relocateContainer(_running);
     }
@@ -375,7 +375,7 @@ void ScrollView::stopDeceleration() {
     if (!_decelerating)
         return;
     _decelerating = false;
-    unschedule(DECELERATE_KEY);
+    unschedule(kDecelerateKey);
 }
 
 // Geometry and drawing --------------------------------------------------------------------

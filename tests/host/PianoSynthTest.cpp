@@ -48,6 +48,14 @@ TEST(PianoKeysTest, NamesTheEightyEightKeysLowestFirst) {
     EXPECT_EQ(piano_keys::nameOfPath("audio/c1.mp3"), "");
     EXPECT_EQ(piano_keys::nameOfPath("music/.mp3"), "");
     EXPECT_EQ(piano_keys::samplePath("c1"), "music/c1.mp3");
+    // The path the game plays maps straight back to the key it was made from.
+    for (int key = 0; key < piano_keys::kKeyCount; ++key)
+        EXPECT_EQ(
+            piano_keys::keyOfPath(piano_keys::samplePath(names[static_cast<std::size_t>(key)])),
+            key);
+    for (const char* path : {"music/mute.mp3", "music/empty.mp3", "music/.mp3", "audio/c1.mp3",
+                             "music/c1.wav", "music/C1.mp3", "", "music/c1.mp3x"})
+        EXPECT_EQ(piano_keys::keyOfPath(path), -1) << path;
 }
 
 TEST(PianoSynthTest, ToneSoundsAtTheKeysPitch) {
@@ -55,7 +63,7 @@ TEST(PianoSynthTest, ToneSoundsAtTheKeysPitch) {
     for (int key : {24, 48, 75}) {
         SCOPED_TRACE(key);
         const std::vector<int16_t> tone = piano_synth::render(key, rate);
-        ASSERT_EQ(tone.size(), static_cast<std::size_t>(piano_synth::NOTE_SECONDS * rate));
+        ASSERT_EQ(tone.size(), static_cast<std::size_t>(piano_synth::kNoteSeconds * rate));
         const std::size_t window = rate; // fine enough for a semitone at 110 Hz
         const double f = piano_keys::frequencyOf(key);
         const double atPitch = power(tone, window, f, rate);
