@@ -5,6 +5,7 @@
 // median.
 
 #include "bench/support/AllocationCounter.h"
+#include "package/PackageDecoding.h"
 
 #include "app/AppDelegate.h"
 #include "guilib/Classes/gui/lumUITableView.h"
@@ -38,7 +39,7 @@ void BM_SongListScroll(benchmark::State& state) {
         FileUtils* files = FileUtils::getInstance();
         files->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
         files->setWritablePath(writable + "/");
-        AppDelegate::installPackageDecoding();
+        package_decoding::install();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/home.plist");
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);

@@ -1,6 +1,5 @@
 #include "apps/common/DesktopApp.h"
 
-#include "app/LoadingScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 
@@ -10,6 +9,7 @@
 #include "stagekit/backends/sdl2/SdlTextBackend.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/Random.h"
+#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/ScreenCapture.h"
 #include "stagekit/platform/FileUtils.h"
@@ -77,7 +77,8 @@ DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {
 }
 
 DesktopApp::~DesktopApp() {
-    LoadingScene::setNextSceneFactory(nullptr); // it points at this app
+    if (_info.launch)
+        _info.launch->setNextScene(nullptr); // it points at this app
     // The host reports to the director; both go before the window and the sound.
     _host.reset();
     if (_delegate)
@@ -186,7 +187,11 @@ bool DesktopApp::start(SceneFactory nextScene) {
     if (!_options.dataDir.empty())
         files->setWritablePath(_options.dataDir);
 
-    _delegate = std::make_unique<AppDelegate>();
+    if (!_info.launch) {
+        complain("no start-up to launch");
+        return false;
+    }
+    _delegate = _info.launch->makeDelegate();
     // The delegate seeds the random engine from the clock; a seed given replays a run.
     if (_options.seed)
         RandomEngine::getInstance()->seed(*_options.seed);
@@ -202,7 +207,7 @@ bool DesktopApp::start(SceneFactory nextScene) {
 
     _nextScene = std::move(nextScene);
     if (_nextScene)
-        LoadingScene::setNextSceneFactory([this]() -> Scene* {
+        _info.launch->setNextScene([this]() -> Scene* {
             Scene* scene = _nextScene();
             if (!scene) {
                 _sceneFailed = true;
@@ -218,10 +223,10 @@ bool DesktopApp::start(SceneFactory nextScene) {
 }
 
 void DesktopApp::reportFirstFrame() {
-    // After every frame drawn: the first one whose scene is not the loading scene is said.
+    // After every frame drawn: the first one whose scene is not the start-up's is said.
     Director::getInstance()->runAfterDraw([this] {
         Scene* running = Director::getInstance()->getRunningScene();
-        if (!running || dynamic_cast<LoadingScene*>(running)) {
+        if (!running || _info.launch->isStartingUp(running)) {
             reportFirstFrame();
             return;
         }
@@ -256,7 +261,7 @@ bool DesktopApp::stepUntilLoaded() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!director->isEnded() && std::chrono::steady_clock::now() < deadline) {
         step();
-        if (!dynamic_cast<LoadingScene*>(director->getRunningScene()))
+        if (!_info.launch->isStartingUp(director->getRunningScene()))
             return !_sceneFailed && director->getRunningScene();
         // The splash logo decodes on the texture cache's worker.
         std::this_thread::yield();

@@ -2,14 +2,13 @@
 
 #include "apps/common/DesktopOptions.h"
 
-#include "app/AppDelegate.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 
 class DesktopHost;
 namespace stagekit {
+class Application;
 class GLView;
 class Scene;
 class HeadlessRunner;
@@ -17,6 +16,22 @@ class Runner;
 class SdlRunner;
 class SdlTextBackend;
 } // namespace stagekit
+
+// An app's own start-up: its application delegate, whose launch puts the start-up's first scene
+// on stage, and the way from there to the scene the app asks for.
+class DesktopLaunch {
+public:
+    using SceneFactory = std::function<stagekit::Scene*()>;
+
+    virtual ~DesktopLaunch() = default;
+    // Made once the package and data folders are set, before the seed and the window.
+    virtual std::unique_ptr<stagekit::Application> makeDelegate() = 0;
+    // The scene the start-up goes on to is made by `next`; empty: the app's own. Called with
+    // an empty one again as the desktop app goes.
+    virtual void setNextScene(SceneFactory next) = 0;
+    // Whether `scene` is still the start-up's own (a loading scene), not the next one yet.
+    virtual bool isStartingUp(stagekit::Scene* scene) const = 0;
+};
 
 // What an app tells the start-up about itself.
 struct DesktopAppInfo {
@@ -27,19 +42,21 @@ struct DesktopAppInfo {
     std::string windowTitle;
     // The lines after the flags in the usage text.
     std::string usageNote;
+    // Its own start-up; shared so the info stays copyable.
+    std::shared_ptr<DesktopLaunch> launch;
 };
 
 // The start-up every desktop app shares. It reads the shared flags (and the app's own, added to
 // options() before parsing), picks the display and audio drivers (offscreen and dummy when
 // there is no display or sound device), the package and data folders and the random seed,
-// makes a window or a headless runner and the desktop host, launches the game's application
-// delegate, whose loading scene goes on to the app's scene, runs the frames, saves the screenshot,
+// makes a window or a headless runner and the desktop host, launches the app's application
+// delegate, whose start-up goes on to the app's scene, runs the frames, saves the screenshot,
 // and takes it all down again in the order the parts depend on each other. Messages go to stdout
 // and errors to stderr, each starting with the program's name.
 class DesktopApp {
 public:
-    // Makes the scene the loading scene goes to; null when it cannot be made.
-    using SceneFactory = std::function<stagekit::Scene*()>;
+    // Makes the scene the start-up goes to; null when it cannot be made.
+    using SceneFactory = DesktopLaunch::SceneFactory;
 
     explicit DesktopApp(DesktopAppInfo info);
     // The host before the director, both before the window and the sound device.
@@ -102,7 +119,7 @@ private:
     SceneFactory _nextScene;
     bool _sceneFailed = false;
     bool _startupReport = false;
-    std::unique_ptr<AppDelegate> _delegate;
+    std::unique_ptr<stagekit::Application> _delegate;
     std::unique_ptr<stagekit::Runner> _runner;
     std::unique_ptr<stagekit::SdlTextBackend> _headlessText;
     std::unique_ptr<DesktopHost> _host;

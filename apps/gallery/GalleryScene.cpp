@@ -2,11 +2,8 @@
 
 #include "apps/gallery/PianoKeyboard.h"
 
-#include "app/AppDelegate.h"
-#include "app/CAdsDelegate.h"
-#include "app/CPlatformDelegate.h"
-#include "app/DataDecode.h"
-#include "app/Names.h"
+#include "bridge/BridgeMethods.h"
+#include "package/PackageDecoding.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
@@ -102,10 +99,40 @@ const std::vector<GalleryScene::Phrase>& GalleryScene::phrases() {
     return all;
 }
 
+namespace {
+
+// The host, through the platform call layer, as the game reaches it.
+void callHost(const BridgeMethod& method, const PlatformCall::Args& args = {}) {
+    PlatformCall::getInstance()->callStaticVoidMethod(method.classPath, method.method,
+                                                      method.signature, args);
+}
+
+void showAlert(const std::string& message) {
+    callHost(bridge::kAlert, {Value(message)});
+}
+
+} // namespace
+
 void GalleryScene::playSound(const std::string& samplePath) {
-    PlatformCall::getInstance()->callStaticVoidMethod("org/stagekit/cpp/SoundNotePlayer",
-                                                      "playSound", "(Ljava/lang/String;)V",
-                                                      {Value(samplePath)});
+    callHost(bridge::kPlaySound, {Value(samplePath)});
+}
+
+void GalleryScene::notesReady() {
+    NotificationCenter::getInstance()->postNotification(kNotesReadyNotification);
+}
+
+void GalleryScene::videoEnded(VideoOutcome outcome) {
+    switch (outcome) {
+    case VideoOutcome::VIEWED:
+        showAlert("Video watched: reward granted");
+        break;
+    case VideoOutcome::CLICKED:
+        showAlert("The advertiser's page would open");
+        break;
+    case VideoOutcome::CANCELED:
+        showAlert("Video closed early: no reward");
+        break;
+    }
 }
 
 GalleryScene::~GalleryScene() {
@@ -147,7 +174,7 @@ bool GalleryScene::init() {
     buildPiano(bottom);
 
     NotificationCenter::getInstance()->addObserver(
-        this, [this](Ref*) { onPreloaded(); }, names::kPreloadNotification);
+        this, [this](Ref*) { onPreloaded(); }, kNotesReadyNotification);
     // The Back key (Escape, Backspace) leaves the gallery.
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [](KeyCode code, Event*) {
@@ -162,17 +189,14 @@ bool GalleryScene::init() {
 void GalleryScene::onEnter() {
     Scene::onEnter();
     // What the loading scene does: the notes and the videos start loading.
-    PlatformCall::getInstance()->callStaticVoidMethod("org/stagekit/cpp/SoundNotePlayer",
-                                                      "startPreload", "()V");
-    CAdsDelegate::getInstance()->startLoadAds();
+    callHost(bridge::kStartPreload);
+    callHost(bridge::kStartLoadRewardedAd);
 }
 
 void GalleryScene::loadPackageSheets() {
     // The game's path: package pictures may be scrambled with the asset key.
+    package_decoding::install();
     FileUtils* files = FileUtils::getInstance();
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
-    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
     for (const char* sheet : kPackageSheets) {
         if (!files->isFileExist(sheet))
             continue;
@@ -350,9 +374,8 @@ void GalleryScene::buildTableAndButtons(float bottom) {
 
     // Buttons that reach the host, over a particle fountain.
     const float right = _left + 380;
-    Node* alert = makeButton("Alert", Size(140, 56), Color4B(60, 120, 220, 255), [] {
-        CPlatformDelegate::getInstance()->doAlert("Hello from the gallery");
-    });
+    Node* alert = makeButton("Alert", Size(140, 56), Color4B(60, 120, 220, 255),
+                             [] { showAlert("Hello from the gallery"); });
     alert->setPosition(right, bottom + 392);
     addChild(alert, 2);
     _alertButton = alert;
@@ -420,19 +443,15 @@ Node* GalleryScene::makeButton(const std::string& text, const Size& size, const 
 }
 
 void GalleryScene::showVideo() {
-    CAdsDelegate* ads = CAdsDelegate::getInstance();
-    if (!ads->isRewardedAdLoaded()) {
-        CPlatformDelegate::getInstance()->doAlert("No video is ready yet");
-        ads->startLoadAds();
+    const BridgeMethod& loaded = bridge::kIsRewardedAdLoaded;
+    if (!PlatformCall::getInstance()->callStaticBooleanMethod(loaded.classPath, loaded.method,
+                                                              loaded.signature)) {
+        showAlert("No video is ready yet");
+        callHost(bridge::kStartLoadRewardedAd);
         return;
     }
-    ads->setViewedCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("Video watched: reward granted"); });
-    ads->setClickedCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("The advertiser's page would open"); });
-    ads->setCanceledCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("Video closed early: no reward"); });
-    ads->showReardedAd();
+    // The outcome comes back through the program's exported callbacks (videoEnded).
+    callHost(bridge::kShowRewardedAd);
 }
 
 void GalleryScene::onPreloaded() {

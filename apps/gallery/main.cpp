@@ -3,6 +3,7 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
 #include "apps/gallery/GalleryScene.h"
+#include "apps/gallery/GalleryStartUp.h"
 #include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     info.program = "gallery";
     info.windowTitle = "MelodyBloom gallery";
     info.usageNote = "Without a display the gallery draws offscreen and writes a screenshot.\n";
+    info.launch = std::make_shared<GalleryStartUp>();
     DesktopApp app(info);
     bool latencyProbe = false;
     app.options().addSwitch("--latency-probe", "measure touch-to-sound latency with simulated taps",

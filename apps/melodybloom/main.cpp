@@ -3,6 +3,7 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
 #include "apps/melodybloom/BoardScene.h"
+#include "apps/melodybloom/GameStartUp.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
     info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
                      "Back. Without a display the game draws offscreen and writes a "
                      "screenshot.\n";
+    info.launch = std::make_shared<GameStartUp>();
     DesktopApp app(info);
     PlayOptions play;
     play.addFlags(app.options());

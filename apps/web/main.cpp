@@ -12,7 +12,9 @@
 #include "host/web/WebHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/CAdsDelegate.h"
 #include "app/LoadingScene.h"
+#include "app/Names.h"
 #include "game/AutoPlayer.h"
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
@@ -23,6 +25,7 @@
 #include "stagekit/backends/web/WebTextBackend.h"
 #include "stagekit/backends/web/WebView.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
 
@@ -131,6 +134,22 @@ struct AfterFrame : Runner::Observer {
     void onFrame(double seconds) override { afterFrame(seconds * 1000.0); }
 };
 
+// The gallery instead of the game. The page exports the game's callbacks: what the host reports
+// reaches the gallery through the game's own receivers.
+void showGallery() {
+    GalleryScene* gallery = GalleryScene::create();
+    if (!gallery)
+        return;
+    NotificationCenter::getInstance()->addObserver(
+        gallery, [](Ref*) { GalleryScene::notesReady(); }, names::kPreloadNotification);
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    ads->setViewedCallback([] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::VIEWED); });
+    ads->setClickedCallback([] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::CLICKED); });
+    ads->setCanceledCallback(
+        [] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::CANCELED); });
+    Director::getInstance()->replaceScene(gallery);
+}
+
 void launch() {
     FileUtils* files = FileUtils::getInstance();
     files->setPackageRoot(kPackageDir);
@@ -156,11 +175,8 @@ void launch() {
     setPageMessageBoard(game->host->getMessageBoard());
 
     game->delegate->applicationDidFinishLaunching();
-    if (parameter("scene") == "gallery") {
-        GalleryScene* gallery = GalleryScene::create();
-        if (gallery)
-            Director::getInstance()->replaceScene(gallery);
-    }
+    if (parameter("scene") == "gallery")
+        showGallery();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     const bool autoplay = game->autoplay;
     const std::string miss = parameter("miss");

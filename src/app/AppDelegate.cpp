@@ -1,6 +1,5 @@
 #include "app/AppDelegate.h"
 
-#include "app/DataDecode.h"
 #include "app/GameConfig.h"
 #include "app/LoadingScene.h"
 #include "app/Names.h"
@@ -8,6 +7,7 @@
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
+#include "package/PackageDecoding.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/base/Random.h"
@@ -18,10 +18,6 @@
 
 #include <cstdlib>
 #include <ctime>
-
-#ifndef MELODYBLOOM_ASSET_KEY
-#error "MELODYBLOOM_ASSET_KEY is a build setting of the game library"
-#endif
 
 using stagekit::Director;
 using stagekit::FileUtils;
@@ -35,17 +31,6 @@ const char* const kViewTitle = "My Game";
 const Size kDesktopFrameSize(360.0f, 640.0f);
 const Size kDesignDeviceSize(720.0f, 1280.0f);
 } // namespace
-
-int32_t AppDelegate::getAssetKey() {
-    return static_cast<int32_t>(static_cast<int64_t>(MELODYBLOOM_ASSET_KEY));
-}
-
-void AppDelegate::installPackageDecoding() {
-    FileUtils* files = FileUtils::getInstance();
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", getAssetKey());
-    files->setEnableDataCrypto("jpg", getAssetKey());
-}
 
 AppDelegate::AppDelegate() {
     // The game's own folder in the user's data home, unless a writable path was chosen.
@@ -72,7 +57,7 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // Before any picture is read: package pictures may be scrambled.
-    installPackageDecoding();
+    package_decoding::install();
 
     Director* director = Director::getInstance();
     if (!director->getOpenGLView() && _viewFactory) {

@@ -5,12 +5,12 @@
 
 #include "SourceScan.h"
 #include "bridge/PianoKeyNames.h"
+#include "package/PackageDecoding.h"
 #include "tests/support/Stage.h"
 #include "tests/support/game/GameSingletons.h"
 
 #include "app/AppDelegate.h"
 #include "app/DataCodec.h"
-#include "app/DataDecode.h"
 #include "data/DailyTaskManager.h"
 #include "data/ThemeManager.h"
 #include "data/TopicManager.h"
@@ -20,6 +20,7 @@
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
+#include "package/DataDecode.h"
 #include "song/SongManager.h"
 
 #include "stagekit/backends/sdl2/FontLocator.h"
@@ -233,7 +234,7 @@ TEST_F(PackageCheck, TheBotPlaysEverySongToTheEndlessModeWithItsMaxScore) {
     constexpr double kMostTapsPerSecond = 8.0;
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
     ASSERT_NE(stagekit::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_black.png"),
               nullptr);
@@ -377,7 +378,7 @@ TEST_F(PackageCheck, TasksThemesAndLanguagesLoad) {
 TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("img/block.plist");
     // The sheet's picture lies beside its list.
@@ -432,7 +433,7 @@ TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
 TEST_F(PackageCheck, TileFramesRepeatTheirEdgePixelsIntoThePadding) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
     ASSERT_TRUE(sheetList.count("metadata") && sheetList.count("frames"));
     stagekit::Image sheet;
