@@ -22,9 +22,16 @@ public:
     bool applicationDidFinishLaunching() override {
         package_decoding::install();
         Director* director = Director::getInstance();
-        if (GLView* view = director->getOpenGLView())
+        // As the game fits it: the design width on a frame taller than the layout, the
+        // height on a wider one, so the gallery fills the whole frame.
+        if (GLView* view = director->getOpenGLView()) {
+            const Size frame = view->getFrameSize();
+            const bool taller =
+                frame.width * kDesignSize.height <= frame.height * kDesignSize.width;
             view->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
-                                          ResolutionPolicy::SHOW_ALL);
+                                          taller ? ResolutionPolicy::FIXED_WIDTH
+                                                 : ResolutionPolicy::FIXED_HEIGHT);
+        }
         Scene* scene = _next ? _next() : GalleryScene::create();
         if (!scene)
             return false;
