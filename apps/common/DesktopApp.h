@@ -72,11 +72,12 @@ public:
     // "<program>.png". On by default; off for an app that drives the loop itself.
     void setOffscreenDefaults(bool on) { _offscreenDefaults = on; }
 
-    // Everything up to the loading scene on stage; once loaded it is replaced by the scene
-    // `nextScene` makes (null: the game's own). False, with the reason printed, when the
-    // window cannot be made. A scene that cannot be made later ends the run and fails it.
+    // Everything up to the start-up's first scene on stage (the game's loading scene); the
+    // start-up goes on to the scene `nextScene` makes (null: the app's own). False, with the
+    // reason printed, when the window cannot be made or the info brings no start-up. A scene
+    // that cannot be made later ends the run and fails it.
     bool start(SceneFactory nextScene);
-    // Frame steps until the loading scene has given way to the next scene (true), or the run
+    // Frame steps until the start-up's scene has given way to the next scene (true), or the run
     // ended or half a minute passed (false). For apps that work on their scene before running.
     bool stepUntilLoaded();
     // The frames the options ask for, then the screenshot. Returns the status to exit with:
@@ -105,7 +106,7 @@ public:
     void complain(const std::string& text) const;
 
 private:
-    // Says when the scene that follows the loading scene has drawn its first frame: measuring
+    // Says when the scene that follows the start-up's has drawn its first frame: measuring
     // scripts take it from the time they started the program.
     void reportFirstFrame();
     void pickDrivers();
