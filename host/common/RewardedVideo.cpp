@@ -4,6 +4,7 @@
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
@@ -163,8 +164,11 @@ void RewardedVideo::build() {
 
     _content = Node::create();
     addChild(_content);
-    LayerColor* scrim = LayerColor::create(HostStyle::SCRIM, w, h);
-    scrim->setPosition(origin);
+    // The scrim covers the margins of a window wider or taller than the game's area too.
+    const GLView* view = director->getOpenGLView();
+    const Rect window = view ? view->getWindowRect() : Rect(origin, visible);
+    LayerColor* scrim = LayerColor::create(HostStyle::SCRIM, window.size.width, window.size.height);
+    scrim->setPosition(window.origin);
     _content->addChild(scrim);
 
     // The "video": a screen with a few shapes moving about.

@@ -61,7 +61,7 @@ void LanguageSetScene::initView() {
     const float h = win.height;
 
     if (stagekit::Sprite* background = stagekit::Sprite::create(kBackground)) {
-        background->setScale(GameConfig::getInstance()->getBgScale());
+        GameConfig::coverWindow(background);
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }
