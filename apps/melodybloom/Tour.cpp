@@ -1,6 +1,7 @@
 #include "apps/melodybloom/Tour.h"
 
 #include "apps/common/DesktopApp.h"
+#include "apps/melodybloom/LayoutAudit.h"
 #include "apps/melodybloom/ViewInput.h"
 
 #include "app/LoadingScene.h"
@@ -17,6 +18,7 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LikeButton.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
 #include "home/FeedbackDialog.h"
 #include "home/GuitGameDialog.h"
 #include "home/HomeLayer.h"
@@ -31,9 +33,9 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "host/common/RewardedVideo.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
-#include "host/common/RewardedVideo.h"
 #include "language/LanguageSetScene.h"
 #include "listen/SongListenScene.h"
 #include "stagekit/nodes/Label.h"
@@ -41,6 +43,10 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/ui/ScrollView.h"
+#include "stagekit/ui/TableView.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -98,6 +104,11 @@ int nextLevelShortfall(GameData* data) {
 
 Tour::Tour(DesktopApp& app, std::string folder) : _app(app), _folder(std::move(folder)) {}
 
+void Tour::auditLayout(std::string where) {
+    _audit = true;
+    _where = std::move(where);
+}
+
 int Tour::run() {
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);
@@ -109,7 +120,9 @@ int Tour::run() {
                         buyListenAndPlay() && playRuns();
     if (walked)
         _app.say(std::to_string(_shots) + " screenshots written to " + _folder);
-    return walked ? 0 : 1;
+    if (_findings > 0)
+        _app.complain("layout " + _where + ": " + std::to_string(_findings) + " findings");
+    return walked && _findings == 0 ? 0 : 1;
 }
 
 bool Tour::shotLoading() {
@@ -145,6 +158,7 @@ bool Tour::visitHomeTab() {
     frames(kSettleFrames);
     if (!shot("home_topic"))
         return false;
+    auditList(homeTab->getScrollView(), "home_topic");
 
     TopLevelLayer* top = _home->getTopLevelLayer();
     LevelDialog* level = nullptr;
@@ -186,6 +200,7 @@ bool Tour::visitSongTab() {
     frames(kSettleFrames);
     if (!shot("songs_all"))
         return false;
+    auditList(songs->getTable()->getTableView(), "songs_all");
     TabRankControl* rank = songs->getRankControl();
     const struct {
         SONG_RANK_TYPE type;
@@ -198,6 +213,7 @@ bool Tour::visitSongTab() {
         frames(kSettleFrames);
         if (!shot(filter.name))
             return false;
+        auditList(songs->getTable()->getTableView(), filter.name);
     }
     // Back to all songs for the rest of the walk.
     return tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
@@ -478,7 +494,33 @@ bool Tour::shot(const std::string& name) {
     if (!written)
         return fail("writing " + file);
     ++_shots;
+    if (_audit)
+        audit(name);
     return true;
+}
+
+void Tour::auditList(ScrollView* list, const std::string& screen) {
+    if (!_audit || !list)
+        return;
+    const Vec2 start = list->getContentOffset();
+    const float step = list->getViewSize().height * 0.8f;
+    const float top = list->minContainerOffset().y, bottom = list->maxContainerOffset().y;
+    int page = 1;
+    for (float y = top; y < bottom + step; y += step, ++page) {
+        list->setContentOffset(Vec2(start.x, std::min(y, bottom)));
+        frames(2);
+        shot(screen + "_page" + std::to_string(page));
+    }
+    list->setContentOffset(start);
+    frames(2);
+}
+
+void Tour::audit(const std::string& screen) {
+    const Rect area(Vec2::ZERO, Director::getInstance()->getWinSize());
+    for (const std::string& finding : LayoutAudit().check(runningScene(), area)) {
+        _app.complain("layout " + screen + " " + _where + ": " + finding);
+        ++_findings;
+    }
 }
 
 bool Tour::tap(Node* node, const std::string& what) {
