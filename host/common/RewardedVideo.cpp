@@ -1,6 +1,7 @@
 #include "host/common/RewardedVideo.h"
 
 #include "host/common/HostStyle.h"
+#include "host/common/RewardedVideoTexts.h"
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
@@ -118,7 +119,7 @@ void RewardedVideo::update(float dt) {
         return;
     }
     const int seconds = static_cast<int>(std::ceil(VIDEO_SECONDS - _elapsed));
-    _countdown->setString("Reward in " + std::to_string(seconds) + " s");
+    _countdown->setString(RewardedVideoTexts::forLocale(_locale).countdownFor(seconds));
     _progress->changeWidth(_progressWidth * std::min(1.0f, _elapsed / VIDEO_SECONDS));
 }
 
@@ -190,11 +191,11 @@ void RewardedVideo::build() {
         shape->runAction(RepeatForever::create(Sequence::create(there, back)));
         screen->addChild(shape);
     }
-    Label* title = text("Rewarded video", 44 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
+    const RewardedVideoTexts& words = RewardedVideoTexts::forLocale(_locale);
+    Label* title = text(words.title, 44 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
     title->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 70 * unit);
     _content->addChild(title);
-    Label* note = text("A simulated advertisement of the desktop host", 24 * unit,
-                       Color4B(200, 200, 210, 255), HostStyle::FONT);
+    Label* note = text(words.note, 24 * unit, Color4B(200, 200, 210, 255), HostStyle::FONT);
     note->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 25 * unit);
     _content->addChild(note);
 
@@ -214,7 +215,7 @@ void RewardedVideo::build() {
     const Vec2 clickCentre(centre.x, origin.y + h * 0.2f);
     _clickArea = box(Color4B(0, 150, 110, 255), w * 0.6f, 90 * unit, clickCentre);
     _content->addChild(_clickArea);
-    Label* learn = text("Learn more", 34 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
+    Label* learn = text(words.learnMore, 34 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
     learn->setPosition(clickCentre);
     _content->addChild(learn);
 
