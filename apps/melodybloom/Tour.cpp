@@ -190,6 +190,17 @@ bool Tour::visitSongTab() {
     if (!openTab(HomeScene::kSongTab))
         return false;
     SongLayer* songs = _home->getSongLayer();
+    TabRankControl* rank = songs->getRankControl();
+    // A new player has liked nothing yet: the liked songs' list says how to like one.
+    if (!tapAndWait(rank->getLabel(SONG_RANK_FAVOURITE), "the switch to songs_liked_empty",
+                    "songs_liked_empty",
+                    [&] { return songs->getRankType() == SONG_RANK_FAVOURITE; }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("songs_liked_empty") ||
+        !tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
+                    [&] { return songs->getRankType() == SONG_RANK_LEVEL; }))
+        return false;
     // The first row's song is liked, so that the liked songs are not an empty list.
     SongListItem* first = findNode<SongListItem>(
         songs, [](SongListItem* row) { return view_input::isShown(row->getLikeButton()); });
@@ -201,7 +212,6 @@ bool Tour::visitSongTab() {
     if (!shot("songs_all"))
         return false;
     auditList(songs->getTable()->getTableView(), "songs_all");
-    TabRankControl* rank = songs->getRankControl();
     const struct {
         SONG_RANK_TYPE type;
         const char* name;
