@@ -234,6 +234,13 @@ void LayoutAudit::checkLabel(const ShownLabel& shown, const Rect& screen,
             findings.push_back("outside its " + className(holder) + " " + boxText(holderBox) +
                                " at " + boxText(shown.box) + ": " + describe(label));
     }
+    // A label of a set size cuts off the lines that do not fit it.
+    const Size& box = label->getDimensions();
+    if (!label->isCharMap() && box.height > 0.0f &&
+        label->getTextMetrics().size.height > box.height + kSlack)
+        findings.push_back(format("cut off: %.0f units of text in a box %.0f high",
+                                  label->getTextMetrics().size.height, box.height) +
+                           ": " + describe(label));
     const float size = drawnSize(label);
     if (size < kSizeFloor)
         findings.push_back(

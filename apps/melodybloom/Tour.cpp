@@ -48,8 +48,10 @@
 
 #include <algorithm>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 using namespace stagekit;
 
@@ -57,6 +59,8 @@ namespace {
 
 // The song the tour buys, listens to and plays: it has long and half tiles.
 constexpr int kTourSong = 15;
+// Frames the loading scene may take, each a short pause for its worker thread.
+constexpr int kLoadingFrames = 5000;
 // Frames for a screen or dialog to finish coming in before its picture is taken.
 constexpr int kSettleFrames = 45;
 // The diamonds the tour's player has: every offer can be paid.
@@ -131,8 +135,17 @@ bool Tour::shotLoading() {
         return false;
     if (!shot("loading"))
         return false;
-    if (!waitFor("the end of loading",
-                 [this] { return runningScene() && !dynamic_cast<LoadingScene*>(runningScene()); }))
+    // The loading reads its pictures on a worker thread, which frames without a window can
+    // outrun on a busy machine (tours run side by side): the wait gives it time.
+    if (!waitFor(
+            "the end of loading",
+            [this] {
+                if (runningScene() && !dynamic_cast<LoadingScene*>(runningScene()))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return false;
+            },
+            kLoadingFrames))
         return false;
     // Frames without a window outrun the notes' preloading: the start tile waits for it.
     return _app.host()->getNotePlayer().waitUntilPreloaded(60.0) || fail("the notes preloaded");
@@ -406,6 +419,15 @@ bool Tour::playFullRun() {
     frames(kSettleFrames);
     if (!tap(dialog->getDiamondBtn(), "the revive dialog's diamond button") ||
         !waitFor("the revive by diamonds", revived))
+        return false;
+
+    // The song played through: the endless mode's tip slides in under the score.
+    if (!waitFor(
+            "the endless mode", [&] { return board->getGameMode() == GAME_MODE_ENDLESS; },
+            kRunFrames))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("endless_tip"))
         return false;
 
     if (!waitFor(
