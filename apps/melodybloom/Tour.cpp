@@ -33,6 +33,7 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
@@ -210,7 +211,11 @@ bool Tour::visitSongTab() {
                     [&] { return songs->getRankType() == SONG_RANK_FAVOURITE; }))
         return false;
     frames(kSettleFrames);
+    MessageBoard* messages = _app.host()->getMessageBoard();
     if (!shot("songs_liked_empty") ||
+        !waitFor(
+            "the alert to go", [messages] { return messages->getMessages().empty(); },
+            kRunFrames) ||
         !tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
                     [&] { return songs->getRankType() == SONG_RANK_LEVEL; }))
         return false;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tour with the layout audit at every size in every language given, JOBS tours at a time.
-# Each tour's screenshots and findings land in OUT/<size>/<lang>/; every finding is printed,
-# naming the screen, the size, the language and the node, and any finding fails the check.
+# Each tour's screenshots, its log and a contact sheet of them (contact.png) land in
+# OUT/<size>/<lang>/; every finding is printed, naming the screen, the size, the language and
+# the node, and any finding fails the check.
 #   layout_check.sh GAME OUT JOBS "SIZES" "LANGS"
 set -uo pipefail
 game=$1 out=$2 jobs=$3 sizes=$4 langs=$5
@@ -27,6 +28,8 @@ for log in "$out"/*/*/tour.log; do
         failed=1
     fi
 done
+# One sheet of every screen per tour, to look at them all at once.
+ls -d "$out"/*/* | xargs -P "$jobs" -n 1 "$(dirname "$0")/contact_sheet.sh"
 tours=$(ls -d "$out"/*/* | wc -l)
 if [ "$failed" -ne 0 ]; then
     echo "layout-check: findings above (screenshots and logs in $out)"
