@@ -273,11 +273,16 @@ void LayoutAudit::checkLabelsUnderButtons(Node* root, const std::vector<ShownLab
                 dynamic_cast<const ScrollView*>(button) || isAncestor(button, shown.label) ||
                 isAncestor(shown.label, button))
                 continue;
-            // Rows scrolled under the screen's fixed parts come out again with a drag.
-            if (listOf(shown.label) != listOf(button))
+            // Rows scrolled under the screen's fixed parts come out again with a drag; a list's
+            // buttons are seen only inside the list's view.
+            const ScrollView* labelList = listOf(shown.label);
+            const ScrollView* buttonList = listOf(button);
+            if (labelList && labelList != buttonList && !isAncestor(labelList, button))
                 continue;
             // Only what is smaller than the label's own panel or row: a button on it.
-            const Rect box = shownBox(button);
+            Rect box = shownBox(button);
+            if (buttonList && buttonList != labelList && buttonList->isClippingToBounds())
+                box = intersection(box, buttonList->getViewRect());
             if (box.size.width * box.size.height >= holderArea)
                 continue;
             const Rect both = intersection(shown.box, box);

@@ -57,6 +57,8 @@ constexpr float kTipsInset = 30.0f;
 // The panel's note icon and the margin beside it; the gap to the score above.
 constexpr float kTipsIconRoom = 70.0f;
 constexpr float kTipsScoreGap = 12.0f;
+// Between the theme picker and the best score's line above it.
+constexpr float kInfoLineGap = 10.0f;
 const Color3B kTipsColour(32, 180, 242);
 const char* const kInfoBackground = "img/game_songinfo_bg.png";
 const char* const kSongIcon = "song_info/song_icon.png";
@@ -243,21 +245,29 @@ void GameScene::addSongInfoPanel(float unitHeight) {
         _songInfoPanel->addChild(background);
     }
 
+    _themeSlider = ThemeSelectSlider::create();
+    // The best score's line stands clear above the theme picker, the title's above it.
+    float bestY = unitHeight * 0.4625f;
+    const float titleY = unitHeight * 0.672f;
+    stagekit::Sprite* recordIcon = lum_CreateSprite(kRecordIcon);
+    if (_themeSlider)
+        bestY = std::max(bestY, _themeSlider->getContentSize().height + kInfoLineGap +
+                                    recordIcon->getContentSize().height * 0.5f);
+    const float lift = bestY - unitHeight * 0.4625f;
+
     stagekit::Sprite* songIcon = lum_CreateSprite(kSongIcon);
-    songIcon->setPosition(width * 0.064f, unitHeight * 0.672f);
+    songIcon->setPosition(width * 0.064f, titleY + lift);
     _songInfoPanel->addChild(songIcon);
     stagekit::Label* title = makeInfoLabel(_songRecord->getTitle(), kTitleColour);
-    title->setPosition(width * 0.11f, unitHeight * 0.672f);
+    title->setPosition(width * 0.11f, titleY + lift);
     _songInfoPanel->addChild(title);
 
-    stagekit::Sprite* recordIcon = lum_CreateSprite(kRecordIcon);
-    recordIcon->setPosition(width * 0.067f, unitHeight * 0.4625f);
+    recordIcon->setPosition(width * 0.067f, bestY);
     _songInfoPanel->addChild(recordIcon);
     stagekit::Label* best = makeInfoLabel(std::to_string(_songRecord->getBestScore()), kBestColour);
-    best->setPosition(width * 0.11f, unitHeight * 0.4625f);
+    best->setPosition(width * 0.11f, bestY);
     _songInfoPanel->addChild(best);
 
-    _themeSlider = ThemeSelectSlider::create();
     if (_themeSlider) {
         _themeSlider->setBgVisible(false);
         _themeSlider->setPosition(0.0f, 0.0f);
