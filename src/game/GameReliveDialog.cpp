@@ -33,7 +33,7 @@ constexpr float kLineGap = 12.0f;
 // The next-star line: its middle, the room the panel's border leaves it, and where its two
 // halves go when it wraps (clear of the counter above and the stars below).
 constexpr float kLineY = 312.0f;
-constexpr float kLineMargin = 56.0f;
+constexpr float kLineMargin = 40.0f;
 constexpr float kWrappedLineUp = 24.0f;
 constexpr float kWrappedLineDown = 16.0f;
 constexpr float kButtonY = 0.154f;

@@ -178,8 +178,8 @@ TEST_F(GameReliveDialogTest, ANextStarLineTooLongForThePanelWrapsAfterTheCount) 
     EXPECT_NEAR(only->getPositionX() + firstLine / 2, kW / 2, 0.01f);
     for (stagekit::Label* label : {only, count, more}) {
         SCOPED_TRACE(label->getString());
-        EXPECT_GE(label->getPositionX(), 56.0f - 0.01f);
-        EXPECT_LE(label->getPositionX() + label->getContentSize().width, kW - 56.0f + 0.01f);
+        EXPECT_GE(label->getPositionX(), 40.0f - 0.01f);
+        EXPECT_LE(label->getPositionX() + label->getContentSize().width, kW - 40.0f + 0.01f);
         EXPECT_GE(label->getSystemFontSize(), 20.0f);
     }
     // The first line fits as it is; only the second is made smaller.
