@@ -66,7 +66,8 @@ void LanguageSetScene::initView() {
         addChild(background, -1);
     }
     addParticle(this, kBackgroundParticle, Vec2(0.5f * w, 0.5f * h), 0);
-    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 1);
+    // Behind the list's rows, as on the home scene.
+    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 0);
 
     // The list hangs from the header strip: its middle-top at (0.5 W, 0.916 H) puts its
     // bottom-left corner at the window's.
