@@ -47,7 +47,7 @@ std::string boxText(const Rect& r) {
 }
 
 Rect worldBox(const Node* node) {
-    return node->getNodeToWorldTransform().applyToRect(Rect(Vec2::ZERO, node->getContentSize()));
+    return node->getNodeToWorldTransform().applyToRect(Rect(Vec2::kZero, node->getContentSize()));
 }
 
 bool isDrawn(const Node* node) {

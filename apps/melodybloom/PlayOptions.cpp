@@ -65,4 +65,5 @@ void PlayOptions::addFlags(DesktopOptions& options) {
     options.addSwitch("--layout-audit",
                       "with --tour: check every screen's labels and buttons, fail on a finding",
                       layoutAudit);
+    options.addSwitch("--board", "show the board of the first song, played by the bot", board);
 }

@@ -18,8 +18,11 @@ struct PlayOptions {
     bool tourWindow = false;
     // The tour checks the layout of every screen it visits and fails on any finding.
     bool layoutAudit = false;
+    // Only the board of the first song, played by the bot, instead of the home scene.
+    bool board = false;
 
     // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR,
-    // --tour-window and --layout-audit to `options`; this object must outlive the parsing.
+    // --tour-window, --layout-audit and --board to `options`; this object must outlive the
+    // parsing.
     void addFlags(DesktopOptions& options);
 };

@@ -29,7 +29,7 @@ const Size& GameConfig::getDesignDeviceSize() {
 
 void GameConfig::initData() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    const Size frame = view ? view->getFrameSize() : Size::ZERO;
+    const Size frame = view ? view->getFrameSize() : Size::kZero;
     const Size& device = s_designDeviceSize;
 
     // The design width stays; the height follows the frame's shape from the artwork's 9:16 to
@@ -83,7 +83,7 @@ void GameConfig::spanWindow(stagekit::Node* layer) {
         GLView* view = Director::getInstance()->getOpenGLView();
         const stagekit::Rect window =
             view ? view->getWindowRect()
-                 : stagekit::Rect(stagekit::Vec2::ZERO, Director::getInstance()->getWinSize());
+                 : stagekit::Rect(stagekit::Vec2::kZero, Director::getInstance()->getWinSize());
         if (layer->getPosition() != window.origin)
             layer->setPosition(window.origin);
         if (!layer->getContentSize().equals(window.size))

@@ -49,7 +49,7 @@ protected:
         listener->setSwallowTouches(swallows);
         listener->onTouchBegan = [made](Touch* touch, Event*) {
             const Vec2 local = made->convertToNodeSpace(touch->getLocation());
-            return Rect(Vec2::ZERO, made->getContentSize()).containsPoint(local);
+            return Rect(Vec2::kZero, made->getContentSize()).containsPoint(local);
         };
         stage.director()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
                                                                                        made);
