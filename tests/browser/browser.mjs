@@ -565,8 +565,9 @@ const tests = {
     await page.close();
   },
 
-  // The credits link lies beside the board when the window leaves room there and opens the
-  // credits of the game's language, the licence and the third-party notices.
+  // The credits link lies beside the game's portrait area (9:16, centred in the canvas) when
+  // the window leaves room there, and opens the credits of the game's language, the licence
+  // and the third-party notices.
   async credits(browser, base) {
     const context = await browser.createBrowserContext();
     const {page} = await openPage(context, base, '?lang=ja-JP');
@@ -578,8 +579,12 @@ const tests = {
       return {link: box(document.getElementById('credits-link')), canvas: box(Module.canvas)};
     });
     const [l, , r] = boxes.link;
-    check(r > l && (l >= boxes.canvas[2] || r <= boxes.canvas[0]),
-          `the credits link is outside the canvas (link ${boxes.link.map(Math.round)}, canvas ${boxes.canvas.map(Math.round)})`);
+    const [left, top, right, bottom] = boxes.canvas;
+    const gameWidth = Math.min(right - left, (bottom - top) * 9 / 16);
+    const game = [(left + right - gameWidth) / 2, (left + right + gameWidth) / 2];
+    check(r > l && (l >= game[1] || r <= game[0]),
+          `the credits link is outside the game's area (link ${boxes.link.map(Math.round)}, ` +
+          `game from ${game.map(Math.round).join(' to ')})`);
     await page.click('#credits-link');
     const shown = async (button) => {
       if (button) await page.click(`#credits nav button[data-show="${button}"]`);
