@@ -563,6 +563,18 @@ std::string Conversion::chart(int32_t voice) {
         if (std::abs(std::log2(gap / candidate)) < std::abs(std::log2(gap / tileBeats)))
             tileBeats = candidate;
 
+    // A tile so long that the tune's quick notes would fall within one half of it loses them:
+    // then a shorter tile, as long as no more than one gap in fifty is lost.
+    auto lostAt = [&](double beats) {
+        size_t lost = 0;
+        for (size_t i = 1; i < raw.size(); ++i)
+            if ((raw[i].tick - raw[i - 1].tick) < beats / 2 * _file.getTicksPerQuarter() * 0.75)
+                ++lost;
+        return lost * 50 > raw.size();
+    };
+    while (tileBeats > 0.5 && lostAt(tileBeats))
+        tileBeats /= 2;
+
     int64_t firstTick = raw.front().tick;
     int32_t micros = 500000;
     for (const MidiFile::Tempo& tempo : _file.getTempos())
