@@ -492,6 +492,7 @@ std::string Conversion::write(const std::vector<std::vector<Period>>& chapters,
     size_t cursor = 0;
     _report.notesKept = 0;
     _report.tiles = 0;
+    _report.fullScore = 0;
     _report.lengthSeconds = 0.0;
     for (size_t k = 0; k < chapters.size(); ++k) {
         if (k)
@@ -517,6 +518,11 @@ std::string Conversion::write(const std::vector<std::vector<Period>>& chapters,
                         ++_report.tiles;
                     }
                 }
+                // A long tile scores its rows and one more; a pair scores two.
+                if (count == 2)
+                    _report.fullScore += 2;
+                else if (!steps[i].pitches.empty())
+                    _report.fullScore += steps[i].halves > 2 ? (steps[i].halves + 1) / 2 + 1 : 1;
                 std::vector<int32_t> keys;
                 if (!steps[i].pitches.empty()) {
                     Step window = steps[i];

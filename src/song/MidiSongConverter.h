@@ -40,6 +40,7 @@ public:
         int32_t melodyNotes = 0;   // notes of the chosen voice
         int32_t notesKept = 0;     // taps of the chart
         int32_t tiles = 0;         // as the song list counts them (a half pair is two)
+        int32_t fullScore = 0;     // the perfect score, as the song statistics count it
         double peakTapsPerSecond = 0.0;
         double lengthSeconds = 0.0; // one play through every chapter
         double tileBeats = 1.0;     // quarter notes a tile stands for
