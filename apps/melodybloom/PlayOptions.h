@@ -16,8 +16,10 @@ struct PlayOptions {
     std::string tourDir;
     // The tour draws with the desktop renderer (offscreen without a display), not headless.
     bool tourWindow = false;
+    // A MIDI file imported into "My songs" once the game has loaded; empty: none.
+    std::string importFile;
 
     // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR and
-    // --tour-window to `options`; this object must outlive the parsing.
+    // --tour-window, --import FILE to `options`; this object must outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

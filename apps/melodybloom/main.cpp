@@ -2,6 +2,7 @@
 // answering the platform calls, and a run started from the command line.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
+#include "apps/melodybloom/DropToImport.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
@@ -191,6 +192,8 @@ int main(int argc, char** argv) {
         return Tour(app, play.tourDir).run();
     if (!app.stepUntilLoaded())
         return 1;
+    if (!play.importFile.empty())
+        DropToImport::importPath(play.importFile);
     if (play.song) {
         const std::string whyNot = pushGameSceneOfSong(play.song);
         if (!whyNot.empty()) {
@@ -207,8 +210,10 @@ int main(int argc, char** argv) {
         return app.saveScreenshot() ? status : 1;
     }
     std::unique_ptr<PauseOnLeave> pauser;
+    DropToImport dropper;
     if (SdlRunner* window = app.window()) {
-        pauser = std::make_unique<PauseOnLeave>(SDL_GetWindowID(window->view()->getWindow()));
+        pauser =
+            std::make_unique<PauseOnLeave>(SDL_GetWindowID(window->view()->getWindow()), &dropper);
         window->setObserver(pauser.get());
     }
     const int status = app.run();
