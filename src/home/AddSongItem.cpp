@@ -73,8 +73,8 @@ bool AddSongItem::initWithSize(const stagekit::Size& size) {
         getLocalString("my_songs_add_desc"), languages->getLanguageFont(), kHintFontSize);
     hint->setAnchorPoint(kTopLeft);
     hint->setTextColor(stagekit::Color4B(kHintColour, 255));
-    hint->setPosition(kTextX, size.height - 64);
-    hint->setDimensions(textWidth, size.height - 80);
+    hint->setPosition(kTextX, size.height - 70);
+    hint->setDimensions(textWidth, size.height - 84);
     addChild(hint);
     return true;
 }
