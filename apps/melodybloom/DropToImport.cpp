@@ -28,16 +28,9 @@ bool DropToImport::importPath(const std::string& path) {
 }
 
 void DropToImport::onEvent(const SDL_Event& event) {
-    if (_next)
-        _next->onEvent(event);
     if (event.type == SDL_DROPFILE && event.drop.file) {
         std::string path = event.drop.file;
         SDL_free(event.drop.file);
         importPath(path);
     }
-}
-
-void DropToImport::onFrame(double seconds) {
-    if (_next)
-        _next->onFrame(seconds);
 }

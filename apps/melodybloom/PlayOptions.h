@@ -16,10 +16,13 @@ struct PlayOptions {
     std::string tourDir;
     // The tour draws with the desktop renderer (offscreen without a display), not headless.
     bool tourWindow = false;
+    // Only the board of the first song, played by the bot, instead of the home scene.
+    bool board = false;
     // A MIDI file imported into "My songs" once the game has loaded; empty: none.
     std::string importFile;
 
-    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR and
-    // --tour-window, --import FILE to `options`; this object must outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR,
+    // --tour-window, --board and --import FILE to `options`; this object must outlive the
+    // parsing.
     void addFlags(DesktopOptions& options);
 };

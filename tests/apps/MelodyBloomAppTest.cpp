@@ -1,5 +1,4 @@
 #include "apps/melodybloom/DropToImport.h"
-#include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 
 #include "tests/support/Stage.h"
@@ -9,16 +8,12 @@
 #include "song/ImportedSongStore.h"
 #include "song/SongManager.h"
 
-#include "stagekit/events/NotificationCenter.h"
-#include "stagekit/nodes/Scene.h"
-
 #include <SDL.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-using namespace stagekit;
 
 namespace {
 
@@ -30,25 +25,6 @@ bool parse(PlayOptions& play, std::vector<std::string> args, std::string& error)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     return options.parse(static_cast<int>(argv.size()), argv.data(), error);
-}
-
-// Counts the "pause" posts while it lives.
-class PauseCounter {
-public:
-    PauseCounter() {
-        NotificationCenter::getInstance()->addObserver(
-            this, [this](Ref*) { ++pauses; }, "pause", nullptr);
-    }
-    ~PauseCounter() { NotificationCenter::getInstance()->removeAllObservers(this); }
-    int pauses = 0;
-};
-
-SDL_Event windowEvent(uint32_t windowId, Uint8 what) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = windowId;
-    event.window.event = what;
-    return event;
 }
 
 } // namespace
@@ -97,33 +73,6 @@ TEST(PlayOptions, ReadsTheRunFlags) {
     }
 }
 
-TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
-    PauseCounter counter;
-    PauseOnLeave pauser(7);
-    const struct {
-        SDL_Event event;
-        bool pauses;
-    } cases[] = {
-        {windowEvent(7, SDL_WINDOWEVENT_MINIMIZED), true},
-        {windowEvent(7, SDL_WINDOWEVENT_HIDDEN), true},
-        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_LOST), true},
-        {windowEvent(8, SDL_WINDOWEVENT_FOCUS_LOST), false}, // another window
-        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_GAINED), false},
-        {windowEvent(7, SDL_WINDOWEVENT_RESTORED), false},
-        {windowEvent(7, SDL_WINDOWEVENT_MOVED), false},
-    };
-    for (const auto& c : cases) {
-        const int before = counter.pauses;
-        pauser.onEvent(c.event);
-        EXPECT_EQ(counter.pauses - before, c.pauses ? 1 : 0)
-            << static_cast<int>(c.event.window.event) << " of window " << c.event.window.windowID;
-    }
-    SDL_Event background{};
-    background.type = SDL_APP_WILLENTERBACKGROUND;
-    pauser.onEvent(background);
-    EXPECT_EQ(counter.pauses, 4);
-}
-
 // A file dropped on the window becomes one of the player's songs, with its record; a file
 // that is no MIDI file adds nothing. --import names a file for the start-up.
 TEST(DropToImport, AFileDroppedOnTheWindowBecomesOneOfMySongs) {
@@ -131,12 +80,11 @@ TEST(DropToImport, AFileDroppedOnTheWindowBecomesOneOfMySongs) {
     Stage stage;
     stage.writeFile("drop/notes.txt", "not a song");
     stage.writeFile("drop/Tune.mid", header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79}, 96)));
-    DropToImport dropper;
     for (const char* name : {"notes.txt", "Tune.mid"}) {
         SDL_Event event{};
         event.type = SDL_DROPFILE;
         event.drop.file = SDL_strdup((stage.packagePath() + "drop/" + name).c_str());
-        dropper.onEvent(event); // frees the name
+        DropToImport::onEvent(event); // frees the name
     }
     SongModel* song = SongManager::getInstance()->getSongByID(ImportedSongStore::kFirstID);
     ASSERT_NE(song, nullptr);

@@ -5,10 +5,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/game/GameSingletons.h"
 
-#include "app/AppDelegate.h"
 #include "app/DataCodec.h"
-#include "app/DataDecode.h"
 #include "bridge/PianoKeyNames.h"
+#include "package/DataDecode.h"
+#include "package/PackageDecoding.h"
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"
 #include "song/MidiSongConverter.h"
@@ -127,7 +127,7 @@ TEST(ImportRoundTrip, EveryPackageSongComesBackPlayable) {
 
     files->setPackageRoot(folder.path());
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
     songs = SongManager::getInstance();
     ASSERT_EQ(songs->getSongCount(), static_cast<int32_t>(originals.size()));
