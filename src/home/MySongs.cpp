@@ -3,12 +3,19 @@
 #include "app/CPlatformDelegate.h"
 #include "data/SongRecordManager.h"
 #include "data/TopicModel.h"
+#include "guilib/Classes/gui/MySprite.h"
+#include "home/MySongDialog.h"
 #include "language/CStrinCfg.h"
+#include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
 #include "song/ImportedSongStore.h"
 #include "song/SongManager.h"
 
+#include "app/Names.h"
+#include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
+#include "stagekit/nodes/Label.h"
+#include "stagekit/nodes/Scene.h"
 
 #include <new>
 
@@ -76,6 +83,58 @@ int32_t MySongs::importFile(const std::string& bytes, const std::string& fileNam
     if (CPlatformDelegate* platform = CPlatformDelegate::getInstance())
         platform->doAlert(getLocalString(key));
     return id;
+}
+
+bool MySongs::convertAgain(int32_t id, const MidiSongConverter::Options& options) {
+    ImportedSongStore::Result result = ImportedSongStore::reconvert(id, options);
+    if (result.outcome != ImportedSongStore::Outcome::Imported)
+        return false;
+    // The old chart leaves the catalogue; the song comes back with the new one unloaded.
+    SongManager* songs = SongManager::getInstance();
+    SongRecordManager* records = SongRecordManager::getInstance();
+    songs->removeImportedSong(id);
+    records->removeSongRecord(id);
+    if (SongModel* song = songs->addImportedSong(result.entry))
+        records->addSongRecord(song);
+    stagekit::NotificationCenter::getInstance()->postNotification(kChangedNotification);
+    return true;
+}
+
+bool MySongs::removeSong(int32_t id) {
+    if (!ImportedSongStore::remove(id))
+        return false;
+    SongManager::getInstance()->removeImportedSong(id);
+    SongRecordManager::getInstance()->removeSongRecord(id);
+    stagekit::NotificationCenter::getInstance()->postNotification(kChangedNotification);
+    return true;
+}
+
+void MySongs::addEditButton(stagekit::Node* row, int32_t id) {
+    if (!row || !ImportedSongStore::isImported(id))
+        return;
+    MySprite* button = MySprite::createWithSpriteFrameName(
+        "btn_bg.png",
+        [id](stagekit::Ref*) {
+            SongManager::getInstance()->playClickEffect();
+            stagekit::Scene* scene = stagekit::Director::getInstance()->getRunningScene();
+            MySongDialog* dialog = MySongDialog::create(id);
+            if (scene && dialog)
+                scene->addChild(dialog, names::kDialogZOrder, kDialogName);
+        },
+        CLICK_EFFECT_SHRINK);
+    if (!button)
+        return;
+    button->setName(kEditButtonName);
+    button->setIsSwallowTouch(false);
+    button->setScale(0.6f);
+    const stagekit::Size& size = row->getContentSize();
+    // In the title line, left of the like button.
+    button->setPosition(size.width - 150, size.height - 40);
+    stagekit::Label* label = stagekit::Label::createWithTTF(
+        getLocalString("my_song_edit"), MultiLanguageManager::getInstance()->getLanguageFont(), 36);
+    label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
+    button->addChild(label);
+    row->addChild(button);
 }
 
 TopicModel* MySongs::makeTopic() {

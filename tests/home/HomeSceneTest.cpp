@@ -14,6 +14,7 @@
 #include "home/HomeLayer.h"
 #include "home/HomeScene.h"
 #include "home/LevelDialog.h"
+#include "home/MySongDialog.h"
 #include "home/MySongs.h"
 #include "home/PurchaseDialog.h"
 #include "home/RateDialog.h"
@@ -220,6 +221,45 @@ TEST_F(HomeSceneRunTest, AnImportedSongJoinsMySongsAndPlaysFromThere) {
     EXPECT_EQ(gameScenes, 1);
     EXPECT_EQ(SongManager::getInstance()->getCurSongID(), id);
     EXPECT_TRUE(SongManager::getInstance()->getSong()->getIsSongLoaded());
+}
+
+// An imported song's row opens its dialog: another difficulty converts it again, and removing
+// it takes a second tap.
+TEST_F(HomeSceneRunTest, AnImportedSongChangesDifficultyAndIsRemovedOnASecondTap) {
+    using namespace midibytes;
+    const int32_t id = MySongs::importFile(
+        header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79, 77, 76, 74}, 96)), "Tune.mid");
+    ASSERT_NE(id, 0);
+    stage.advance(0.1f);
+    // Package songs have no edit button.
+    unfold(0);
+    EXPECT_EQ(topic(0)->getSongItems().at(0)->getChildByName(MySongs::kEditButtonName), nullptr);
+    unfold(0);
+    unfold(2);
+    SongListItem* row = homeTab()->getMySongsItem()->getSongItems().at(0);
+    auto* edit = dynamic_cast<MySprite*>(row->getChildByName(MySongs::kEditButtonName));
+    ASSERT_NE(edit, nullptr);
+    tapOn(edit);
+    auto* dialog = dynamic_cast<MySongDialog*>(running()->getChildByName(MySongs::kDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getSongId(), id);
+
+    tapOn(dialog->getDifficultyButton());
+    EXPECT_EQ(ImportedSongStore::load().at(0).difficulty, MidiSongConverter::Difficulty::Hard);
+    EXPECT_NE(dialog->getStateLabel()->getString().find("my_song_hard"), std::string::npos)
+        << dialog->getStateLabel()->getString();
+    ASSERT_NE(SongManager::getInstance()->getSongByID(id), nullptr);
+
+    tapOn(dialog->getRemoveButton());
+    EXPECT_EQ(ImportedSongStore::load().size(), 1u); // asked again first
+    EXPECT_EQ(dialog->getRemoveLabel()->getString(), "my_song_remove_sure");
+    tapOn(dialog->getRemoveButton());
+    EXPECT_TRUE(ImportedSongStore::load().empty());
+    EXPECT_EQ(SongManager::getInstance()->getSongByID(id), nullptr);
+    EXPECT_EQ(SongRecordManager::getInstance()->getRecord(id), nullptr);
+    stage.advance(0.5f);
+    EXPECT_EQ(running()->getChildByName(MySongs::kDialogName), nullptr);
+    EXPECT_TRUE(homeTab()->getMySongsItem()->getTopic()->getSongs().empty());
 }
 
 TEST_F(HomeSceneRunTest, ATopicUnfoldsAndFoldsWithoutMovingWhatIsAboveIt) {
