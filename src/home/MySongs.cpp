@@ -126,12 +126,12 @@ void MySongs::addEditButton(stagekit::Node* row, int32_t id) {
         return;
     button->setName(kEditButtonName);
     button->setIsSwallowTouch(false);
-    button->setScale(0.6f);
+    button->setScale(0.7f);
     const stagekit::Size& size = row->getContentSize();
     // In the title line, left of the like button.
     button->setPosition(size.width - 150, size.height - 40);
     stagekit::Label* label = stagekit::Label::createWithTTF(
-        getLocalString("my_song_edit"), MultiLanguageManager::getInstance()->getLanguageFont(), 36);
+        getLocalString("my_song_edit"), MultiLanguageManager::getInstance()->getLanguageFont(), 44);
     label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
     button->addChild(label);
     row->addChild(button);
