@@ -106,12 +106,14 @@ void HomeLayer::initView() {
         item->setOnSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
             onSongItemSelect(sender, record);
         });
+        item->setOnRelocalisedCallback([this] { shareDescriptionSize(); });
         _items.push_back(item);
         _topicItems.push_back(item);
         _contentHeight += kTopicItemHeight + kItemGap;
     }
     addMySongsRows(itemWidth);
     _contentHeight += kBottomRoom;
+    shareDescriptionSize();
 
     const float containerHeight = std::max(_contentHeight, _viewHeight);
     _scrollView = stagekit::ScrollView::create(stagekit::Size(win.width, _viewHeight));
@@ -191,6 +193,15 @@ void HomeLayer::rebuildList() {
     _contentHeight = 0.0f;
     _lastShift = 0.0f;
     initView();
+}
+
+void HomeLayer::shareDescriptionSize() {
+    // The size the longest description needs, for every topic: rows that look alike.
+    float common = TopicListItem::kDescriptionFontSize;
+    for (TopicListItem* item : _topicItems)
+        common = std::min(common, item->fitDescription(TopicListItem::kDescriptionFontSize));
+    for (TopicListItem* item : _topicItems)
+        item->fitDescription(common);
 }
 
 void HomeLayer::updateView() {
