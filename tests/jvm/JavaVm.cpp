@@ -13,6 +13,19 @@ namespace javavm {
 
 namespace {
 
+#ifdef JNI_VERSION_1_8
+constexpr jint kVersion = JNI_VERSION_1_8;
+#else
+constexpr jint kVersion = JNI_VERSION_1_6;
+#endif
+
+// OpenJDK's jni.h declares the environment as void**, Android's as JNIEnv**.
+template <typename EnvOut>
+jint createWith(jint (*create)(JavaVM**, EnvOut, void*), JavaVM** vm, JNIEnv** env,
+                JavaVMInitArgs* args) {
+    return create(vm, reinterpret_cast<EnvOut>(env), args);
+}
+
 std::mutex outputMutex;
 std::string printed;
 
@@ -52,13 +65,13 @@ JavaVM* start() {
         {vfprintf, reinterpret_cast<void*>(&capture)},
     };
     JavaVMInitArgs args{};
-    args.version = JNI_VERSION_1_8;
+    args.version = kVersion;
     args.nOptions = sizeof options / sizeof options[0];
     args.options = options;
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* created = nullptr;
     JNIEnv* createdEnv = nullptr;
-    if (JNI_CreateJavaVM(&created, reinterpret_cast<void**>(&createdEnv), &args) != JNI_OK) {
+    if (createWith(&JNI_CreateJavaVM, &created, &createdEnv, &args) != JNI_OK) {
         std::fprintf(stderr, "JNI_CreateJavaVM failed\n");
         std::abort();
     }
@@ -102,7 +115,7 @@ JavaVM* vm() {
 
 JNIEnv* env() {
     JNIEnv* e = nullptr;
-    vm()->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_8);
+    vm()->GetEnv(reinterpret_cast<void**>(&e), kVersion);
     return e;
 }
 
