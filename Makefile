@@ -65,6 +65,29 @@ jni-check-deps:
 jni-check: build jni-check-deps
 	python3 tools/jni_header_check.py $(BUILD_DIR) --jobs $(JOBS)
 
+# The engine's core, the headless backend, the game and their suites cross-built for 64-bit ARM
+# Linux with Debian's cross compilers (cmake/arm64/Toolchain.cmake) in a build folder of its
+# own, the tests run under qemu-user. The arm64 libraries come through multiarch: the first
+# run adds the architecture to dpkg, and apt may then bring the machine's own copies of those
+# libraries to the same version.
+ARM64_DIR ?= build-arm64
+ARM64_PACKAGES := crossbuild-essential-arm64 qemu-user
+ARM64_LIBRARIES := libsqlite3-dev:arm64 libtinyxml2-dev:arm64 libstb-dev:arm64 \
+	libgtest-dev:arm64 libgmock-dev:arm64
+arm64-deps:
+	$(call install_debs,$(ARM64_PACKAGES))
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+		echo "make test-arm64: adding the arm64 architecture to dpkg"; \
+		if [ "$$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; \
+		else sudo dpkg --add-architecture arm64; fi; }
+	$(call install_debs,$(ARM64_LIBRARIES))
+
+test-arm64: arm64-deps
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm64/Toolchain.cmake \
+		$(CMAKE_FLAGS)
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	ctest --test-dir $(ARM64_DIR) -j $(JOBS) --output-on-failure --timeout 300
+
 # Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of its own, without the benchmarks; the first report stops the test. Only system
 # libraries are suppressed (tests/sanitizers/). Line tables (-g1) are all a report's stack
