@@ -1,7 +1,16 @@
 #include "apps/melodybloom/Credits.h"
+#include "apps/melodybloom/DropToImport.h"
 #include "apps/melodybloom/PlayOptions.h"
 
+#include "tests/support/Stage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/game/MidiBytes.h"
+
+#include "data/SongRecordManager.h"
+#include "song/ImportedSongStore.h"
+#include "song/SongManager.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -67,30 +76,59 @@ TEST(PlayOptions, ReadsTheRunFlags) {
     }
 }
 
-// --credits prints the credits of the language the locale picks; a language without credits
-// of its own (Dutch has no interface texts) and an unreadable locale get the English ones; a
-// package without credits prints nothing.
-TEST(Credits, PrintsTheCreditsOfTheLocalesLanguage) {
-    TempDir package;
-    package.write("credits/english.txt", "MelodyBloom - Credits\n");
-    package.write("credits/japanese.txt", "MelodyBloom - \xe3\x82\xaf\xe3\x83\xac\n");
-    package.write("credits/chinese_tradition.txt", "MelodyBloom - \xe8\x87\xb4\xe8\xac\x9d\n");
-    const struct {
-        const char* locale;
-        const char* file;
-    } cases[] = {{"ja_JP.UTF-8", "japanese"},
-                 {"zh_TW", "chinese_tradition"},
-                 {"nl_NL", "english"},
-                 {"C", "english"},
-                 {"en_US", "english"}};
-    for (const auto& c : cases) {
-        std::ostringstream out;
-        EXPECT_TRUE(writeCredits(package.path(), c.locale, out)) << c.locale;
-        EXPECT_EQ(out.str(), TempDir::read(package.path() + "credits/" + c.file + ".txt"))
-            << c.locale;
+// A file dropped on the window becomes one of the player's songs, with its record; a file
+// that is no MIDI file adds nothing. --import names a file for the start-up.
+TEST(DropToImport, AFileDroppedOnTheWindowBecomesOneOfMySongs) {
+    using namespace midibytes;
+    Stage stage;
+    stage.writeFile("drop/notes.txt", "not a song");
+    stage.writeFile("drop/Tune.mid", header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79}, 96)));
+    for (const char* name : {"notes.txt", "Tune.mid"}) {
+        SDL_Event event{};
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup((stage.packagePath() + "drop/" + name).c_str());
+        DropToImport::onEvent(event); // frees the name
     }
-    TempDir empty;
-    std::ostringstream out;
-    EXPECT_FALSE(writeCredits(empty.path(), "en_US", out));
-    EXPECT_TRUE(out.str().empty());
-}
+    SongModel* song = SongManager::getInstance()->getSongByID(ImportedSongStore::kFirstID);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->getTitle(), "Tune");
+    EXPECT_EQ(SongManager::getInstance()->getSongByID(ImportedSongStore::kFirstID + 1), nullptr);
+    EXPECT_NE(SongRecordManager::getInstance()->getRecord(ImportedSongStore::kFirstID), nullptr);
+    EXPECT_FALSE(DropToImport::importPath(stage.packagePath() + "drop/none.mid"));
+    SongRecordManager::destroyInstance();
+    SongManager::destroyInstance();
+
+    PlayOptions play;
+    std::string error;
+    ASSERT_TRUE(parse(play, {"--import", "/music/a.mid"}, error)) << error;
+    EXPECT_EQ(play.importFile, "/music/a.mid");
+    EXPECT_FALSE(parse(play, {"--import", ""}, error));
+    EXPECT_EQ(error, "--import takes a MIDI file");
+
+    // --credits prints the credits of the language the locale picks; a language without credits
+    // of its own (Dutch has no interface texts) and an unreadable locale get the English ones; a
+    // package without credits prints nothing.
+    TEST(Credits, PrintsTheCreditsOfTheLocalesLanguage) {
+        TempDir package;
+        package.write("credits/english.txt", "MelodyBloom - Credits\n");
+        package.write("credits/japanese.txt", "MelodyBloom - \xe3\x82\xaf\xe3\x83\xac\n");
+        package.write("credits/chinese_tradition.txt", "MelodyBloom - \xe8\x87\xb4\xe8\xac\x9d\n");
+        const struct {
+            const char* locale;
+            const char* file;
+        } cases[] = {{"ja_JP.UTF-8", "japanese"},
+                     {"zh_TW", "chinese_tradition"},
+                     {"nl_NL", "english"},
+                     {"C", "english"},
+                     {"en_US", "english"}};
+        for (const auto& c : cases) {
+            std::ostringstream out;
+            EXPECT_TRUE(writeCredits(package.path(), c.locale, out)) << c.locale;
+            EXPECT_EQ(out.str(), TempDir::read(package.path() + "credits/" + c.file + ".txt"))
+                << c.locale;
+        }
+        TempDir empty;
+        std::ostringstream out;
+        EXPECT_FALSE(writeCredits(empty.path(), "en_US", out));
+        EXPECT_TRUE(out.str().empty());
+    }
