@@ -104,31 +104,32 @@ TEST(DropToImport, AFileDroppedOnTheWindowBecomesOneOfMySongs) {
     EXPECT_EQ(play.importFile, "/music/a.mid");
     EXPECT_FALSE(parse(play, {"--import", ""}, error));
     EXPECT_EQ(error, "--import takes a MIDI file");
+}
 
-    // --credits prints the credits of the language the locale picks; a language without credits
-    // of its own (Dutch has no interface texts) and an unreadable locale get the English ones; a
-    // package without credits prints nothing.
-    TEST(Credits, PrintsTheCreditsOfTheLocalesLanguage) {
-        TempDir package;
-        package.write("credits/english.txt", "MelodyBloom - Credits\n");
-        package.write("credits/japanese.txt", "MelodyBloom - \xe3\x82\xaf\xe3\x83\xac\n");
-        package.write("credits/chinese_tradition.txt", "MelodyBloom - \xe8\x87\xb4\xe8\xac\x9d\n");
-        const struct {
-            const char* locale;
-            const char* file;
-        } cases[] = {{"ja_JP.UTF-8", "japanese"},
-                     {"zh_TW", "chinese_tradition"},
-                     {"nl_NL", "english"},
-                     {"C", "english"},
-                     {"en_US", "english"}};
-        for (const auto& c : cases) {
-            std::ostringstream out;
-            EXPECT_TRUE(writeCredits(package.path(), c.locale, out)) << c.locale;
-            EXPECT_EQ(out.str(), TempDir::read(package.path() + "credits/" + c.file + ".txt"))
-                << c.locale;
-        }
-        TempDir empty;
+// --credits prints the credits of the language the locale picks; a language without credits
+// of its own (Dutch has no interface texts) and an unreadable locale get the English ones; a
+// package without credits prints nothing.
+TEST(Credits, PrintsTheCreditsOfTheLocalesLanguage) {
+    TempDir package;
+    package.write("credits/english.txt", "MelodyBloom - Credits\n");
+    package.write("credits/japanese.txt", "MelodyBloom - \xe3\x82\xaf\xe3\x83\xac\n");
+    package.write("credits/chinese_tradition.txt", "MelodyBloom - \xe8\x87\xb4\xe8\xac\x9d\n");
+    const struct {
+        const char* locale;
+        const char* file;
+    } cases[] = {{"ja_JP.UTF-8", "japanese"},
+                 {"zh_TW", "chinese_tradition"},
+                 {"nl_NL", "english"},
+                 {"C", "english"},
+                 {"en_US", "english"}};
+    for (const auto& c : cases) {
         std::ostringstream out;
-        EXPECT_FALSE(writeCredits(empty.path(), "en_US", out));
-        EXPECT_TRUE(out.str().empty());
+        EXPECT_TRUE(writeCredits(package.path(), c.locale, out)) << c.locale;
+        EXPECT_EQ(out.str(), TempDir::read(package.path() + "credits/" + c.file + ".txt"))
+            << c.locale;
     }
+    TempDir empty;
+    std::ostringstream out;
+    EXPECT_FALSE(writeCredits(empty.path(), "en_US", out));
+    EXPECT_TRUE(out.str().empty());
+}
