@@ -1,7 +1,8 @@
 #include "JavaSide.h"
 
-#include "host/desktop/DesktopHost.h"
 #include "host/common/PianoKeys.h"
+#include "host/common/PianoMix.h"
+#include "host/desktop/DesktopHost.h"
 #include "host/desktop/PianoSynth.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -103,7 +105,8 @@ TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
 }
 
 TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
-    // A square tone of one level: what reaches the stream is that level at the voice's volume.
+    // A steady level: what reaches the stream is that level at the voice's gain, panned by the
+    // key (c1, middle C, sits a little left of the centre).
     const std::vector<int16_t> tone(SdlAudio::sampleRate(), 16000);
     const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
@@ -130,8 +133,60 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
         heard.wait_for(lock, std::chrono::seconds(30), [&] { return left > 0; });
     }
     SdlAudio::removePostMixListener(listener);
-    EXPECT_EQ(left, right);
-    EXPECT_EQ(left, 24000); // 16000 at three quarters, twice
+    const PianoMix::Gains pan = PianoMix::panGains(PianoMix::panOf(PianoKeys::keyOf("c1")));
+    // Two voices: each between the headroom two voices leave and its whole gain.
+    const double voice = 16000.0 * PianoMix::NOTE_GAIN;
+    EXPECT_GT(left, right);
+    EXPECT_NEAR(static_cast<double>(right) / left, pan.right / pan.left, 0.01);
+    EXPECT_GE(left, 2.0 * voice * pan.left * PianoMix::headroomGain(2.0f) - 2.0);
+    EXPECT_LE(left, 2.0 * voice * pan.left + 2.0);
+}
+
+TEST_F(NoteStage, ManyLoudVoicesStayUnderTheCeiling) {
+    // Full-scale tones on every voice and more: the headroom and the limiter keep every
+    // sample under the ceiling, without a step.
+    std::vector<int16_t> tone(SdlAudio::sampleRate() / 2);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(32767.0 * std::sin(i * 2.0 * M_PI * 220.0 / 44100.0));
+    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
+    for (const char* name : {"a", "c1", "e1", "a1"})
+        stage->writeFile(PianoKeys::samplePath(name), std::string(wav.begin(), wav.end()));
+    startHost(4);
+    preload();
+
+    std::mutex mutex;
+    std::condition_variable heard;
+    int loudest = 0, largestStep = 0, buffers = 0;
+    int16_t last = 0;
+    const int listener =
+        SdlAudio::addPostMixListener([&](const int16_t* samples, int frames, int channels) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int f = 0; f < frames; ++f) {
+                const int16_t l = samples[f * channels];
+                loudest = std::max({loudest, std::abs(static_cast<int>(l)),
+                                    std::abs(static_cast<int>(samples[f * channels + 1]))});
+                largestStep = std::max(largestStep, std::abs(l - last));
+                last = l;
+            }
+            ++buffers;
+            heard.notify_all();
+        });
+    ASSERT_NE(listener, 0);
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : {"a", "c1", "e1", "a1"})
+            EXPECT_TRUE(play(name));
+    EXPECT_EQ(host->getNotePlayer().getStolenCount(), 8);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        heard.wait_for(lock, std::chrono::seconds(30), [&] { return buffers >= 40; });
+    }
+    SdlAudio::removePostMixListener(listener);
+    EXPECT_GT(loudest, 16000);
+    EXPECT_LE(loudest, static_cast<int>(SdlAudio::CEILING * 32767.0f) + 1);
+    // The limiter lowers its gain along a ramp, so a 220 Hz tone at the ceiling moves little
+    // more than its own slope from one sample to the next; a step of the gain would jump by
+    // a good part of full scale.
+    EXPECT_LT(largestStep, 32767 / 8);
 }
 
 namespace {
