@@ -9,9 +9,9 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
 	openjdk-17-jdk-headless python3 \
-	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
+	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback python3-numpy
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format sound-check \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -104,6 +104,16 @@ SOAK_MINUTES ?= 60
 soak: build
 	MELODYBLOOM_SOAK_MINUTES=$(SOAK_MINUTES) MELODYBLOOM_SOAK_CURVE=$(BUILD_DIR)/soak_curve.txt \
 		$(BUILD_DIR)/tests/soak_tests --gtest_filter=SoakTest.EndlessPlayStaysFlat
+
+# Listens to the game: the bot plays song 1 and the five densest songs to their end, the
+# listen scene and a run with a miss, each recorded through SDL's disk driver; the report of
+# levels, loudness, width, clicks and every tap's pitch lands in $(BUILD_DIR)/sound_report.txt,
+# a picture of the first run in $(BUILD_DIR)/sound_check.png. Fails on a sample at full scale,
+# a tap without its note or a note off its key (make test runs a few seconds of song 1).
+sound-check: build
+	/usr/bin/python3 -B -m tools.sound.sound_check --game $(BUILD_DIR)/apps/melodybloom/melodybloom \
+		--package $(BUILD_DIR)/package --out $(BUILD_DIR)/sound \
+		--report $(BUILD_DIR)/sound_report.txt --picture $(BUILD_DIR)/sound_check.png
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
