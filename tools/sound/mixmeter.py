@@ -215,7 +215,8 @@ def tap_pitches(samples, rate, events):
     results = []
     for index, (frame, name) in enumerate(taps):
         expected = _FREQUENCY.get(name)
-        following = taps[index + 1][0] if index + 1 < len(taps) else frame + skip + longest
+        # Up to the next tap at a later frame (two tiles may be tapped in one frame step).
+        following = next((f for f, _ in taps[index + 1:] if f > frame), frame + skip + longest)
         size = max(shortest, min(longest, following - frame - skip))
         after = _power(mono, frame + skip, size, padded)
         struck = _power(mono, frame, attack, padded)
