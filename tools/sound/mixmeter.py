@@ -270,9 +270,30 @@ def tap_pitches(samples, rate, events):
     return results
 
 
-def measure(raw_path, log_path):
-    """Every figure of one recording, as a dict."""
+REST_NAMES = ("mute", "empty")
+
+
+def against_chart(events, chart):
+    """The events with each tap's key taken from the chart (the first key of the k-th tile's
+    note), and the taps whose logged key differs from it. A rest in the chart keeps what the
+    tap played (its tile's accompaniment)."""
+    taps, wrong, out = 0, [], []
+    for frame, kind, name in events:
+        if kind == "tap" and chart is not None:
+            if taps < len(chart) and chart[taps] not in REST_NAMES:
+                if chart[taps] != name:
+                    wrong.append((frame, name, chart[taps]))
+                name = chart[taps]
+            taps += 1
+        out.append((frame, kind, name))
+    return out, wrong
+
+
+def measure(raw_path, log_path, chart=None):
+    """Every figure of one recording, as a dict; with `chart` (every tile's first key, in
+    order) each tap's pitch is held against the chart's key rather than the logged one."""
     settings, events = read_log(log_path)
+    events, off_chart = against_chart(events, chart)
     rate = settings.get("rate", 44100)
     channels = settings.get("channels", 2)
     samples = read_raw(raw_path, channels)
@@ -296,6 +317,7 @@ def measure(raw_path, log_path):
         "wrong_pitches": sum(1 for p in pitches if p[3] is not None and abs(p[4]) > MAX_CENTS),
         "worst_cents": max((abs(p[4]) for p in pitches if p[4] is not None), default=0.0),
         "pitches": pitches,
+        "off_chart": off_chart,
         "effects": effect_levels(weighted, rate, events),
     }
     return result

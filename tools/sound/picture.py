@@ -1,6 +1,7 @@
-"""A picture of a recording: its waveform (left channel up, right channel down, with the
-limiter's ceiling and full scale marked) over its spectrum in time (log frequency from 40 Hz
-to 16 kHz, 80 dB of range). A PNG written with numpy and zlib alone."""
+"""A picture of a recording: its waveform (left channel up, right channel down, peak and RMS
+per column, with the limiter's ceiling in yellow and full scale in red) over its spectrum in
+time (log frequency from 40 Hz to 16 kHz, lines at 100 Hz, 1 kHz and 10 kHz, 70 dB of range).
+A PNG written with numpy and zlib alone."""
 import struct
 import zlib
 
@@ -10,6 +11,9 @@ WIDTH = 960
 WAVE_HEIGHT = 200
 SPECTRUM_HEIGHT = 240
 CEILING = 0.84  # SdlAudio::CEILING
+LOWEST_HZ = 40.0
+HIGHEST_HZ = 16000.0
+RANGE_DB = 70.0
 
 
 def _png(path, rgb):
@@ -57,20 +61,27 @@ def _spectrum(samples, rate):
     hop = max(1, (len(mono) - size) // WIDTH)
     window = np.hanning(size)
     freqs = np.fft.rfftfreq(size, 1.0 / rate)
-    rows = np.geomspace(40.0, 16000.0, SPECTRUM_HEIGHT)[::-1]
+    rows = np.geomspace(LOWEST_HZ, HIGHEST_HZ, SPECTRUM_HEIGHT)[::-1]
     bins = np.clip(np.searchsorted(freqs, rows), 1, len(freqs) - 1)
-    image = np.zeros((SPECTRUM_HEIGHT, WIDTH, 3), dtype=np.uint8)
+    levels = np.full((SPECTRUM_HEIGHT, WIDTH), -200.0)
     for x in range(WIDTH):
-        start = x * hop
-        segment = mono[start:start + size]
+        segment = mono[x * hop:x * hop + size]
         if len(segment) < size:
             break
         power = np.abs(np.fft.rfft(segment * window)) ** 2 / np.sum(window ** 2)
-        level = 10.0 * np.log10(power[bins] + 1e-12)
-        t = np.clip((level + 100.0) / 80.0, 0.0, 1.0)
-        image[:, x, 0] = (255 * np.clip(1.5 * t - 0.3, 0, 1)).astype(np.uint8)
-        image[:, x, 1] = (255 * np.clip(1.8 * t - 0.9, 0, 1)).astype(np.uint8)
-        image[:, x, 2] = (255 * np.clip(np.sin(np.pi * t) * 0.9, 0, 1)).astype(np.uint8)
+        levels[:, x] = 10.0 * np.log10(power[bins] + 1e-20)
+    # The loudest partials at the top of the scale, RANGE_DB below them black.
+    top = np.percentile(levels[levels > -200.0], 99.7) if np.any(levels > -200.0) else 0.0
+    t = np.clip((levels - (top - RANGE_DB)) / RANGE_DB, 0.0, 1.0)
+    image = np.zeros((SPECTRUM_HEIGHT, WIDTH, 3), dtype=np.uint8)
+    image[..., 0] = (255 * np.clip(1.6 * t - 0.2, 0, 1)).astype(np.uint8)
+    image[..., 1] = (255 * np.clip(2.0 * t - 1.0, 0, 1)).astype(np.uint8)
+    image[..., 2] = (255 * np.clip(np.sin(np.pi * t) * 0.9, 0, 1)).astype(np.uint8)
+    # Faint lines at 100 Hz, 1 kHz and 10 kHz.
+    for hz in (100.0, 1000.0, 10000.0):
+        y = int(round((SPECTRUM_HEIGHT - 1) * (1.0 - np.log(hz / LOWEST_HZ) /
+                                                np.log(HIGHEST_HZ / LOWEST_HZ))))
+        image[y, ::4] = (90, 90, 90)
     return image
 
 

@@ -5,12 +5,13 @@ log beside each (melodybloom --sound-log), and measures them (tools/sound/mixmet
     python3 -m tools.sound.sound_check --game build/apps/melodybloom/melodybloom \\
         --package build/package --out build/sound --report build/sound_report.txt
 
-It plays song 1 and the five densest songs of the package (notes a second at the charts'
+Every tap's key is the chart's: the first key of the tile's note, in the order the tiles
+come (a rest tile keeps what its tap played). It plays song 1 and the five densest songs of the package (notes a second at the charts'
 tempos) to their end with the bot, the listen scene for half a minute, and a run the bot
 misses in a busy bar (the miss sound against the bar). --short plays song 1 for a few seconds
 only, as make test does. Writes the report and, with --picture, a waveform and spectrum of the
-first run. Exits with 1 when a sample reaches full scale, a tap has no note or a tap's note
-is more than a quarter tone off its key; the loudness target is reported, not enforced.
+first run. Exits with 1 when a sample reaches full scale, a tap plays another key than the
+chart's, a tap has no note or a tap's note is more than a quarter tone off its key; the loudness target is reported, not enforced.
 """
 import argparse
 import base64
@@ -68,6 +69,14 @@ def density(package, name):
     return notes / seconds if seconds > 0 else 0.0
 
 
+def chart_keys(package, name):
+    """The first key of every tile's note of a song, in the order the tiles come."""
+    chart = json.loads(base64.b64decode((package / "song" / name).read_text()))
+    return [token.split("[")[0].strip("()").split("&")[0]
+            for chapter in chart["chapters"] for period in chapter["periods"]
+            for token in period.get("main", "").split(",") if token]
+
+
 def pick_songs(package):
     songs = song_list(package)
     ranked = sorted(songs, key=lambda s: density(package, s["name"]), reverse=True)
@@ -97,7 +106,8 @@ def line(label, m):
             f"full scale {m['full_scale']:5d}  true peak {m['true_peak_dbtp']:6.1f} dBTP  "
             f"{m['lufs']:6.1f} LUFS  width {m['width_db']:6.1f} dB (corr {m['correlation']:.3f}, "
             f"mono -{m['mono_loss_db']:.1f} LU)  clicks {len(m['clicks']):3d}  taps {m['taps']:4d}, "
-            f"no note {m['silent_taps']}, off pitch {m['wrong_pitches']} "
+            f"off the chart {len(m['off_chart'])}, no note {m['silent_taps']}, "
+            f"off pitch {m['wrong_pitches']} "
             f"(worst {m['worst_cents']:.0f} cents)")
 
 
@@ -105,6 +115,9 @@ def faults(label, m):
     found = []
     if m["full_scale"]:
         found.append(f"{label}: {m['full_scale']} samples at full scale")
+    for frame, played, wanted in m["off_chart"]:
+        found.append(f"{label}: the tap at sample {frame} plays {played} where the chart has "
+                     f"{wanted}")
     for frame, name, expected, measured, cents, rise in m["pitches"]:
         if measured is None:
             found.append(f"{label}: the tap at sample {frame} ({name}) has no note")
@@ -128,27 +141,33 @@ def main():
     started = time.monotonic()
 
     runs = []
+    first = song_list(options.package)[0]
     if options.short:
-        runs.append(("song 1 (first seconds)", ["--play", "1", "--autoplay"], SHORT_FRAMES))
+        runs.append(("song 1 (first seconds)", ["--play", str(first["id"]), "--autoplay"],
+                     SHORT_FRAMES, chart_keys(options.package, first["name"])))
     else:
         songs = pick_songs(options.package)
         for song_id, name, notes in songs:
             runs.append((f"song {song_id} {name} ({notes:.1f}/s)",
-                         ["--play", str(song_id), "--autoplay"], MAX_FRAMES))
-        runs.append(("listen scene, song 1", ["--listen", "1"], LISTEN_FRAMES))
+                         ["--play", str(song_id), "--autoplay"], MAX_FRAMES,
+                         chart_keys(options.package, name)))
+        runs.append(("listen scene, song 1", ["--listen", str(first["id"])], LISTEN_FRAMES,
+                     None))
         runs.append((f"song {songs[1][0]} missing row {MISS_ROW}",
-                     ["--play", str(songs[1][0]), f"--autoplay=miss:{MISS_ROW}"], MISS_FRAMES))
+                     ["--play", str(songs[1][0]), f"--autoplay=miss:{MISS_ROW}"], MISS_FRAMES,
+                     chart_keys(options.package, songs[1][1])))
 
     lines, problems = [], []
-    for index, (label, args, frames) in enumerate(runs):
+    for index, (label, args, frames, chart) in enumerate(runs):
         raw, log = record(options.game, options.package, options.out, f"run{index}", args,
                           frames)
-        m = mixmeter.measure(raw, log)
+        m = mixmeter.measure(raw, log, chart)
         lines.append(line(label, m))
         for frame, name, own, music in m["effects"]:
+            against = (f"the loudest 400 ms of the 3 s before it {music:.1f} LUFS "
+                       f"({own - music:+.1f} LU)" if music > -math.inf else "no music before it")
             lines.append(f"{'':<34} effect {name} at sample {frame}: {own:.1f} LUFS momentary, "
-                         f"the loudest 400 ms of the 3 s before it {music:.1f} LUFS "
-                         f"({own - music:+.1f} LU)")
+                         + against)
         problems += faults(label, m)
         if index == 0 and options.picture:
             picture.write(options.picture, mixmeter.read_raw(raw), 44100, label)
@@ -156,8 +175,8 @@ def main():
 
     target = (f"target: {TARGET_LUFS:.0f} LUFS integrated (within {TARGET_TOLERANCE_LU:.0f} LU) "
               f"and a true peak of at most {MAX_TRUE_PEAK_DBTP:.0f} dBTP; fails on samples at "
-              f"full scale, taps without a note and notes more than {mixmeter.MAX_CENTS:.0f} "
-              "cents off their key")
+              "full scale, taps playing another key than the chart's, taps without a note and "
+              f"notes more than {mixmeter.MAX_CENTS:.0f} cents off their key")
     report = ["sound check: " + ("short form" if options.short else "whole"), target, ""]
     report += lines + [""]
     report += problems or ["no faults"]
