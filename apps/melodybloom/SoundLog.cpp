@@ -1,6 +1,6 @@
 #include "apps/melodybloom/SoundLog.h"
 
-#include "app/BridgeMethods.h"
+#include "bridge/BridgeMethods.h"
 #include "host/desktop/NotePlayer.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
