@@ -12,6 +12,7 @@
 #include "stagekit/platform/PlatformCall.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -196,6 +197,9 @@ bool SoundLog::write() const {
     for (const Event& e : _events)
         std::fprintf(file, "%llu %s %s\n", static_cast<unsigned long long>(e.frame), e.kind.c_str(),
                      e.name.c_str());
+    // How far the limiter had to go at the most over the run (0 dB: it never acted).
+    const float lowest = SdlAudio::takeLowestLimiterGain();
+    std::fprintf(file, "limiter_db %.2f\n", lowest > 0.0f ? 20.0 * std::log10(lowest) : -120.0);
     std::fprintf(file, "end %llu\n",
                  static_cast<unsigned long long>(_base + _steps * _framesPerStep));
     return std::fclose(file) == 0;

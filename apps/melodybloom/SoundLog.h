@@ -37,7 +37,8 @@ public:
     void lockStep();
     // One frame step of 1/60 s, once the stream has caught up with it.
     void step(stagekit::SdlRunner& runner);
-    // Writes the log; false when it cannot be written.
+    // Writes the log, with the lowest gain the limiter applied; false when it cannot be
+    // written.
     bool write() const;
     int taps() const;
 

@@ -59,7 +59,7 @@ def read_log(path):
                 name = parts[2][:-4] if parts[2].endswith(".mp3") else parts[2]
                 events.append((int(parts[0]), parts[1], name))
             elif len(parts) == 2:
-                settings[parts[0]] = int(parts[1])
+                settings[parts[0]] = float(parts[1]) if "." in parts[1] else int(parts[1])
     return settings, events
 
 
@@ -319,6 +319,7 @@ def measure(raw_path, log_path, chart=None):
         "pitches": pitches,
         "off_chart": off_chart,
         "effects": effect_levels(weighted, rate, events),
+        "limiter_db": settings.get("limiter_db", 0.0),
     }
     return result
 

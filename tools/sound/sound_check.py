@@ -105,7 +105,7 @@ def line(label, m):
     return (f"{label:<34} {m['seconds']:6.1f} s  peak {m['peak_dbfs']:6.1f} dBFS  "
             f"full scale {m['full_scale']:5d}  true peak {m['true_peak_dbtp']:6.1f} dBTP  "
             f"{m['lufs']:6.1f} LUFS  width {m['width_db']:6.1f} dB (corr {m['correlation']:.3f}, "
-            f"mono -{m['mono_loss_db']:.1f} LU)  clicks {len(m['clicks']):3d}  taps {m['taps']:4d}, "
+            f"mono -{m['mono_loss_db']:.1f} LU)  limiter {m['limiter_db']:5.1f} dB  clicks {len(m['clicks']):3d}  taps {m['taps']:4d}, "
             f"off the chart {len(m['off_chart'])}, no note {m['silent_taps']}, "
             f"off pitch {m['wrong_pitches']} "
             f"(worst {m['worst_cents']:.0f} cents)")
