@@ -142,6 +142,57 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
     EXPECT_LE(left, 2.0 * voice * pan.left + 2.0);
 }
 
+TEST_F(NoteStage, AStolenVoiceFadesOutInsteadOfStopping) {
+    // One voice: a steady level on c1, then d1 (silence) takes its voice. Cut short, the
+    // stream would drop from the level to nothing between two samples; faded, it passes
+    // through the levels between for a few milliseconds.
+    const std::vector<int16_t> level(SdlAudio::sampleRate(), 16000);
+    const std::vector<int16_t> silence(SdlAudio::sampleRate(), 0);
+    const std::vector<uint8_t> loud = PianoSynth::encodeWav(level, SdlAudio::sampleRate());
+    const std::vector<uint8_t> quiet = PianoSynth::encodeWav(silence, SdlAudio::sampleRate());
+    stage->writeFile("music/c1.mp3", std::string(loud.begin(), loud.end()));
+    stage->writeFile("music/d1.mp3", std::string(quiet.begin(), quiet.end()));
+    startHost(1);
+    preload();
+
+    std::mutex mutex;
+    std::condition_variable heard;
+    std::vector<int16_t> left;
+    const int listener =
+        SdlAudio::addPostMixListener([&](const int16_t* samples, int frames, int channels) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int f = 0; f < frames; ++f)
+                left.push_back(samples[f * channels]);
+            heard.notify_all();
+        });
+    ASSERT_NE(listener, 0);
+    const auto sounding = [&] { return !left.empty() && left.back() > 8000; };
+    ASSERT_TRUE(play("c1"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(30), sounding));
+    }
+    ASSERT_TRUE(play("d1"));
+    EXPECT_EQ(host->getNotePlayer().getStolenCount(), 1);
+    std::size_t stolenAt = 0;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stolenAt = left.size();
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(30), [&] {
+            return left.size() > stolenAt + 4096 && left.back() == 0;
+        }));
+    }
+    SdlAudio::removePostMixListener(listener);
+    const int full = *std::max_element(left.begin(), left.end());
+    const auto between =
+        std::count_if(left.begin() + static_cast<long>(stolenAt) - 512, left.end(),
+                      [full](int16_t v) { return v > full / 10 && v < full * 9 / 10; });
+    const auto fadeFrames =
+        static_cast<long>(PianoMix::STEAL_FADE_SECONDS * SdlAudio::sampleRate());
+    EXPECT_GT(between, fadeFrames / 2);
+    EXPECT_LT(between, fadeFrames * 2);
+}
+
 TEST_F(NoteStage, ManyLoudVoicesStayUnderTheCeiling) {
     // Full-scale tones on every voice and more: the headroom and the limiter keep every
     // sample under the ceiling, without a step.
