@@ -185,16 +185,18 @@ mergeInto(LibraryManager.library, {
     stealFade: 0.005,
     // For tests: a meter on the master output, after the limiter, counting from now. It keeps
     // the peak, the samples at or above full scale, the frames the clip after the limiter
-    // held at the ceiling and the sums the level and the stereo width come from;
+    // held at the ceiling, the sums the level and the stereo width come from, and the power
+    // of every 100 ms through the K filter of ITU-R BS.1770 (a high shelf of 4 dB at 1.5 kHz,
+    // a high pass at 38 Hz), from which the test gates the integrated loudness;
     // window.stagekitAudioMeter.read() gives them.
     startMeter: function() {
       var ctx = stagekitWeb.audio;
       if (!ctx || !ctx.audioWorklet) return false;
       var code = "registerProcessor('stagekit-meter', class extends AudioWorkletProcessor {" +
         "constructor() { super();" +
-        "  this.s = {frames: 0, peak: 0, full: 0, clipped: 0, ll: 0, rr: 0, lr: 0};" +
-        "  this.n = 0; }" +
-        "process(inputs) { var input = inputs[0], s = this.s;" +
+        "  this.s = {frames: 0, peak: 0, full: 0, clipped: 0, ll: 0, rr: 0, lr: 0, blocks: []};" +
+        "  this.n = 0; this.k = 0; this.kFrames = 0; this.step = Math.round(sampleRate / 10); }" +
+        "process(inputs) { var input = inputs[0], k = inputs[1], s = this.s;" +
         "  if (input && input.length) { var l = input[0], r = input[1] || input[0];" +
         "    for (var i = 0; i < l.length; ++i) { var a = l[i], b = r[i];" +
         "      var m = Math.max(Math.abs(a), Math.abs(b)); if (m > s.peak) s.peak = m;" +
@@ -202,6 +204,11 @@ mergeInto(LibraryManager.library, {
         "      if (m >= 0.8399) ++s.clipped;" +
         "      s.ll += a * a; s.rr += b * b; s.lr += a * b; }" +
         "    s.frames += l.length; }" +
+        "  if (k && k.length) { var kl = k[0], kr = k[1] || k[0];" +
+        "    for (var j = 0; j < kl.length; ++j) {" +
+        "      this.k += kl[j] * kl[j] + kr[j] * kr[j];" +
+        "      if (++this.kFrames === this.step) {" +
+        "        s.blocks.push(this.k / this.step); this.k = 0; this.kFrames = 0; } } }" +
         "  if (++this.n % 20 === 0) this.port.postMessage(s); return true; } });";
       var url = URL.createObjectURL(new Blob([code], {type: 'application/javascript'}));
       var meter = {stats: null};
@@ -209,13 +216,26 @@ mergeInto(LibraryManager.library, {
       meter.read = function() { return meter.stats; };
       return ctx.audioWorklet.addModule(url).then(function() {
         var node = new AudioWorkletNode(ctx, 'stagekit-meter', {
-          numberOfInputs: 1, numberOfOutputs: 1, outputChannelCount: [2], channelCount: 2,
+          numberOfInputs: 2, numberOfOutputs: 1, outputChannelCount: [2], channelCount: 2,
           channelCountMode: 'explicit'});
         node.port.onmessage = function(event) { meter.stats = event.data; };
+        // The K filter: WebAudio's shelf has the slope of a Q of 1/sqrt(2); its high pass
+        // takes Q in dB (0.5 is -6.02 dB).
+        var shelf = ctx.createBiquadFilter();
+        shelf.type = 'highshelf';
+        shelf.frequency.value = 1500;
+        shelf.gain.value = 4;
+        var pass = ctx.createBiquadFilter();
+        pass.type = 'highpass';
+        pass.frequency.value = 38;
+        pass.Q.value = 20 * Math.log10(0.5);
+        stagekitWeb.output.connect(node, 0, 0);
+        stagekitWeb.output.connect(shelf);
+        shelf.connect(pass);
+        pass.connect(node, 0, 1);
         // Pulled by the graph through a silent gain.
         var silent = ctx.createGain();
         silent.gain.value = 0;
-        stagekitWeb.output.connect(node);
         node.connect(silent);
         silent.connect(ctx.destination);
         return true;
