@@ -184,8 +184,10 @@ TEST_F(NoteStage, AStolenVoiceFadesOutInsteadOfStopping) {
     }
     SdlAudio::removePostMixListener(listener);
     const int full = *std::max_element(left.begin(), left.end());
+    // A buffer may have been mixed between the steal and reading where the stream was.
+    const std::size_t from = stolenAt > 512 ? stolenAt - 512 : 0;
     const auto between =
-        std::count_if(left.begin() + static_cast<long>(stolenAt) - 512, left.end(),
+        std::count_if(left.begin() + static_cast<long>(from), left.end(),
                       [full](int16_t v) { return v > full / 10 && v < full * 9 / 10; });
     const auto fadeFrames =
         static_cast<long>(PianoMix::STEAL_FADE_SECONDS * SdlAudio::sampleRate());
