@@ -485,9 +485,9 @@ bool Tour::tap(Node* node, const std::string& what) {
     if (!node || !view_input::isShown(node))
         return fail(what + ", on screen");
     const Vec2 point = view_input::middleOf(node);
-    view_input::touchDown(1, point);
+    view_input::touch(EventTouch::EventCode::BEGAN, 1, point);
     _app.step();
-    view_input::touchUp(1, point);
+    view_input::touch(EventTouch::EventCode::ENDED, 1, point);
     _app.step();
     return true;
 }
@@ -500,13 +500,13 @@ bool Tour::tapAndWait(Node* node, const std::string& what, const std::string& aw
 void Tour::drag(Node* node, float dy) {
     constexpr int kSteps = 10;
     const Vec2 start = view_input::middleOf(node);
-    view_input::touchDown(2, start);
+    view_input::touch(EventTouch::EventCode::BEGAN, 2, start);
     _app.step();
     for (int step = 1; step <= kSteps; ++step) {
-        view_input::touchMove(2, start + Vec2(0.0f, dy * step / kSteps));
+        view_input::touch(EventTouch::EventCode::MOVED, 2, start + Vec2(0.0f, dy * step / kSteps));
         _app.step();
     }
-    view_input::touchUp(2, start + Vec2(0.0f, dy));
+    view_input::touch(EventTouch::EventCode::ENDED, 2, start + Vec2(0.0f, dy));
     frames(kSettleFrames * 2);
 }
 

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-namespace PianoMix {
+namespace piano_mix {
 
 float voiceWeight(double ageSeconds) {
-    return ageSeconds > 0.0 ? static_cast<float>(std::exp(-ageSeconds / VOICE_WEIGHT_SECONDS))
+    return ageSeconds > 0.0 ? static_cast<float>(std::exp(-ageSeconds / kVoiceWeightSeconds))
                             : 1.0f;
 }
 
@@ -17,9 +17,9 @@ float headroomGain(float soundingVoices) {
 }
 
 float panOf(int key) {
-    const float middle = (PianoKeys::KEY_COUNT - 1) / 2.0f;
-    const float k = std::clamp(static_cast<float>(key), 0.0f, PianoKeys::KEY_COUNT - 1.0f);
-    return PAN_WIDTH * (k - middle) / middle;
+    const float middle = (piano_keys::kKeyCount - 1) / 2.0f;
+    const float k = std::clamp(static_cast<float>(key), 0.0f, piano_keys::kKeyCount - 1.0f);
+    return kPanWidth * (k - middle) / middle;
 }
 
 Gains panGains(float pan) {
@@ -28,4 +28,4 @@ Gains panGains(float pan) {
     return Gains{std::cos(angle), std::sin(angle)};
 }
 
-} // namespace PianoMix
+} // namespace piano_mix

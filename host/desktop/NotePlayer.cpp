@@ -38,7 +38,7 @@ void yieldToTheStartUp() {
 } // namespace
 
 NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
-    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(PianoKeys::KEY_COUNT),
+    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(piano_keys::kKeyCount),
       _voices(static_cast<std::size_t>(_pool.getVoiceCount())) {}
 
 NotePlayer::~NotePlayer() {
@@ -66,12 +66,12 @@ void NotePlayer::startPreload() {
         return;
     // On this thread: opening the device is not for a worker.
     SdlAudio::Config config;
-    config.sampleRate = SAMPLE_RATE;
+    config.sampleRate = kSampleRate;
     const bool open = SdlAudio::open(config);
     const int rate = open ? SdlAudio::sampleRate() : 0;
     _sampleRate = rate;
     _stealFadeFrames =
-        std::max(1, static_cast<int>(std::lround(PianoMix::STEAL_FADE_SECONDS * rate)));
+        std::max(1, static_cast<int>(std::lround(piano_mix::kStealFadeSeconds * rate)));
     if (open)
         _mixSource = SdlAudio::addMixSource(
             [this](float* samples, int frames, int channels) { mix(samples, frames, channels); });
@@ -93,7 +93,7 @@ void NotePlayer::cancelPreload() {
 void NotePlayer::preload(int sampleRate) {
     yieldToTheStartUp();
     // Without a device there is nothing to decode the samples for: the notes stay silent.
-    for (int key = _nextKey++; key < PianoKeys::KEY_COUNT && sampleRate > 0; key = _nextKey++) {
+    for (int key = _nextKey++; key < piano_keys::kKeyCount && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
         loadKey(key, sampleRate);
@@ -103,19 +103,19 @@ void NotePlayer::preload(int sampleRate) {
 
 void NotePlayer::loadKey(int key, int sampleRate) {
     stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-    const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
+    const std::string path = piano_keys::samplePath(piano_keys::names()[key]);
     std::vector<int16_t> sample;
     if (files->isFileExist(path)) {
         stagekit::Data data = files->getDataFromFile(path);
         // A preload cancelled while the file was read stops before any more work.
         if (_cancelled)
             return;
-        sample = SampleDecoder::decodeMono(data.data(), data.size(), sampleRate);
+        sample = sample_decoder::decodeMono(data.data(), data.size(), sampleRate);
         if (!sample.empty())
             ++_loadedFiles;
     }
     if (sample.empty()) {
-        sample = PianoSynth::render(key, sampleRate);
+        sample = piano_synth::render(key, sampleRate);
         if (!sample.empty())
             ++_synthesised;
     }
@@ -145,13 +145,13 @@ bool NotePlayer::waitUntilPreloaded(double seconds) const {
 }
 
 bool NotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOfPath(path);
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0 || !_preloaded || _mixSource == 0)
         return false;
     const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];
     if (sample.empty())
         return false;
-    const PianoMix::Gains pan = PianoMix::panGains(PianoMix::panOf(key));
+    const piano_mix::Gains pan = piano_mix::panGains(piano_mix::panOf(key));
     std::lock_guard<std::mutex> lock(_voicesMutex);
     const int voice = _pool.acquire(
         [this](int v) { return _voices[static_cast<std::size_t>(v)].sample != nullptr; });
@@ -167,7 +167,7 @@ bool NotePlayer::playSound(const std::string& path) {
         *out = slot;
         out->fadeFrames = _stealFadeFrames;
     }
-    slot = Voice{&sample, 0, pan.left * PianoMix::NOTE_GAIN, pan.right * PianoMix::NOTE_GAIN, 0};
+    slot = Voice{&sample, 0, pan.left * piano_mix::kNoteGain, pan.right * piano_mix::kNoteGain, 0};
     return true;
 }
 
@@ -185,10 +185,10 @@ void NotePlayer::mix(float* samples, int frames, int channels) {
     float sounding = 0.0f;
     for (const Voice& voice : _voices)
         if (voice.sample)
-            sounding += PianoMix::voiceWeight(static_cast<double>(voice.position) / _sampleRate);
-    const float target = PianoMix::headroomGain(sounding);
+            sounding += piano_mix::voiceWeight(static_cast<double>(voice.position) / _sampleRate);
+    const float target = piano_mix::headroomGain(sounding);
     const float seconds =
-        target < _headroom ? PianoMix::HEADROOM_ATTACK_SECONDS : PianoMix::HEADROOM_RELEASE_SECONDS;
+        target < _headroom ? piano_mix::kHeadroomAttackSeconds : piano_mix::kHeadroomReleaseSeconds;
     const float step = 1.0f - std::exp(-1.0f / (seconds * _sampleRate));
     _gains.resize(static_cast<std::size_t>(frames));
     for (float& gain : _gains) {

@@ -17,21 +17,21 @@
 // mono at the device's rate, a quarter of what stereo at a resampled rate would take, and the
 // player mixes its own voices, so the device's channels stay free for the sound effects. Each
 // voice is panned by its key and every voice gives way by the headroom the number of sounding
-// voices needs (PianoMix); when all of its voices sound, the one that started longest ago
+// voices needs (piano_mix); when all of its voices sound, the one that started longest ago
 // fades out over a few milliseconds and its voice plays the new note. The samples come from
 // "music/<name>.mp3" in the package, decoded by a few worker threads; a key whose file is
-// missing or does not decode gets a synthesised tone. The device is opened at SAMPLE_RATE when
+// missing or does not decode gets a synthesised tone. The device is opened at kSampleRate when
 // nobody has opened it; without a device the notes are silent.
 class NotePlayer {
 public:
-    static constexpr int DEFAULT_VOICES = 24;
+    static constexpr int kDefaultVoices = 24;
     // The rate the package's notes are recorded at: a device opened at it resamples nothing.
-    static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int kSampleRate = 44100;
     // Called once the samples are ready, on a preloading thread (or, when asked again after
     // that, on the asking one).
     using PreloadCallback = std::function<void(const NotePlayer& player)>;
 
-    explicit NotePlayer(PreloadCallback onPreloaded, int voices = DEFAULT_VOICES);
+    explicit NotePlayer(PreloadCallback onPreloaded, int voices = kDefaultVoices);
     // Cancels the preload and waits for its thread; stops the voices and frees the samples.
     ~NotePlayer();
     NotePlayer(const NotePlayer&) = delete;

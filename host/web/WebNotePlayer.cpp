@@ -8,7 +8,7 @@
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/scheduler/Scheduler.h"
 
-using stagekit::WebAudio::Group;
+using stagekit::web_audio::Group;
 
 namespace {
 
@@ -19,24 +19,24 @@ std::string fullPath(const std::string& path) {
 } // namespace
 
 WebNotePlayer::WebNotePlayer(PreloadCallback onPreloaded) : _onPreloaded(std::move(onPreloaded)) {
-    stagekit::WebAudio::setHeadroom(
-        Group::NOTES, {PianoMix::VOICE_WEIGHT_SECONDS, PianoMix::HEADROOM_ATTACK_SECONDS,
-                       PianoMix::HEADROOM_RELEASE_SECONDS, PianoMix::STEAL_FADE_SECONDS});
+    stagekit::web_audio::setHeadroom(
+        Group::NOTES, {piano_mix::kVoiceWeightSeconds, piano_mix::kHeadroomAttackSeconds,
+                       piano_mix::kHeadroomReleaseSeconds, piano_mix::kStealFadeSeconds});
 }
 
 WebNotePlayer::~WebNotePlayer() {
     *_alive = false;
-    stagekit::WebAudio::stopAll(Group::NOTES);
+    stagekit::web_audio::stopAll(Group::NOTES);
 }
 
 void WebNotePlayer::findSamples() {
     if (!_samples.empty())
         return;
-    for (const std::string& name : PianoKeys::names()) {
+    for (const std::string& name : piano_keys::names()) {
         Sample sample;
-        sample.path = fullPath(PianoKeys::samplePath(name));
+        sample.path = fullPath(piano_keys::samplePath(name));
         if (!sample.path.empty())
-            sample.sound = stagekit::WebAudio::numberOf(sample.path);
+            sample.sound = stagekit::web_audio::numberOf(sample.path);
         _samples.push_back(std::move(sample));
     }
 }
@@ -55,7 +55,7 @@ void WebNotePlayer::checkPreload() {
         if (!alive.lock() || !*alive.lock())
             return;
         for (const Sample& sample : _samples)
-            if (sample.sound >= 0 && !stagekit::WebAudio::isDecoded(sample.path)) {
+            if (sample.sound >= 0 && !stagekit::web_audio::isDecoded(sample.path)) {
                 checkPreload(); // again at the next frame
                 return;
             }
@@ -67,11 +67,11 @@ void WebNotePlayer::checkPreload() {
 }
 
 bool WebNotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOfPath(path);
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0)
         return false;
     findSamples();
     const int sound = _samples[static_cast<std::size_t>(key)].sound;
-    return sound >= 0 && stagekit::WebAudio::play(Group::NOTES, sound, PianoMix::NOTE_GAIN,
-                                                  PianoMix::panOf(key)) != 0;
+    return sound >= 0 && stagekit::web_audio::play(Group::NOTES, sound, piano_mix::kNoteGain,
+                                                   piano_mix::panOf(key)) != 0;
 }

@@ -29,8 +29,8 @@ public:
     void stopAllEffects();
     // Effects may be made louder than their files, up to this: the backends' master bus has
     // the headroom and its limiter keeps them clean.
-    static constexpr float MAX_EFFECTS_VOLUME = 2.0f;
-    // Clamped to 0..MAX_EFFECTS_VOLUME.
+    static constexpr float kMaxEffectsVolume = 2.0f;
+    // Clamped to 0..kMaxEffectsVolume.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return _effectsVolume; }
 

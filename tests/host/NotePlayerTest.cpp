@@ -59,7 +59,7 @@ protected:
             host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices();
         PlatformCall::getInstance()->callStaticVoidMethod(kNotePlayer, "playSound",
                                                           "(Ljava/lang/String;)V",
-                                                          {Value(PianoKeys::samplePath(name))});
+                                                          {Value(piano_keys::samplePath(name))});
         return host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices() >
                before;
     }
@@ -71,17 +71,17 @@ protected:
 } // namespace
 
 TEST_F(NoteStage, PreloadReportsOnceEveryKeyHasASample) {
-    const std::vector<int16_t> tone = PianoSynth::render(39, 22050, 0.2f);
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, 22050);
+    const std::vector<int16_t> tone = piano_synth::render(39, 22050, 0.2f);
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, 22050);
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
-    startHost(NotePlayer::DEFAULT_VOICES);
+    startHost(NotePlayer::kDefaultVoices);
 
     EXPECT_FALSE(play("c1")); // nothing sounds before the preload
     preload();
     EXPECT_EQ(javaSideCalls().preloadCompleted, 1);
     EXPECT_EQ(host->getNotePlayer().getLoadedFileCount(), 1);
     EXPECT_EQ(host->getNotePlayer().getSynthesisedCount(), 87);
-    for (const std::string& name : PianoKeys::names())
+    for (const std::string& name : piano_keys::names())
         EXPECT_TRUE(play(name)) << name;
     EXPECT_FALSE(play("mute"));
 
@@ -108,9 +108,9 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
     // A steady level: what reaches the stream is that level at the voice's gain, panned by the
     // key (c1, middle C, sits a little left of the centre).
     const std::vector<int16_t> tone(SdlAudio::sampleRate(), 16000);
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, SdlAudio::sampleRate());
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
-    startHost(NotePlayer::DEFAULT_VOICES);
+    startHost(NotePlayer::kDefaultVoices);
     preload();
 
     std::mutex mutex;
@@ -133,12 +133,12 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
         heard.wait_for(lock, std::chrono::seconds(30), [&] { return left > 0; });
     }
     SdlAudio::removePostMixListener(listener);
-    const PianoMix::Gains pan = PianoMix::panGains(PianoMix::panOf(PianoKeys::keyOf("c1")));
+    const piano_mix::Gains pan = piano_mix::panGains(piano_mix::panOf(piano_keys::keyOf("c1")));
     // Two voices: each between the headroom two voices leave and its whole gain.
-    const double voice = 16000.0 * PianoMix::NOTE_GAIN;
+    const double voice = 16000.0 * piano_mix::kNoteGain;
     EXPECT_GT(left, right);
     EXPECT_NEAR(static_cast<double>(right) / left, pan.right / pan.left, 0.01);
-    EXPECT_GE(left, 2.0 * voice * pan.left * PianoMix::headroomGain(2.0f) - 2.0);
+    EXPECT_GE(left, 2.0 * voice * pan.left * piano_mix::headroomGain(2.0f) - 2.0);
     EXPECT_LE(left, 2.0 * voice * pan.left + 2.0);
 }
 
@@ -148,8 +148,8 @@ TEST_F(NoteStage, AStolenVoiceFadesOutInsteadOfStopping) {
     // through the levels between for a few milliseconds.
     const std::vector<int16_t> level(SdlAudio::sampleRate(), 16000);
     const std::vector<int16_t> silence(SdlAudio::sampleRate(), 0);
-    const std::vector<uint8_t> loud = PianoSynth::encodeWav(level, SdlAudio::sampleRate());
-    const std::vector<uint8_t> quiet = PianoSynth::encodeWav(silence, SdlAudio::sampleRate());
+    const std::vector<uint8_t> loud = piano_synth::encodeWav(level, SdlAudio::sampleRate());
+    const std::vector<uint8_t> quiet = piano_synth::encodeWav(silence, SdlAudio::sampleRate());
     stage->writeFile("music/c1.mp3", std::string(loud.begin(), loud.end()));
     stage->writeFile("music/d1.mp3", std::string(quiet.begin(), quiet.end()));
     startHost(1);
@@ -190,7 +190,7 @@ TEST_F(NoteStage, AStolenVoiceFadesOutInsteadOfStopping) {
         std::count_if(left.begin() + static_cast<long>(from), left.end(),
                       [full](int16_t v) { return v > full / 10 && v < full * 9 / 10; });
     const auto fadeFrames =
-        static_cast<long>(PianoMix::STEAL_FADE_SECONDS * SdlAudio::sampleRate());
+        static_cast<long>(piano_mix::kStealFadeSeconds * SdlAudio::sampleRate());
     EXPECT_GT(between, fadeFrames / 2);
     EXPECT_LT(between, fadeFrames * 2);
 }
@@ -201,9 +201,9 @@ TEST_F(NoteStage, ManyLoudVoicesStayUnderTheCeiling) {
     std::vector<int16_t> tone(SdlAudio::sampleRate() / 2);
     for (std::size_t i = 0; i < tone.size(); ++i)
         tone[i] = static_cast<int16_t>(32767.0 * std::sin(i * 2.0 * M_PI * 220.0 / 44100.0));
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, SdlAudio::sampleRate());
     for (const char* name : {"a", "c1", "e1", "a1"})
-        stage->writeFile(PianoKeys::samplePath(name), std::string(wav.begin(), wav.end()));
+        stage->writeFile(piano_keys::samplePath(name), std::string(wav.begin(), wav.end()));
     startHost(4);
     preload();
 
@@ -235,7 +235,7 @@ TEST_F(NoteStage, ManyLoudVoicesStayUnderTheCeiling) {
     }
     SdlAudio::removePostMixListener(listener);
     EXPECT_GT(loudest, 16000);
-    EXPECT_LE(loudest, static_cast<int>(SdlAudio::CEILING * 32767.0f) + 1);
+    EXPECT_LE(loudest, static_cast<int>(SdlAudio::kCeiling * 32767.0f) + 1);
     // The limiter lowers its gain along a ramp, so a 220 Hz tone at the ceiling moves little
     // more than its own slope from one sample to the next; a step of the gain would jump by
     // a good part of full scale.
@@ -259,8 +259,8 @@ void cancelOnRead(const std::string&, unsigned char*, int32_t*, int32_t) {
 TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
     // Every key has a file and every read cancels: a worker that read one reads no other, and
     // none goes on to decode or synthesise what it read.
-    for (const std::string& name : PianoKeys::names())
-        stage->writeFile(PianoKeys::samplePath(name), "not a sound");
+    for (const std::string& name : piano_keys::names())
+        stage->writeFile(piano_keys::samplePath(name), "not a sound");
     FileUtils::getInstance()->setDataDecodeFun(cancelOnRead);
     FileUtils::getInstance()->setEnableDataCrypto("mp3", 0);
     gReads = 0;
@@ -272,7 +272,7 @@ TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
         EXPECT_FALSE(player.waitUntilPreloaded(kPreloadBound));
         gCancelledOnRead = nullptr;
         EXPECT_FALSE(player.isPreloaded());
-        EXPECT_FALSE(player.playSound(PianoKeys::samplePath("c1")));
+        EXPECT_FALSE(player.playSound(piano_keys::samplePath("c1")));
         EXPECT_EQ(player.getSynthesisedCount(), 0);
         EXPECT_EQ(player.getLoadedFileCount(), 0);
     }

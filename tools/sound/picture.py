@@ -10,7 +10,7 @@ import numpy as np
 WIDTH = 960
 WAVE_HEIGHT = 200
 SPECTRUM_HEIGHT = 240
-CEILING = 0.84  # SdlAudio::CEILING
+CEILING = 0.84  # SdlAudio::kCeiling
 LOWEST_HZ = 40.0
 HIGHEST_HZ = 16000.0
 RANGE_DB = 70.0

@@ -28,7 +28,7 @@ import time
 from tools.sound import mixmeter
 from tools.sound import picture
 
-# The level a whole run is set to (PianoMix, SdlAudio): -16 LUFS integrated, true peak at
+# The level a whole run is set to (piano_mix, SdlAudio): -16 LUFS integrated, true peak at
 # most -1 dBTP, as loud as music on a phone plays without a limiter pumping.
 TARGET_LUFS = -16.0
 TARGET_TOLERANCE_LU = 2.0
@@ -41,7 +41,6 @@ SHORT_FRAMES = 60 * 6
 # The row the bot lets go by in the miss run: well into the song, in its stride.
 MISS_ROW = 60
 MISS_FRAMES = 60 * 40
-_NOTE = re.compile(r"([^,\[\]()&]+)\[([G-O]+)\]|\(([^)]*)\)\[([G-O]+)\]")
 _UNITS = {letter: 256 >> i for i, letter in enumerate("GHIJKLMNO")}
 
 

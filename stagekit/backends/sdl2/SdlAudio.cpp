@@ -57,7 +57,7 @@ State& state() {
 int mixVolume(float volume) {
     if (!(volume > 0.0f))
         return 0;
-    const float v = std::min(volume, SdlAudio::EFFECTS_HEADROOM) / SdlAudio::EFFECTS_HEADROOM;
+    const float v = std::min(volume, SdlAudio::kEffectsHeadroom) / SdlAudio::kEffectsHeadroom;
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
@@ -80,7 +80,7 @@ void postMix(void*, Uint8* stream, int length) {
     if (s.bus.size() < count)
         s.bus.resize(count);
     float* bus = s.bus.data();
-    constexpr float kFromShort = SdlAudio::EFFECTS_HEADROOM / 32768.0f;
+    constexpr float kFromShort = SdlAudio::kEffectsHeadroom / 32768.0f;
     for (std::size_t i = 0; i < count; ++i)
         bus[i] = samples[i] * kFromShort;
     {
@@ -140,8 +140,8 @@ bool SdlAudio::open(const Config& config) {
     PeakLimiter::Settings limiter;
     limiter.channels = s.outputChannels;
     limiter.sampleRate = s.sampleRate;
-    limiter.ceiling = CEILING;
-    limiter.lookAheadSeconds = LOOK_AHEAD_SECONDS;
+    limiter.ceiling = kCeiling;
+    limiter.lookAheadSeconds = kLookAheadSeconds;
     s.limiter = std::make_unique<PeakLimiter>(limiter);
     s.lowestGain = 1.0f;
     {
@@ -192,6 +192,11 @@ void SdlAudio::close() {
 
 bool SdlAudio::isOpen() {
     return state().open;
+}
+
+std::string SdlAudio::driverName() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver ? driver : "none";
 }
 
 int SdlAudio::sampleRate() {

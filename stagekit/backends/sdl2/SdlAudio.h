@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct Mix_Chunk;
 
@@ -11,7 +12,7 @@ namespace stagekit {
 // and the desktop host's note player. Voices come from one pool of channels: a new voice takes
 // a free channel, or, when all are busy, the one that started longest ago.
 // Everything meets on a master bus in float: the channels (mixed by SDL2_mixer at
-// 1 / EFFECTS_HEADROOM of their volume, so that effects may be asked up to that much louder
+// 1 / kEffectsHeadroom of their volume, so that effects may be asked up to that much louder
 // than their files), then the mix sources, then a look-ahead peak limiter that keeps every
 // sample below full scale.
 // Call from the main thread, except where said otherwise.
@@ -30,12 +31,12 @@ public:
 
     // The loudest an effect's volume may be: SDL2_mixer mixes the channels this much quieter
     // and the master bus makes it up, so two effects at full volume do not clip in the mixer.
-    static constexpr float EFFECTS_HEADROOM = 2.0f;
+    static constexpr float kEffectsHeadroom = 2.0f;
     // The limiter's ceiling: -1.5 dBFS, so that the peaks a converter finds between samples
     // stay under -1 dBTP.
-    static constexpr float CEILING = 0.84f;
+    static constexpr float kCeiling = 0.84f;
     // The limiter's look-ahead, which every sound waits: 1.5 ms, well inside a tap's 10 ms.
-    static constexpr float LOOK_AHEAD_SECONDS = 0.0015f;
+    static constexpr float kLookAheadSeconds = 0.0015f;
 
     // Opens the device as 16-bit stereo (the device may change the rate and buffer size).
     // True when open, also when it already was (the config is then ignored).
@@ -45,6 +46,8 @@ public:
     static void close();
     static bool isOpen();
 
+    // SDL's audio driver ("pulseaudio", "disk", "dummy"), "none" while closed.
+    static std::string driverName();
     // 0 while closed.
     static int sampleRate();
     static int outputChannels();
@@ -94,7 +97,7 @@ public:
     // Once it returns the listener is not running and will not be called again.
     static void removePostMixListener(int id);
 
-    // Plays `chunk` `loops` extra times (-1 forever) at `volume` 0..EFFECTS_HEADROOM, `pan` -1
+    // Plays `chunk` `loops` extra times (-1 forever) at `volume` 0..kEffectsHeadroom, `pan` -1
     // (left) to 1 (right). Returns the voice, 0 when nothing plays. The chunk must outlive the
     // voice.
     static uint64_t play(Mix_Chunk* chunk, int loops, float volume, float pan);

@@ -135,7 +135,7 @@ void SdlAudioBackend::stopAllEffects() {
 }
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
-    _effectsVolume = volume > 0.0f ? std::min(volume, SdlAudio::EFFECTS_HEADROOM) : 0.0f;
+    _effectsVolume = volume > 0.0f ? std::min(volume, SdlAudio::kEffectsHeadroom) : 0.0f;
     for (const auto& entry : _effects)
         SdlAudio::setVolume(entry.second.voice, entry.second.gain * _effectsVolume);
 }

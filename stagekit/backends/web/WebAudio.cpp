@@ -18,7 +18,7 @@ void stagekitAudio_end();
 }
 
 namespace stagekit {
-namespace WebAudio {
+namespace web_audio {
 
 namespace {
 
@@ -100,5 +100,5 @@ void end() {
     stagekitAudio_end();
 }
 
-} // namespace WebAudio
+} // namespace web_audio
 } // namespace stagekit

@@ -143,7 +143,7 @@ mergeInto(LibraryManager.library, {
       }, function() {});
     },
     // Every voice of the group gives way by the square root of how many sound, each counted
-    // less as it rings (the desktop's PianoMix rule).
+    // less as it rings (the desktop's piano_mix rule).
     updateHeadroom: function(group) {
       var rule = stagekitWeb.headroomRule[group], ctx = stagekitWeb.audio;
       if (!rule || !ctx) return;
