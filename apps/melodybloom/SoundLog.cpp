@@ -11,6 +11,7 @@
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/platform/PlatformCall.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -200,7 +201,10 @@ bool SoundLog::write() const {
     // How far the limiter had to go at the most over the run (0 dB: it never acted).
     const float lowest = SdlAudio::takeLowestLimiterGain();
     std::fprintf(file, "limiter_db %.2f\n", lowest > 0.0f ? 20.0 * std::log10(lowest) : -120.0);
+    // What the stream holds of the run: after it the program stops every voice and closes the
+    // device.
+    const uint64_t stepped = _base + _steps * static_cast<uint64_t>(_framesPerStep);
     std::fprintf(file, "end %llu\n",
-                 static_cast<unsigned long long>(_base + _steps * _framesPerStep));
+                 static_cast<unsigned long long>(std::min(stepped, SdlAudio::mixedFrames())));
     return std::fclose(file) == 0;
 }
