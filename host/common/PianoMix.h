@@ -7,7 +7,7 @@
 namespace piano_mix {
 
 // One voice alone, before the headroom: the package's samples peak near full scale, so a
-// single note peaks about 9 dB down and a whole run lands near -16 LUFS integrated.
+// single note, panned, peaks about 6 dB down, and a whole run lands near -16 LUFS integrated.
 constexpr float kNoteGain = 0.8f;
 // A voice counts fully when it starts and less as it rings: a piano note's level falls by
 // about this time constant, so a bar of fresh notes needs headroom and old tails do not.
