@@ -235,6 +235,20 @@ function percentile(values, p) {
 
 const ms = (v) => `${v.toFixed(2)} ms`;
 
+// ITU-R BS.1770 integrated loudness from the power of every 100 ms (both channels summed):
+// blocks of 400 ms every 100 ms, gated at -70 LUFS and then 10 LU under their mean.
+function integratedLoudness(tenths) {
+  const lufs = (power) => -0.691 + 10 * Math.log10(power);
+  const blocks = [];
+  for (let i = 0; i + 4 <= tenths.length; ++i)
+    blocks.push((tenths[i] + tenths[i + 1] + tenths[i + 2] + tenths[i + 3]) / 4);
+  const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+  const loud = blocks.filter((p) => lufs(p) > -70);
+  if (!loud.length) return -Infinity;
+  const relative = lufs(mean(loud)) - 10;
+  return lufs(mean(loud.filter((p) => lufs(p) > relative)));
+}
+
 const tests = {
   // The home scene comes up, drawn; Back opens the quit dialog and Back again closes it.
   async home(browser, base) {
@@ -511,6 +525,50 @@ const tests = {
           `the drawing buffer has the pixel ratio's pixels (${size.join(', ')})`);
     const colours = await canvasColours(page);
     check(colours > 8, `the home scene is drawn at a pixel ratio of 2 (${colours} colours)`);
+    await page.close();
+  },
+
+  // The page's master output, recorded after its limiter while the bot plays song 1 and
+  // misses a row (the miss sound, twice its file's level, over the bar): no sample reaches
+  // full scale nor passes the limiter's ceiling, the piano is stereo (left and right differ)
+  // and plays as well in mono (they agree far more than they differ).
+  async sound(browser, base) {
+    const {page} = await openPage(browser, base, '?play=1&autoplay=1&miss=20');
+    await sceneIs(page, 'game');
+    const started = await page.evaluate(async () => {
+      const start = window.stagekitStartAudioMeter;
+      return start ? !!(await start()) : false;
+    });
+    check(started, 'a meter listens to the page\'s master output');
+    if (!started) { await page.close(); return; }
+    await page.waitForFunction(() => {
+      const stats = window.stagekitAudioMeter.read();
+      return Module.melodybloomScene !== 'game' || (stats && stats.frames > 44100 * 60);
+    }, {timeout: 240000});
+    await frames(page, 60); // the miss sound rings out
+    const {stats, rate} = await page.evaluate(() => ({
+      stats: window.stagekitAudioMeter.read(), rate: window.stagekitAudioContext.sampleRate}));
+    const db = (v) => 20 * Math.log10(v);
+    const mid = (stats.ll + stats.rr + 2 * stats.lr) / 4, side = (stats.ll + stats.rr - 2 * stats.lr) / 4;
+    const correlation = stats.lr / Math.sqrt(stats.ll * stats.rr);
+    const rms = Math.sqrt((stats.ll + stats.rr) / (2 * stats.frames));
+    const lufs = integratedLoudness(stats.blocks);
+    check(stats.frames > rate * 10, `the meter heard the run (${(stats.frames / rate).toFixed(1)} s)`);
+    check(stats.full === 0 && stats.peak <= 0.841 && stats.clipped === 0,
+          `no sample at full scale (${stats.full}), the peak under the ceiling (${db(stats.peak).toFixed(2)} ` +
+          `dBFS) and held there by the limiter, not the clip after it (${stats.clipped} frames at the ceiling)`);
+    check(stats.peak > 0.05, `the run is heard (peak ${db(stats.peak).toFixed(1)} dBFS)`);
+    // The desktop's level for a run; this one is short and ends with the miss and game-over
+    // sounds, which lift it a little.
+    check(lufs > -20 && lufs < -12, `the run plays near -16 LUFS (${lufs.toFixed(1)} LUFS)`);
+    check(side > 0 && side < mid / 4 && correlation > 0.8,
+          `the piano is stereo and plays in mono: side ${(10 * Math.log10(side / mid)).toFixed(1)} dB ` +
+          `under mid, correlation ${correlation.toFixed(3)}`);
+    figures.push(`page master output, bot run of song 1 with a miss: ${(stats.frames / rate).toFixed(1)} s, ` +
+                 `peak ${db(stats.peak).toFixed(1)} dBFS, ${stats.full} samples at full scale, ` +
+                 `${stats.clipped} frames held at the ceiling by the clip after the limiter, ` +
+                 `RMS ${db(rms).toFixed(1)} dBFS, ${lufs.toFixed(1)} LUFS integrated, width ${(10 * Math.log10(side / mid)).toFixed(1)} dB ` +
+                 `(correlation ${correlation.toFixed(3)})`);
     await page.close();
   },
 
