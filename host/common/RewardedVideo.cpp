@@ -5,6 +5,7 @@
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
@@ -65,6 +66,8 @@ bool RewardedVideo::init() {
             report(Outcome::CLICKED);
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerScroll::createSwallowing(), this);
     return true;
 }
 

@@ -85,6 +85,9 @@ public:
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     void handleKey(KeyCode keyCode, bool pressed);
+    // The wheel, or a touchpad's two-finger scroll, with the pointer at (x, y): by dx device
+    // points to the right and dy down the page (towards the end of a list).
+    void handleScroll(float x, float y, float dx, float dy);
 
     // Touches currently down.
     int getActiveTouchCount() const;
