@@ -3,6 +3,7 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
 #include "apps/melodybloom/GameLaunch.h"
+#include "apps/melodybloom/PauseOnBack.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
@@ -130,8 +131,8 @@ int main(int argc, char** argv) {
     info.program = "melodybloom";
     info.windowTitle = "MelodyBloom";
     info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
-                     "Back. Without a display the game draws offscreen and writes a "
-                     "screenshot.\n";
+                     "Back, and pauses a run. The wheel scrolls the lists. Without a display "
+                     "the game draws offscreen and writes a screenshot.\n";
     DesktopApp app(info);
     PlayOptions play;
     play.addFlags(app.options());
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
     // After the start, which sets the writable path: the keyboard manager reads the store,
     // and a store opened before would be the default folder's, whatever --data says.
     SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
+    pauseRunsOnBackKey();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     setGameSceneMaker([&play]() -> Scene* {
         Scene* game = createGameScene();
