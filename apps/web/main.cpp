@@ -3,10 +3,12 @@
 // then the loading scene goes on to the home scene and the browser runs the frames.
 // The page's address may ask for "?play=ID" (a run of that song pushed on the home scene once
 // loaded), "&autoplay=1" (the bot plays every run), "&miss=R" (the bot lets row R go by
-// untouched, which ends the run), "?lang=fr-FR", "?ads=off" and
-// "?scene=gallery" (the engine's sample scene instead of the game).
+// untouched, which ends the run), "?lang=fr-FR", "?ads=off", "?keys=1" (keyboard play: the
+// keys A S D F play the four columns, as the desktop's --keys) and "?scene=gallery" (the
+// engine's sample scene instead of the game). Escape or Backspace is Back, and pauses a run.
 #include "apps/gallery/GalleryScene.h"
 #include "apps/melodybloom/GameLaunch.h"
+#include "apps/melodybloom/PauseOnBack.h"
 #include "apps/web/WebStorage.h"
 #include "host/common/MessageBoard.h"
 #include "host/web/WebHost.h"
@@ -24,8 +26,11 @@
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
 #include "home/HomeScene.h"
+#include "home/SongLayer.h"
 #include "language/MultiLanguageManager.h"
+#include "song/SongKeyboardManager.h"
 #include "song/SongManager.h"
 
 #include "stagekit/backends/web/WebRunner.h"
@@ -170,6 +175,9 @@ void launch() {
     game->host = std::make_unique<WebHost>(hostOptions);
 
     game->delegate->applicationDidFinishLaunching();
+    // After the launch, which opens the store the keyboard manager reads.
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(parameter("keys") == "1");
+    pauseRunsOnBackKey();
     if (parameter("scene") == "gallery") {
         GalleryScene* gallery = GalleryScene::create();
         if (gallery)
@@ -280,6 +288,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_result_button(const char* name
         view->convertToDevice(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     return mallocCopy("{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) +
                       "}");
+}
+
+namespace {
+
+// Where a point of the scene is on the canvas, in its points from the top left, as JSON.
+std::string canvasPointJson(const Vec2& world) {
+    const Vec2 point = Director::getInstance()->getOpenGLView()->convertToDevice(world);
+    return "{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) + "}";
+}
+
+} // namespace
+
+// The home scene for the page's tests, as JSON: the tab shown, where each tab button is, and
+// the song list's middle and how far it is scrolled from its top, in design points; "null"
+// on another scene. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_home() {
+    auto* home = dynamic_cast<HomeScene*>(Director::getInstance()->getRunningScene());
+    if (!home)
+        return mallocCopy("null");
+    std::string json = "{\"tab\":" + std::to_string(home->getCurrentTab()) + ",\"tabs\":[";
+    for (int tab = 0; tab < HomeScene::kTabCount; ++tab) {
+        const Node* button = home->getTabButton(tab);
+        const Size size = button ? button->getContentSize() : Size();
+        json += (tab ? "," : "") + (button ? canvasPointJson(button->convertToWorldSpace(
+                                                 Vec2(size.width / 2, size.height / 2)))
+                                           : std::string("null"));
+    }
+    json += "]";
+    const SongLayer* songs = home->getSongLayer();
+    const TableView* list =
+        songs && songs->getTable() ? songs->getTable()->getTableView() : nullptr;
+    if (list) {
+        const Rect view = list->getViewRect();
+        json += ",\"list\":" + canvasPointJson(Vec2(view.getMidX(), view.getMidY())) +
+                ",\"scrolled\":" +
+                std::to_string(list->getContentOffset().y - list->offsetShowingTop().y);
+    }
+    return mallocCopy(json + "}");
 }
 
 // Whether the host's message board shows `text` now, for the page's tests.
