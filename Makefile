@@ -141,7 +141,7 @@ screenshots: build
 
 # The browser build: Debian's emscripten compiles the engine, the game, the web backend and
 # the web host to WebAssembly in a build folder of its own; the third-party sources it compiles
-# are fetched into that folder (web/fetch_sources.sh). The page (our index.html, the .js, the
+# are fetched into that folder (cmake/web/fetch_sources.sh). The page (our index.html, the .js, the
 # .wasm and the package as .data) lands in $(WEB_SITE_DIR); the package comes from the native
 # build. Node runs the test suites; headless Chromium, driven by puppeteer-core, the page.
 WEB_BUILD_DIR ?= build-web
@@ -196,7 +196,7 @@ web-smoke: web web-test-deps
 # Only the page's tests (after make web); WEB_BROWSER_TESTS=home,play runs only those.
 WEB_BROWSER_TESTS ?=
 web-browser-test: web-test-deps
-	NODE_PATH=$(CURDIR)/$(WEB_BUILD_DIR)/npm/node_modules node web/tests/browser.mjs \
+	NODE_PATH=$(CURDIR)/$(WEB_BUILD_DIR)/npm/node_modules node tests/browser/browser.mjs \
 		$(WEB_SITE_DIR) --screenshot $(WEB_BUILD_DIR)/home.png \
 		$(if $(WEB_BROWSER_TESTS),--only $(WEB_BROWSER_TESTS))
 

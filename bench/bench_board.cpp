@@ -10,7 +10,7 @@
 #include "bench/support/AllocationCounter.h"
 
 #include "app/AppDelegate.h"
-#include "app/DataDecode.h"
+#include "bridge/BridgeMethods.h"
 #include "data/DailyTaskManager.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
@@ -68,8 +68,7 @@ void BM_BoardSong(benchmark::State& state) {
     HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
     FileUtils* files = FileUtils::getInstance();
     files->setPackageRoot(std::string(MELODYBLOOM_PACKAGE_DIR) + "/");
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    AppDelegate::installPackageDecoding();
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
 
     SongManager* songs = SongManager::getInstance();
@@ -81,8 +80,9 @@ void BM_BoardSong(benchmark::State& state) {
     songs->setIsNotesPreloaded(true);
     // The note player, as the phone's Java side would answer it: here it only counts.
     int notes = 0;
-    PlatformCall::getInstance()->registerMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
-                                                "(Ljava/lang/String;)V",
+    const BridgeMethod& noteMethod = bridge::kPlaySound;
+    PlatformCall::getInstance()->registerMethod(noteMethod.classPath, noteMethod.method,
+                                                noteMethod.signature,
                                                 [&notes](const PlatformCall::Args&) {
                                                     ++notes;
                                                     return Value();
@@ -145,8 +145,8 @@ void BM_BoardSong(benchmark::State& state) {
     state.counters["busy_frames"] = static_cast<double>(busyFrames);
     state.counters["allocs_per_busy_frame"] =
         busyFrames ? static_cast<double>(busyAllocations) / static_cast<double>(busyFrames) : 0.0;
-    PlatformCall::getInstance()->unregisterMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
-                                                  "(Ljava/lang/String;)V");
+    PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
+                                                  noteMethod.signature);
     SongManager::destroyInstance();
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
@@ -172,9 +172,7 @@ void BM_GameSceneSong(benchmark::State& state) {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     files->setWritablePath(data.string() + "/");
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
-    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
+    AppDelegate::installPackageDecoding();
     for (const char* sheet : {"img/block.plist", "img/game.plist", "img/home.plist"})
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 
@@ -186,8 +184,9 @@ void BM_GameSceneSong(benchmark::State& state) {
     }
     songs->setIsNotesPreloaded(true);
     int notes = 0;
-    PlatformCall::getInstance()->registerMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
-                                                "(Ljava/lang/String;)V",
+    const BridgeMethod& noteMethod = bridge::kPlaySound;
+    PlatformCall::getInstance()->registerMethod(noteMethod.classPath, noteMethod.method,
+                                                noteMethod.signature,
                                                 [&notes](const PlatformCall::Args&) {
                                                     ++notes;
                                                     return Value();
@@ -259,8 +258,8 @@ void BM_GameSceneSong(benchmark::State& state) {
         figures.busyFrames
             ? static_cast<double>(figures.busyAllocations) / static_cast<double>(figures.busyFrames)
             : 0.0;
-    PlatformCall::getInstance()->unregisterMethod("org/stagekit/cpp/SoundNotePlayer", "playSound",
-                                                  "(Ljava/lang/String;)V");
+    PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
+                                                  noteMethod.signature);
     Director::destroyInstance();
     AutoreleasePool::getInstance()->clear();
     DailyTaskManager::destroyInstance();

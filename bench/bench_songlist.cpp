@@ -6,7 +6,7 @@
 
 #include "bench/support/AllocationCounter.h"
 
-#include "app/DataDecode.h"
+#include "app/AppDelegate.h"
 #include "guilib/Classes/gui/lumUITableView.h"
 #include "home/SongLayer.h"
 #include "stagekit/backends/headless/HeadlessRunner.h"
@@ -38,8 +38,7 @@ void BM_SongListScroll(benchmark::State& state) {
         FileUtils* files = FileUtils::getInstance();
         files->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
         files->setWritablePath(writable + "/");
-        files->setDataDecodeFun(lum_DataDecodeFun);
-        files->setEnableDataCrypto("png", MELODYBLOOM_ASSET_KEY);
+        AppDelegate::installPackageDecoding();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/home.plist");
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);

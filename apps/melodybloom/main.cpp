@@ -2,18 +2,18 @@
 // answering the platform calls, and a run started from the command line.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
-#include "apps/melodybloom/GameLaunch.h"
-#include "apps/melodybloom/PauseOnBack.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
 
-#include "app/BridgeMethods.h"
+#include "bridge/BridgeMethods.h"
+#include "game/AutoPlayer.h"
+#include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "game/PauseOnBack.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 #include "song/SongKeyboardManager.h"
-#include "song/SongManager.h"
 
 #include "stagekit/backends/sdl2/SdlRunner.h"
 #include "stagekit/backends/sdl2/SdlView.h"
@@ -182,9 +182,11 @@ int main(int argc, char** argv) {
     pauseRunsOnBackKey();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     setGameSceneMaker([&play]() -> Scene* {
-        Scene* game = createGameScene();
-        if (game && play.autoplay)
-            attachAutoPlayer(game, play.missRow, play.missWrongCell);
+        GameScene* game = GameScene::create();
+        if (play.autoplay)
+            AutoPlayer::attachTo(game, play.missRow,
+                                 play.missWrongCell ? AutoPlayer::Miss::WRONG_CELL
+                                                    : AutoPlayer::Miss::NO_TOUCH);
         return game;
     });
     if (tour)
@@ -192,14 +194,9 @@ int main(int argc, char** argv) {
     if (!app.stepUntilLoaded())
         return 1;
     if (play.song) {
-        SongManager* songs = SongManager::getInstance();
-        if (!songs->getSongByID(play.song)) {
-            app.complain("no song with the ID " + std::to_string(play.song));
-            return 1;
-        }
-        songs->loadSong(play.song);
-        if (!pushGameScene()) {
-            app.complain("the game scene could not be made");
+        const std::string whyNot = pushGameSceneOfSong(play.song);
+        if (!whyNot.empty()) {
+            app.complain(whyNot);
             return 1;
         }
     }

@@ -1,7 +1,7 @@
 #include "host/common/BridgeHost.h"
 
-#include "app/BridgeCallbacks.h"
-#include "app/BridgeMethods.h"
+#include "bridge/BridgeCallbacks.h"
+#include "bridge/BridgeMethods.h"
 #include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
 

@@ -4,13 +4,6 @@
 
 namespace PianoKeys {
 
-namespace {
-
-const std::string kPrefix = "music/";
-const std::string kSuffix = ".mp3";
-
-} // namespace
-
 const std::vector<std::string>& names() {
     static const std::vector<std::string> all(piano::kKeyNames.begin(), piano::kKeyNames.end());
     return all;
@@ -29,11 +22,11 @@ std::string samplePath(const std::string& name) {
 }
 
 std::string nameOfPath(const std::string& path) {
-    if (path.size() <= kPrefix.size() + kSuffix.size() ||
-        path.compare(0, kPrefix.size(), kPrefix) ||
-        path.compare(path.size() - kSuffix.size(), kSuffix.size(), kSuffix))
-        return "";
-    return path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+    return std::string(piano::nameOfSamplePath(path));
+}
+
+int keyOfPath(const std::string& path) {
+    return piano::keyOfSamplePath(path);
 }
 
 } // namespace PianoKeys

@@ -1,6 +1,6 @@
 #include "host/desktop/DesktopHost.h"
 
-#include "app/BridgeCallbacks.h"
+#include "bridge/BridgeCallbacks.h"
 
 #include "stagekit/platform/FileUtils.h"
 

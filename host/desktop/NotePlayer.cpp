@@ -141,7 +141,7 @@ bool NotePlayer::waitUntilPreloaded(double seconds) const {
 }
 
 bool NotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOf(PianoKeys::nameOfPath(path));
+    const int key = PianoKeys::keyOfPath(path);
     if (key < 0 || !_preloaded || _mixSource == 0)
         return false;
     const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BridgeMethods.h"
+#include "bridge/BridgeMethods.h"
 
 #include "stagekit/base/Value.h"
 

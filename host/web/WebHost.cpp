@@ -1,6 +1,6 @@
 #include "host/web/WebHost.h"
 
-#include "app/BridgeCallbacks.h"
+#include "bridge/BridgeCallbacks.h"
 
 #include <emscripten.h>
 

@@ -62,7 +62,7 @@ void WebNotePlayer::checkPreload() {
 }
 
 bool WebNotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOf(PianoKeys::nameOfPath(path));
+    const int key = PianoKeys::keyOfPath(path);
     if (key < 0)
         return false;
     findSamples();

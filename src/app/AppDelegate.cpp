@@ -38,6 +38,13 @@ int32_t AppDelegate::getAssetKey() {
     return static_cast<int32_t>(static_cast<int64_t>(MELODYBLOOM_ASSET_KEY));
 }
 
+void AppDelegate::installPackageDecoding() {
+    FileUtils* files = FileUtils::getInstance();
+    files->setDataDecodeFun(lum_DataDecodeFun);
+    files->setEnableDataCrypto("png", getAssetKey());
+    files->setEnableDataCrypto("jpg", getAssetKey());
+}
+
 AppDelegate::AppDelegate() {
     // The game's own folder in the user's data home, unless a writable path was chosen.
     FileUtils::getInstance()->setApplicationName(kApplicationName);
@@ -63,10 +70,7 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // Before any picture is read: package pictures may be scrambled.
-    FileUtils* files = FileUtils::getInstance();
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", getAssetKey());
-    files->setEnableDataCrypto("jpg", getAssetKey());
+    installPackageDecoding();
 
     Director* director = Director::getInstance();
     if (!director->getOpenGLView() && _viewFactory) {
@@ -77,7 +81,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
 
     // Files kept under "english" are found by their bare names too, after everything else.
-    files->addSearchPath("english");
+    FileUtils::getInstance()->addSearchPath("english");
 
     GameConfig::setDesignDeviceSize(kDesignDeviceSize);
     GameConfig::getInstance()->adpativeScreen();

@@ -21,6 +21,8 @@ public:
 
     // The key the package's pictures are scrambled with; a build setting.
     static int32_t getAssetKey();
+    // Lets the file loader read the package's scrambled pictures (png and jpg) with that key.
+    static void installPackageDecoding();
 
     // Seeds the C library's 48-bit random generator with the time in seconds, and the engine's
     // random engine from the clock, so every start lays out its own rows.

@@ -1,4 +1,4 @@
-#include "app/BridgeCallbacks.h"
+#include "bridge/BridgeCallbacks.h"
 
 #include "app/CAdsDelegate.h"
 #include "song/SongManager.h"

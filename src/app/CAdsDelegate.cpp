@@ -1,7 +1,7 @@
 #include "app/CAdsDelegate.h"
 
-#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
+#include "bridge/BridgeMethods.h"
 
 void CAdsDelegate::startLoadAds() {
     CJavaHelper::callStaticVoidMethod(bridge::kStartLoadRewardedAd);

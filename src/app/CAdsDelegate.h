@@ -6,7 +6,7 @@
 
 // Rewarded videos of the Java side. The screen that asks for a video stores what to do when it
 // was viewed, clicked or cancelled; the Java side reports the outcome through the exported
-// callbacks ("app/BridgeCallbacks.h"), which hand it to the main thread.
+// callbacks ("bridge/BridgeCallbacks.h"), which hand it to the main thread.
 class CAdsDelegate : public CSingletonAccess<CAdsDelegate> {
 public:
     using Callback = std::function<void()>;

@@ -1,7 +1,7 @@
 #include "app/CAndroidIosDelegate.h"
 
-#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
+#include "bridge/BridgeMethods.h"
 
 using stagekit::Value;
 

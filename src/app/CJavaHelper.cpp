@@ -1,6 +1,6 @@
 #include "app/CJavaHelper.h"
 
-#include "app/BridgeMethods.h"
+#include "bridge/BridgeMethods.h"
 
 using stagekit::PlatformCall;
 using stagekit::Value;

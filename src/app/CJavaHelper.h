@@ -23,7 +23,7 @@ public:
                                               const std::string& method,
                                               const std::string& signature, const Args& args = {});
 
-    // The same for a method of the Java side's list ("app/BridgeMethods.h").
+    // The same for a method of the Java side's list ("bridge/BridgeMethods.h").
     static bool isMethodExist(const BridgeMethod& method);
     static bool callStaticVoidMethod(const BridgeMethod& method, const Args& args = {});
     static bool callStaticBooleanMethod(const BridgeMethod& method, const Args& args = {});

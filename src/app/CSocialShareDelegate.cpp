@@ -1,7 +1,7 @@
 #include "app/CSocialShareDelegate.h"
 
-#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
+#include "bridge/BridgeMethods.h"
 
 void CSocialShareDelegate::doFeedback() {
     CJavaHelper::callStaticVoidMethod(bridge::kFeedback);

@@ -3,6 +3,7 @@
 #include "game/BlockNode.h"
 #include "game/BlockRow.h"
 #include "game/BlocksLayer.h"
+#include "game/GameScene.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
@@ -32,7 +33,44 @@ void sendTouch(void (GLView::*phase)(int, intptr_t[], float[], float[]), int fin
     (glView->*phase)(1, ids, xs, ys);
 }
 
+// Waits for the board of its scene, then puts the player beside it and leaves.
+class AutoPlayerStarter : public Node {
+public:
+    static AutoPlayerStarter* create(GameScene* game, int missRow, AutoPlayer::Miss miss) {
+        return autoreleaseIfInitialised(new (std::nothrow) AutoPlayerStarter(game, missRow, miss),
+                                        [](AutoPlayerStarter* node) { return node->init(); });
+    }
+
+    void onEnter() override {
+        Node::onEnter();
+        scheduleUpdate();
+    }
+
+    void update(float) override {
+        AutoPlayer* player = AutoPlayer::create(_game->getBoard());
+        if (!player)
+            return;
+        if (_missRow >= 0)
+            player->setMissAtRow(_missRow, _miss);
+        _game->addChild(player);
+        unscheduleUpdate();
+        removeFromParent();
+    }
+
+private:
+    AutoPlayerStarter(GameScene* game, int missRow, AutoPlayer::Miss miss)
+        : _game(game), _missRow(missRow), _miss(miss) {}
+    GameScene* _game; // the parent, which outlives its children
+    int _missRow;
+    AutoPlayer::Miss _miss;
+};
+
 } // namespace
+
+void AutoPlayer::attachTo(GameScene* game, int missRow, Miss miss) {
+    if (game)
+        game->addChild(AutoPlayerStarter::create(game, missRow, miss));
+}
 
 AutoPlayer* AutoPlayer::create(BlocksLayer* board) {
     if (!board)

@@ -6,6 +6,7 @@
 class BlockNode;
 class BlockRow;
 class BlocksLayer;
+class GameScene;
 
 // A player that does not miss, for the attract mode and for tests: every frame it looks at the
 // board and plays it with touches through the view, as a finger would. It puts a finger down on
@@ -24,6 +25,10 @@ public:
 
     // Null for a null board. The player keeps the board alive while it lives.
     static AutoPlayer* create(BlocksLayer* board);
+    // Puts a player beside the board of `game` once the board is there (it is built when the
+    // scene goes on stage), missing the row `missRow` the way `miss` says (none when
+    // negative). Nothing for a null game.
+    static void attachTo(GameScene* game, int missRow = -1, Miss miss = Miss::NO_TOUCH);
     ~AutoPlayer() override;
 
     bool init() override;

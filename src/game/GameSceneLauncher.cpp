@@ -1,5 +1,7 @@
 #include "game/GameSceneLauncher.h"
 
+#include "song/SongManager.h"
+
 #include "stagekit/director/Director.h"
 #include "stagekit/nodes/Scene.h"
 
@@ -26,4 +28,14 @@ bool pushGameScene() {
         return false;
     stagekit::Director::getInstance()->pushScene(scene);
     return true;
+}
+
+std::string pushGameSceneOfSong(int32_t songID) {
+    SongManager* songs = SongManager::getInstance();
+    if (!songs->getSongByID(songID))
+        return "no song with the ID " + std::to_string(songID);
+    songs->loadSong(songID);
+    if (!pushGameScene())
+        return "the game scene could not be made";
+    return "";
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace stagekit {
 class Scene;
@@ -14,3 +16,7 @@ void setGameSceneMaker(GameSceneMaker maker);
 
 // Pushes a new game scene; false, and nothing pushed, without a maker or when it makes none.
 bool pushGameScene();
+
+// A deep link's way in: makes `songID` the current song and pushes a run of it. Returns ""
+// once pushed, otherwise why not, in words for the player or the page.
+std::string pushGameSceneOfSong(int32_t songID);

@@ -1,13 +1,13 @@
 #include "song/SongManager.h"
 
-#include "app/BridgeMethods.h"
 #include "app/CJavaHelper.h"
 #include "app/DataCodec.h"
 #include "app/Names.h"
+#include "bridge/BridgeMethods.h"
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
 
-#include "app/PianoKeyNames.h"
+#include "bridge/PianoKeyNames.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/events/NotificationCenter.h"

@@ -1,13 +1,8 @@
-#include "apps/melodybloom/PauseOnBack.h"
 #include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 
 #include "tests/support/Stage.h"
 
-#include "game/GameScene.h"
-
-#include "stagekit/events/EventDispatcher.h"
-#include "stagekit/events/EventListenerKeyboard.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Scene.h"
 
@@ -121,30 +116,4 @@ TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
     background.type = SDL_APP_WILLENTERBACKGROUND;
     pauser.onEvent(background);
     EXPECT_EQ(counter.pauses, 4);
-}
-
-TEST(PauseOnBack, TheBackKeyPostsPauseOnlyWhileTheGameSceneRuns) {
-    Stage stage;
-    PauseCounter counter;
-    pauseRunsOnBackKey();
-    // The scenes still hear the key after it.
-    std::vector<KeyCode> heard;
-    auto* listener = EventListenerKeyboard::create();
-    listener->onKeyPressed = [&heard](KeyCode key, Event*) { heard.push_back(key); };
-    stage.director()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
-
-    stage.run(Scene::create());
-    stage.key(KeyCode::KEY_BACK);
-    EXPECT_EQ(counter.pauses, 0);
-
-    stage.run(GameScene::create());
-    stage.key(KeyCode::KEY_A);
-    stage.key(KeyCode::KEY_MENU);
-    EXPECT_EQ(counter.pauses, 0);
-    stage.key(KeyCode::KEY_BACK);
-    EXPECT_EQ(counter.pauses, 1);
-    stage.keyRelease(KeyCode::KEY_BACK); // once per press
-    EXPECT_EQ(counter.pauses, 1);
-    EXPECT_EQ(heard, (std::vector<KeyCode>{KeyCode::KEY_BACK, KeyCode::KEY_A, KeyCode::KEY_MENU,
-                                           KeyCode::KEY_BACK}));
 }

@@ -1,11 +1,11 @@
-#include "BoardTest.h"
+#include "tests/support/game/BoardTest.h"
 
 #include "data/ThemeManager.h"
 #include "song/SongManager.h"
 
+#include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/LayerColor.h"
-#include "stagekit/backends/headless/RecordingRenderer.h"
 
 using stagekit::Vec2;
 

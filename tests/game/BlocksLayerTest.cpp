@@ -1,4 +1,4 @@
-#include "BoardTest.h"
+#include "tests/support/game/BoardTest.h"
 
 #include "data/GameData.h"
 #include "song/SongManager.h"

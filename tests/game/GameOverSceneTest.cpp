@@ -1,5 +1,5 @@
-#include "HomeTest.h"
-#include "TopBarTest.h"
+#include "tests/support/game/HomeTest.h"
+#include "tests/support/game/TopBarTest.h"
 
 #include "app/CAdsDelegate.h"
 #include "app/Names.h"

@@ -1,4 +1,4 @@
-#include "ToolkitTest.h"
+#include "tests/support/game/ToolkitTest.h"
 
 #include "data/SongRecordModel.h"
 #include "game/GameReliveDialog.h"

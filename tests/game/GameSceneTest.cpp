@@ -1,8 +1,8 @@
-#include "PlaySceneTest.h"
+#include "tests/support/game/PlaySceneTest.h"
 
-#include "app/BridgeCallbacks.h"
 #include "app/CAdsDelegate.h"
 #include "app/Names.h"
+#include "bridge/BridgeCallbacks.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/ThemeManager.h"

@@ -1,4 +1,4 @@
-#include "ToolkitTest.h"
+#include "tests/support/game/ToolkitTest.h"
 
 #include "game/ItemBackground.h"
 #include "stagekit/nodes/Scale9Sprite.h"

@@ -1,4 +1,4 @@
-#include "ToolkitTest.h"
+#include "tests/support/game/ToolkitTest.h"
 
 #include "game/StarsView.h"
 #include "stagekit/actions/ActionInterval.h"

@@ -1,6 +1,6 @@
 #include "JavaSide.h"
 
-#include "app/BridgeCallbacks.h"
+#include "bridge/BridgeCallbacks.h"
 
 JavaSideCalls& javaSideCalls() {
     static JavaSideCalls calls;

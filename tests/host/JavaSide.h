@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-// Stand-ins for the game's exported JNI callbacks ("app/BridgeCallbacks.h"): the host test
+// Stand-ins for the game's exported JNI callbacks ("bridge/BridgeCallbacks.h"): the host test
 // links no game, so these count what the host reports.
 struct JavaSideCalls {
     std::atomic<int> preloadCompleted{0};

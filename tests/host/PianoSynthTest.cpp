@@ -48,6 +48,13 @@ TEST(PianoKeysTest, NamesTheEightyEightKeysLowestFirst) {
     EXPECT_EQ(PianoKeys::nameOfPath("audio/c1.mp3"), "");
     EXPECT_EQ(PianoKeys::nameOfPath("music/.mp3"), "");
     EXPECT_EQ(PianoKeys::samplePath("c1"), "music/c1.mp3");
+    // The path the game plays maps straight back to the key it was made from.
+    for (int key = 0; key < PianoKeys::KEY_COUNT; ++key)
+        EXPECT_EQ(PianoKeys::keyOfPath(PianoKeys::samplePath(names[static_cast<std::size_t>(key)])),
+                  key);
+    for (const char* path : {"music/mute.mp3", "music/empty.mp3", "music/.mp3", "audio/c1.mp3",
+                             "music/c1.wav", "music/C1.mp3", "", "music/c1.mp3x"})
+        EXPECT_EQ(PianoKeys::keyOfPath(path), -1) << path;
 }
 
 TEST(PianoSynthTest, ToneSoundsAtTheKeysPitch) {

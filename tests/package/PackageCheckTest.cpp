@@ -4,7 +4,7 @@
 // game's sources name is there.
 
 #include "SourceScan.h"
-#include "app/PianoKeyNames.h"
+#include "bridge/PianoKeyNames.h"
 #include "tests/support/Stage.h"
 #include "tests/support/game/GameSingletons.h"
 
