@@ -2,8 +2,8 @@
 
 // What the page's tests read of the running game, through functions the page calls by name
 // (Module._melodybloom_shows, _melodybloom_progress, _melodybloom_nextTile,
-// _melodybloom_result_button, _melodybloom_home, _melodybloom_shows_message). Strings they return are the
-// page's to free with Module._free.
+// _melodybloom_result_button, _melodybloom_home, _melodybloom_shows_message). Strings they
+// return are the page's to free with Module._free.
 
 class MessageBoard;
 

@@ -13,8 +13,9 @@ namespace stagekit {
 // design coordinates: the left mouse button is touch 0, fingers take the lowest free ids
 // from 1, so several fingers are tracked at once. The wheel over the canvas scrolls what is
 // under the pointer. Escape and Backspace are the Back key, F1 the Menu key; letters are
-// keys by where they sit, as on the desktop. The page going hidden sends the application delegate
-// to the background (the touches down are cancelled), showing it again brings it back.
+// keys by where they sit, as on the desktop. The page going hidden sends the application
+// delegate to the background (the touches down are cancelled), showing it again brings it
+// back.
 class WebView : public GLView {
 public:
     // The canvas by CSS selector ("#canvas"). Null when there is no such canvas.
