@@ -8,7 +8,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
-	openjdk-17-jdk-headless python3 \
+	openjdk-17-jdk-headless python3 python3-pyflakes \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
 .PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
@@ -79,9 +79,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer -fsanitize-ignorelist=$(CURDIR)/tests/sanitizers/ignorelist.txt
-FUZZ_TARGETS := fuzz_base64 fuzz_picture fuzz_chart fuzz_note fuzz_string_table \
-	fuzz_song_list fuzz_task_list fuzz_topic_list fuzz_theme_list fuzz_language_list \
-	fuzz_sprite_sheet fuzz_particle fuzz_stored_values
+# Every target of fuzz/targets.txt; FUZZ_TARGETS="fuzz_chart fuzz_note" runs only those.
+FUZZ_TARGETS ?=
 
 fuzz: build fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DMELODYBLOOM_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \
@@ -209,5 +208,6 @@ web-serve: web
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
+# Every build folder: the build, the sanitizer and fuzz builds and the page's.
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_BUILD_DIR)

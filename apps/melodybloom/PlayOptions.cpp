@@ -62,4 +62,5 @@ void PlayOptions::addFlags(DesktopOptions& options) {
                       "with --tour: draw as the game does, with the window's renderer (offscreen "
                       "without a display), instead of headless",
                       tourWindow);
+    options.addSwitch("--board", "show the board of the first song, played by the bot", board);
 }

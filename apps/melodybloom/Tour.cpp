@@ -31,9 +31,9 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "host/common/RewardedVideo.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
-#include "host/common/RewardedVideo.h"
 #include "language/LanguageSetScene.h"
 #include "listen/SongListenScene.h"
 #include "stagekit/nodes/Label.h"
@@ -497,9 +497,9 @@ bool Tour::tap(Node* node, const std::string& what) {
     if (!node || !view_input::isShown(node))
         return fail(what + ", on screen");
     const Vec2 point = view_input::middleOf(node);
-    view_input::touchDown(1, point);
+    view_input::touch(EventTouch::EventCode::BEGAN, 1, point);
     _app.step();
-    view_input::touchUp(1, point);
+    view_input::touch(EventTouch::EventCode::ENDED, 1, point);
     _app.step();
     return true;
 }
@@ -512,13 +512,13 @@ bool Tour::tapAndWait(Node* node, const std::string& what, const std::string& aw
 void Tour::drag(Node* node, float dy) {
     constexpr int kSteps = 10;
     const Vec2 start = view_input::middleOf(node);
-    view_input::touchDown(2, start);
+    view_input::touch(EventTouch::EventCode::BEGAN, 2, start);
     _app.step();
     for (int step = 1; step <= kSteps; ++step) {
-        view_input::touchMove(2, start + Vec2(0.0f, dy * step / kSteps));
+        view_input::touch(EventTouch::EventCode::MOVED, 2, start + Vec2(0.0f, dy * step / kSteps));
         _app.step();
     }
-    view_input::touchUp(2, start + Vec2(0.0f, dy));
+    view_input::touch(EventTouch::EventCode::ENDED, 2, start + Vec2(0.0f, dy));
     frames(kSettleFrames * 2);
 }
 

@@ -4,7 +4,7 @@ are drawn white; the others carry their own colours."""
 from tools.art.registry import draw
 from tools.art.svg import fmt
 
-from look import PINK, PINK_DEEP, WHITE
+from look import PINK_DEEP, WHITE
 
 # Noto Sans digits stand 0.714 em tall above the baseline.
 CAP = 0.714

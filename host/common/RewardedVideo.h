@@ -12,7 +12,7 @@ class LayerColor;
 } // namespace stagekit
 
 // A simulated rewarded video drawn over the whole screen. When videos are available, one is
-// ready LOAD_SECONDS after loading starts. Showing it runs a countdown; its end reports the
+// ready kLoadSeconds after loading starts. Showing it runs a countdown; its end reports the
 // video viewed. The close button cancels it, the advertiser's area reports a click (the video
 // goes on). Every touch on screen, and the wheel, belong to the video while it shows. After a
 // video the next one starts loading.
@@ -21,8 +21,8 @@ public:
     enum class Outcome { VIEWED, CLICKED, CANCELED };
     using OutcomeCallback = std::function<void(Outcome)>;
 
-    static constexpr float LOAD_SECONDS = 1.0f;
-    static constexpr float VIDEO_SECONDS = 5.0f;
+    static constexpr float kLoadSeconds = 1.0f;
+    static constexpr float kVideoSeconds = 5.0f;
 
     STAGEKIT_CREATE_FUNC(RewardedVideo)
     bool init() override;

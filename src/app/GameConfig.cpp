@@ -19,7 +19,7 @@ const Size& GameConfig::getDesignDeviceSize() {
 
 void GameConfig::initData() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    const Size frame = view ? view->getFrameSize() : Size::ZERO;
+    const Size frame = view ? view->getFrameSize() : Size::kZero;
     const Size& device = s_designDeviceSize;
 
     // Fit the width first: the height follows the frame's shape.

@@ -148,7 +148,7 @@ void GameReliveDialog::buildCountdown(stagekit::Node* panel) {
         stagekit::Label::createWithCharMap(kCounterDigits, kDigitWidth, kDigitHeight, '0');
     if (_counterLabel) {
         _counterLabel->setString(std::to_string(static_cast<int>(std::ceil(_remaining))));
-        _counterLabel->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        _counterLabel->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         _counterLabel->setPosition(centre);
         panel->addChild(_counterLabel, 2);
     }
@@ -165,7 +165,7 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
 
     if (more < 1) {
         stagekit::Label* now = makeLabel(getLocalString("revive_now"), titleFont, 40, kTitlePink);
-        now->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        now->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         now->setPosition(size.width * 0.5f, size.height * 0.58f);
         panel->addChild(now);
         descY = 0.4f;
@@ -188,7 +188,7 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
 
         if (StarsView* stars =
                 StarsView::create("revive/star", _songRecord->getNextStarCount(_tiles), 24, true)) {
-            stars->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            stars->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             stars->setPosition(size.width * 0.5f, size.height * 0.51f);
             panel->addChild(stars);
         }
@@ -196,7 +196,7 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
 
     MultiLangLabelTTF* desc = MultiLangLabelTTF::create("revive_desc", 25, kDescPink);
     if (desc) {
-        desc->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        desc->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         desc->setPosition(size.width * 0.5f, size.height * descY);
         panel->addChild(desc);
     }
@@ -207,11 +207,11 @@ void GameReliveDialog::decorate(MySprite* button, bool video) {
     stagekit::Node* first = nullptr;
     stagekit::Node* second = nullptr;
     if (video) {
-        first = makeLabel(getLocalString("revive_btn"), font, 25, stagekit::Color3B::WHITE);
+        first = makeLabel(getLocalString("revive_btn"), font, 25, stagekit::Color3B::kWhite);
         second = lum_CreateSprite(kVideoIcon);
     } else {
         first = lum_CreateSprite(kDiamondIcon);
-        second = makeLabel(std::to_string(kDiamondCost), font, 30, stagekit::Color3B::WHITE);
+        second = makeLabel(std::to_string(kDiamondCost), font, 30, stagekit::Color3B::kWhite);
     }
     const stagekit::Size size = button->getContentSize();
     const float pairWidth = scaledWidth(first) + kButtonGap + scaledWidth(second);

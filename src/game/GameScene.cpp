@@ -146,8 +146,8 @@ void GameScene::initView() {
         stagekit::Label::createWithCharMap(kScoreDigits, kScoreDigitWidth, kScoreDigitHeight, '0');
     if (_scoreLabel) {
         _scoreLabel->setString("0");
-        _scoreLabel->setColor(Color3B::WHITE);
-        _scoreLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        _scoreLabel->setColor(Color3B::kWhite);
+        _scoreLabel->setAnchorPoint(Vec2::kAnchorMiddle);
         _scoreLabel->setPosition(win.width * 0.5f, scoreY);
         addChild(_scoreLabel, 1);
     }
@@ -228,7 +228,7 @@ void GameScene::addSongInfoPanel(float unitHeight) {
     const float width = stagekit::Director::getInstance()->getWinSize().width;
     _songInfoPanel = stagekit::Node::create();
     _songInfoPanel->setContentSize(Size(width, unitHeight));
-    _songInfoPanel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    _songInfoPanel->setAnchorPoint(Vec2::kAnchorBottomLeft);
     _songInfoPanel->setPosition(0.0f, 0.0f);
     addChild(_songInfoPanel);
 
@@ -449,7 +449,7 @@ void GameScene::showTips(const std::string& key, float fontSize) {
         Size(std::max(size.width - kTipsInset, 0.0f), std::max(size.height - kTipsInset, 0.0f)),
         stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
     label->setTextColor(Color4B(kTipsColour, 255));
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setAnchorPoint(Vec2::kAnchorMiddle);
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
     _tipsPanel->addChild(label);
     label->runAction(stagekit::Sequence::create(
@@ -502,7 +502,7 @@ void GameScene::showPauseHint() {
                  std::max(size.height - kTipsInset, 0.0f)),
             stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
         label->setTextColor(Color4B(kTipsColour, 255));
-        label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label->setAnchorPoint(Vec2::kAnchorMiddle);
         label->setPosition(size.width * 0.5f, size.height * 0.5f);
         _pauseHint->addChild(label);
         addChild(_pauseHint, 2);

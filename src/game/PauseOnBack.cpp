@@ -1,12 +1,11 @@
 #include "game/PauseOnBack.h"
 
-#include "app/Names.h"
+#include "app/AppDelegate.h"
 #include "game/GameScene.h"
 
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerKeyboard.h"
-#include "stagekit/events/NotificationCenter.h"
 
 using namespace stagekit;
 
@@ -15,7 +14,7 @@ void pauseRunsOnBackKey() {
     listener->onKeyPressed = [](KeyCode key, Event*) {
         if (key == KeyCode::KEY_BACK &&
             dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()))
-            NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
+            AppDelegate::pauseRun();
     };
     Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
 }

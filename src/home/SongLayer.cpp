@@ -159,7 +159,7 @@ void SongLayer::onCellProcess(lumUITableView* table) {
         stagekit::Node* spacer = stagekit::Node::create();
         spacer->setContentSize(
             stagekit::Size(win.width * kSpacerWidthFactor, win.height * kSpacerHeightFactor));
-        spacer->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        spacer->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         spacer->setPosition(centre);
         spacer->setTag(kSpacerTag);
         spacer->setName(kContentName);
@@ -188,7 +188,7 @@ void SongLayer::onCellProcess(lumUITableView* table) {
     if (!item)
         return;
     item->setTag(kSongItemTag);
-    item->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    item->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     item->setPosition(centre);
     item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* chosen) {
         onSongItemSelect(sender, chosen);

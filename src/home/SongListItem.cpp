@@ -118,7 +118,7 @@ void SongListItem::buildChildren() {
     const float h = _height;
 
     _stateIcon = stagekit::Sprite::create();
-    _stateIcon->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    _stateIcon->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     _stateIcon->setPosition(kStateIconX, h / 2);
     addChild(_stateIcon);
 
@@ -152,7 +152,7 @@ void SongListItem::buildChildren() {
     _likeButton =
         LikeButton::create(_record->getIsLiked(), "song/like_enable.png", "song/like_disable.png");
     if (_likeButton) {
-        _likeButton->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        _likeButton->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         _likeButton->setPosition(w - _likeButton->getContentSize().width / 2 - kEdgeMargin,
                                  kTopLineY);
         _likeButton->setIsLikeUpdateCallback(
@@ -189,7 +189,7 @@ void SongListItem::buildChildren() {
 
         _videoIcon = stagekit::Sprite::createWithSpriteFrameName("song/unlock_video.png");
         if (_videoIcon) {
-            _videoIcon->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            _videoIcon->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             _videoIcon->setPosition(button.width / 2, button.height / 2);
             _startButton->addChild(_videoIcon);
         }

@@ -87,9 +87,9 @@ void TabRankControl::initView() {
 
         stagekit::Label* label =
             stagekit::Label::createWithTTF(getLocalString(kLabelKeys[k]), font, kLabelSize,
-                                           stagekit::Size::ZERO, stagekit::TextHAlignment::CENTER);
+                                           stagekit::Size::kZero, stagekit::TextHAlignment::CENTER);
         if (label) {
-            label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            label->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             label->setPosition(centre);
             addChild(label, 1);
         }
@@ -101,7 +101,7 @@ void TabRankControl::initView() {
         stagekit::Sprite* split = stagekit::Sprite::createWithSpriteFrameName(kSplit);
         if (!split)
             continue;
-        split->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        split->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         split->setPosition(w * k / kSegmentCount, h / 2);
         addChild(split);
     }

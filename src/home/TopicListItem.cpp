@@ -122,7 +122,7 @@ void TopicListItem::initView() {
             _descriptionLabel->getPositionY() - kFoldButtonY - button.height / 2 - kDescriptionGap;
         stagekit::Label* count = stagekit::Label::createWithTTF(
             std::to_string(_topic->getSongCount()), languages->getLanguageTitleFont(), 28);
-        count->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        count->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         count->setPosition(107, button.height / 2);
         _expandButton->addChild(count);
     }
@@ -181,7 +181,7 @@ void TopicListItem::unfold() {
             if (!item)
                 continue;
             item->setTag(kSongItemTag);
-            item->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            item->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             item->setPosition(_width / 2, _height / 2);
             item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
                 onSongItemSelect(sender, record);

@@ -122,7 +122,7 @@ stagekit::TableViewCell* LanguageSetScene::onCellProcess(stagekit::TableViewCell
     if (LanguageListItem* row = LanguageListItem::create(entry.type, entry.name)) {
         const stagekit::Size& size = cell->getContentSize();
         row->setTag(0);
-        row->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        row->setAnchorPoint(Vec2::kAnchorMiddle);
         row->setPosition(size.width / 2, size.height / 2);
         row->setName(kRowName);
         cell->addChild(row);

@@ -5,6 +5,7 @@
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
+#include "package/PackageDecoding.h"
 
 #include <gtest/gtest.h>
 
@@ -94,7 +95,7 @@ TEST(GameConfigTest, DesignResolutionFollowsTheFrameShape) {
 
 TEST(AppDelegateTest, StartUpRegistersTheDecodeHookForBothPictureKinds) {
     Stage stage(frameOf(720, 1280));
-    const int32_t key = AppDelegate::getAssetKey();
+    const int32_t key = package_decoding::assetKey();
     const std::string plain = std::string("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
     stage.writeFile("a.png", scramble(plain, key));
     stage.writeFile("b.jpg", scramble(plain, key));

@@ -1,8 +1,8 @@
 #include "JavaSide.h"
 
-#include "host/desktop/DesktopHost.h"
 #include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
+#include "host/desktop/DesktopHost.h"
 
 #include "stagekit/director/Application.h"
 #include "stagekit/events/EventDispatcher.h"
@@ -176,7 +176,7 @@ TEST(HostBridgeTest, AlertsAndLoggedActionsShowMessagesThatFade) {
         EXPECT_FALSE(shown[i].empty());
 
     // Still there just before the fade ends, gone after it.
-    s.stage.advance(MessageBoard::SHOW_SECONDS + MessageBoard::FADE_SECONDS - 0.1f);
+    s.stage.advance(MessageBoard::kShowSeconds + MessageBoard::kFadeSeconds - 0.1f);
     EXPECT_EQ(board->getMessages().size(), 4u);
     s.stage.advance(0.2f);
     EXPECT_TRUE(board->getMessages().empty());
@@ -215,7 +215,7 @@ TEST(HostBridgeTest, AMessageBoardKeepsOnlyTheNewestFew) {
     for (int i = 0; i < 7; ++i)
         s.host->showMessage("message " + std::to_string(i));
     const std::vector<std::string> shown = s.host->getMessageBoard()->getMessages();
-    ASSERT_EQ(shown.size(), MessageBoard::MAX_MESSAGES);
+    ASSERT_EQ(shown.size(), MessageBoard::kMaxMessages);
     EXPECT_EQ(shown.front(), "message 3");
     EXPECT_EQ(shown.back(), "message 6");
 }
@@ -225,7 +225,7 @@ TEST(HostBridgeTest, VideoIsReadyASecondAfterLoadingStarts) {
     EXPECT_FALSE(s.loaded());
     s.startLoad();
     EXPECT_FALSE(s.loaded());
-    s.stage.advance(RewardedVideo::LOAD_SECONDS - 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds - 0.1f);
     EXPECT_FALSE(s.loaded());
     s.stage.advance(0.2f);
     EXPECT_TRUE(s.loaded());
@@ -234,7 +234,7 @@ TEST(HostBridgeTest, VideoIsReadyASecondAfterLoadingStarts) {
 TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     HostStage s;
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     s.show();
     s.stage.frame();
     EXPECT_TRUE(s.video()->isShowing());
@@ -244,7 +244,7 @@ TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     s.stage.tap(Vec2(360, 640));
     EXPECT_EQ(s.gameTouches, 0);
 
-    s.stage.advance(RewardedVideo::VIDEO_SECONDS - 0.2f);
+    s.stage.advance(RewardedVideo::kVideoSeconds - 0.2f);
     EXPECT_TRUE(s.video()->isShowing());
     EXPECT_EQ(javaSideCalls().viewed, 0);
     s.stage.advance(0.3f);
@@ -255,14 +255,14 @@ TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     s.stage.tap(Vec2(360, 640));
     EXPECT_EQ(s.gameTouches, 1);
     // The next video loads by itself.
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     EXPECT_TRUE(s.loaded());
 }
 
 TEST(HostBridgeTest, ClosingTheVideoCancelsItAndAClickReportsWithoutEndingIt) {
     HostStage s;
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     s.show();
     s.stage.frame();
 
@@ -274,7 +274,7 @@ TEST(HostBridgeTest, ClosingTheVideoCancelsItAndAClickReportsWithoutEndingIt) {
     s.tapNode(s.video()->getCloseButton());
     EXPECT_EQ(javaSideCalls().canceled, 1);
     EXPECT_FALSE(s.video()->isShowing());
-    s.stage.advance(RewardedVideo::VIDEO_SECONDS);
+    s.stage.advance(RewardedVideo::kVideoSeconds);
     EXPECT_EQ(javaSideCalls().viewed, 0);
     EXPECT_EQ(s.gameTouches, 0);
 }
@@ -284,7 +284,7 @@ TEST(HostBridgeTest, WithoutAdsNoVideoLoadsAndAShowIsCancelled) {
     options.adsAvailable = false;
     HostStage s(options);
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS * 3);
+    s.stage.advance(RewardedVideo::kLoadSeconds * 3);
     EXPECT_FALSE(s.loaded());
     s.show();
     EXPECT_FALSE(s.video()->isShowing());

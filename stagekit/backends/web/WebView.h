@@ -2,7 +2,6 @@
 
 #include "stagekit/director/GLView.h"
 
-#include <functional>
 #include <string>
 
 namespace stagekit {
@@ -13,9 +12,9 @@ namespace stagekit {
 // design coordinates: the left mouse button is touch 0, fingers take the lowest free ids
 // from 1, so several fingers are tracked at once. The wheel over the canvas scrolls what is
 // under the pointer. Escape and Backspace are the Back key, F1 the Menu key; letters are
-// keys by where they sit, as on the desktop. The page going hidden sends the application
-// delegate to the background (the touches down are cancelled), showing it again brings it
-// back.
+// keys by where they sit, as on the desktop. The page going hidden, or losing the focus, is
+// the player leaving it (GLView::leave, the touches down are cancelled); going hidden also
+// sends the application delegate to the background, showing it again brings it back.
 class WebView : public GLView {
 public:
     // The canvas by CSS selector ("#canvas"). Null when there is no such canvas.
@@ -30,9 +29,6 @@ public:
 
     // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
     void updateCanvasSize();
-    // Called when the player leaves the page: it goes hidden or loses the focus.
-    void setLeaveCallback(std::function<void()> callback) { _onLeave = std::move(callback); }
-    void leave();
 
     // A point of the page's window (a mouse event's client position) in the canvas's points
     // from its top left, wherever the page put the canvas.
@@ -59,7 +55,6 @@ private:
     float _pixelRatio = 1.0f;
     int _pixelWidth = 0;
     int _pixelHeight = 0;
-    std::function<void()> _onLeave;
 };
 
 } // namespace stagekit

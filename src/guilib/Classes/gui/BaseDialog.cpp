@@ -94,7 +94,7 @@ void BaseDialog::initView() {
 
     stagekit::Node* title = _title ? static_cast<stagekit::Node*>(_title) : _titleLabel;
     if (title) {
-        title->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        title->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         title->setPosition(panel.width * 0.5f, panel.height * 0.7f);
         _panel->addChild(title);
     }

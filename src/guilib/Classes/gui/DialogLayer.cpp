@@ -63,7 +63,7 @@ void DialogLayer::setCloser(MySprite* closer) {
 bool DialogLayer::onTouchBegan(stagekit::Touch* touch) {
     if (_container && _isOutsideTouchDismissed) {
         const stagekit::Vec2 point = _container->convertToNodeSpace(touch->getLocation());
-        const stagekit::Rect inside(stagekit::Vec2::ZERO, _container->getContentSize());
+        const stagekit::Rect inside(stagekit::Vec2::kZero, _container->getContentSize());
         if (!inside.containsPoint(point))
             delayClose();
     }
