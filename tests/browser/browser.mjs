@@ -61,12 +61,22 @@ function check(ok, what) {
 }
 
 // A phone's window with a touch screen, unless `window` says another size and whether it
-// has one ({width, height, hasTouch}).
+// has one ({width, height, hasTouch}); with `embedded` the canvas stands off the page's top
+// left corner, as in a page that shows the game beside its own content.
 async function openPage(browser, base, query, pixelRatio, window) {
   const page = await browser.newPage();
   const shape = window || {width: 360, height: 640, hasTouch: true};
   await page.setViewport({width: shape.width, height: shape.height,
                           deviceScaleFactor: pixelRatio || 1, hasTouch: shape.hasTouch});
+  if (shape.embedded)
+    await page.evaluateOnNewDocument(({left, top}) => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = `#canvas { margin: ${top}px 0 0 ${left}px; ` +
+            `width: calc(100vw - ${left}px) !important; height: calc(100vh - ${top}px) !important; }`;
+        document.head.appendChild(style);
+      });
+    }, embeddedCanvas);
   const logs = [];
   page.on('console', (message) => logs.push(message.text()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
@@ -201,9 +211,11 @@ function percentile(values, p) {
 
 const ms = (v) => `${v.toFixed(2)} ms`;
 
-// Desktop and laptop windows, wider than the game's 9:16: the canvas stands in the middle.
+// Desktop and laptop windows, wider than the game's 9:16: its area stands in the middle.
 const wideWindows = [[1920, 1080], [1366, 768]];
-const mouseWindow = (width, height) => ({width, height, hasTouch: false});
+const mouseWindow = (width, height, embedded) => ({width, height, hasTouch: false, embedded});
+// Where an embedding page puts the canvas, in CSS pixels.
+const embeddedCanvas = {left: 120, top: 40};
 
 const tests = {
   // The home scene comes up, drawn; Back opens the quit dialog and Back again closes it.
@@ -500,21 +512,27 @@ const tests = {
     await gallery.close();
   },
 
-  // A mouse on a desktop's and a laptop's window: the canvas stands in the middle of the page
-  // and what the mouse presses is what is under it. A tab button changes the tab (it acts on
+  // A mouse on a desktop's and a laptop's window: the game's area stands in the middle and
+  // what the mouse presses is what is under it, on the page as it is and (the laptop) on one
+  // that puts the canvas off its top left corner. A tab button changes the tab (it acts on
   // the release, which the page hears on the whole document); the wheel over the song list
-  // scrolls it, and beside the canvas it does not; a like on the result scene is kept.
+  // scrolls it, and beside the game's area it does not; a like on the result scene is kept.
   async mouse(browser, base) {
     for (const [width, height] of wideWindows) {
-      const size = `${width}x${height}`;
+      const embedded = width < 1920;
+      const size = `${width}x${height}${embedded ? ', the canvas embedded' : ''}`;
+      const window = mouseWindow(width, height, embedded);
       const context = await browser.createBrowserContext();
-      const {page} = await openPage(context, base, '', 1, mouseWindow(width, height));
+      const {page} = await openPage(context, base, '', 1, window);
       await sceneIs(page, 'home');
       await frames(page, 30);
       const box = await canvasBox(page);
-      check(box.left > 100 && Math.abs(box.width / box.height - 9 / 16) < 0.01,
-            `${size}: the canvas stands in the middle (${box.width}x${box.height} at x ${box.left})`);
       const home = await hookJson(page, 'melodybloom_home');
+      const margin = (box.width - box.height * 9 / 16) / 2;
+      check((embedded ? box.left === embeddedCanvas.left && box.top === embeddedCanvas.top
+                      : box.left === 0) && home.tabs[0].x > margin,
+            `${size}: the canvas at (${box.left}, ${box.top}), the game's area in its middle ` +
+            `(the Home tab at x ${home.tabs[0].x}, the area from x ${margin})`);
       const songsTab = home.tabs[1];
       await page.mouse.click(box.left + songsTab.x, box.top + songsTab.y);
       check(await becomes(page, () => JSON.parse(hookText('melodybloom_home')).tab === 1),
@@ -522,7 +540,7 @@ const tests = {
       await frames(page, 30);
 
       const list = (await hookJson(page, 'melodybloom_home')).list;
-      await page.mouse.move(box.left / 2, box.top + list.y); // beside the canvas
+      await page.mouse.move(box.left + margin / 2, box.top + list.y); // beside the game's area
       await page.mouse.wheel({deltaY: 300});
       await frames(page, 3);
       const beside = (await hookJson(page, 'melodybloom_home')).scrolled;
@@ -535,11 +553,10 @@ const tests = {
       const back = (await hookJson(page, 'melodybloom_home')).scrolled;
       check(beside === 0 && down > 100 && back > 0 && back < down,
             `${size}: the wheel over the song list scrolls it down and back up, beside the ` +
-            `canvas it does not (${beside}, ${down}, ${back} design points from the top)`);
+            `game's area it does not (${beside}, ${down}, ${back} design points from the top)`);
       await page.close();
 
-      const run = (await openPage(context, base, '?play=1&autoplay=1&miss=5', 1,
-                                  mouseWindow(width, height))).page;
+      const run = (await openPage(context, base, '?play=1&autoplay=1&miss=5', 1, window)).page;
       await sceneIs(run, 'result', 120000);
       await frames(run, 30);
       const like = await resultButton(run, 'like');
