@@ -8,6 +8,7 @@
 // engine's sample scene instead of the game). Escape or Backspace is Back, and pauses a run.
 // What the page's tests read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
+#include "apps/web/MidiFilePicker.h"
 #include "apps/web/PageHooks.h"
 #include "apps/web/WebStorage.h"
 #include "host/web/WebHost.h"
@@ -176,6 +177,7 @@ void launch() {
     hostOptions.onWritten = [] { web_storage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
     setPageMessageBoard(game->host->getMessageBoard());
+    midi_file_picker::install();
 
     game->delegate->applicationDidFinishLaunching();
     // After the launch, which opens the store the keyboard manager reads.
