@@ -254,9 +254,10 @@ web-test: web web-test-deps
 	$(MAKE) web-browser-test
 
 # What CI runs of the web build: the page alone, then the browser tests of the page loading
-# and drawing, the bot playing to the result scene and the progress kept across a reload, and
-# the page's master output recorded during a short bot run.
-WEB_SMOKE_TESTS := home,play,sound
+# and drawing, the bot playing to the result scene and the progress kept across a reload,
+# the page's master output recorded during a short bot run, and a mouse pressing buttons on a
+# desktop's and a laptop's wide window.
+WEB_SMOKE_TESTS := home,play,sound,mouse
 web-smoke: web web-test-deps
 	$(MAKE) web-browser-test WEB_BROWSER_TESTS=$(WEB_SMOKE_TESTS)
 
