@@ -260,10 +260,11 @@ web-test: web web-test-deps
 	$(MAKE) web-browser-test
 
 # What CI runs of the web build: the page alone, then the browser tests of the page loading
-# and drawing, the bot playing to the result scene and the progress kept across a reload, the
-# page's master output recorded during a short bot run, play without a network after a first
-# visit, and an update picked up whole.
-WEB_SMOKE_TESTS := home,play,sound,offline,update
+# and drawing, the bot playing to the result scene and the progress kept across a reload,
+# the page's master output recorded during a short bot run, a mouse pressing buttons on a
+# desktop's and a laptop's wide window, play without a network after a first visit, and an
+# update picked up whole.
+WEB_SMOKE_TESTS := home,play,sound,mouse,offline,update
 web-smoke: web web-test-deps
 	$(MAKE) web-browser-test WEB_BROWSER_TESTS=$(WEB_SMOKE_TESTS)
 

@@ -14,6 +14,7 @@
 #include "game/AutoPlayer.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "game/PauseOnBack.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 #include "listen/SongListenScene.h"
@@ -162,8 +163,8 @@ int main(int argc, char** argv) {
     info.program = "melodybloom";
     info.windowTitle = "MelodyBloom";
     info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
-                     "Back. Without a display the game draws offscreen and writes a "
-                     "screenshot.\n";
+                     "Back, and pauses a run. The wheel scrolls the lists. Without a display "
+                     "the game draws offscreen and writes a screenshot.\n";
     info.launch = std::make_shared<GameStartUp>();
     DesktopApp app(info);
     PlayOptions play;
@@ -249,6 +250,7 @@ int main(int argc, char** argv) {
     // After the start, which sets the writable path: the keyboard manager reads the store,
     // and a store opened before would be the default folder's, whatever --data says.
     SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
+    pauseRunsOnBackKey();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     setGameSceneMaker([&play]() -> Scene* {
         GameScene* game = GameScene::create();

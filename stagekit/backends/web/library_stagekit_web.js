@@ -1,5 +1,6 @@
-// The browser side of stagekit's web backend: WebAudio voices and canvas 2D text, called from
-// C++ (WebAudioBackend, WebTextBackend). Linked with --js-library.
+// The browser side of stagekit's web backend: WebAudio voices, canvas 2D text and where the
+// canvas lies on the page, called from C++ (WebAudioBackend, WebTextBackend, WebView). Linked
+// with --js-library.
 mergeInto(LibraryManager.library, {
   $stagekitWeb__deps: ['$FS'],
   $stagekitWeb: {
@@ -507,5 +508,14 @@ mergeInto(LibraryManager.library, {
       console.error('stagekit: the font ' + file + ' did not load: ' + error);
       finish(false);
     });
+  },
+
+  // Where the canvas's top left corner is in the page's window, in CSS points, into two
+  // floats: the page may centre it, or scroll.
+  stagekitView_canvasOrigin: function(selector, out) {
+    var canvas = document.querySelector(UTF8ToString(selector)) || Module.canvas;
+    var box = canvas ? canvas.getBoundingClientRect() : {left: 0, top: 0};
+    HEAPF32[out >> 2] = box.left;
+    HEAPF32[(out >> 2) + 1] = box.top;
   },
 });
