@@ -16,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 enum { kThreads = 4, kWidth = 360, kHeight = 640 };
@@ -72,6 +73,38 @@ static int decodeSome(void* unused) {
     return 0;
 }
 
+static int exists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+
+static int hasSoundDevice(void) {
+    if (exists("/dev/snd") || getenv("PULSE_SERVER"))
+        return 1;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime)
+        return 0;
+    char path[4096];
+    snprintf(path, sizeof(path), "%s/pulse/native", runtime);
+    if (exists(path))
+        return 1;
+    snprintf(path, sizeof(path), "%s/pipewire-0", runtime);
+    return exists(path);
+}
+
+static int openAudio(void) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 128, NULL,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) ==
+        0)
+        return 1;
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return 0;
+}
+
 static double unixSeconds(void) {
     struct timeval now;
     gettimeofday(&now, NULL);
@@ -97,14 +130,15 @@ int main(int argc, char** argv) {
         setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     }
     if (audio) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            return 1;
-        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 128, NULL,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
-                                    SDL_AUDIO_ALLOW_SAMPLES_CHANGE) != 0) {
-            fprintf(stderr, "startup_floor: no audio: %s\n", Mix_GetError());
-            return 1;
+        // The game's choice: the dummy driver without a sound device, or when it fails.
+        if (!getenv("SDL_AUDIODRIVER") && !hasSoundDevice())
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (!openAudio()) {
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            if (!openAudio()) {
+                fprintf(stderr, "startup_floor: no audio: %s\n", Mix_GetError());
+                return 1;
+            }
         }
         Mix_AllocateChannels(32);
     }
