@@ -14,8 +14,8 @@
 # over the last floor's. Without a display this measures offscreen and, when Xvfb is installed,
 # again under a new Xvfb display; with DISPLAY set, on that display.
 #
-# The memory floor is the peak resident set of the last floor with every picture of the package
-# (what the tour shows at some point), beside the game's peak over the tour then play.
+# The memory floor is the peak resident set of the last floor with the pictures of the home
+# screen, beside the game's peak over the tour then play: a lower bound, as the tour shows more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -101,8 +101,7 @@ peak_kb() { sed -n 's/^peak-kb \([0-9]*\)$/\1/p' <<<"$1"; }
 
 measure_memory() {
     local where=$1
-    mapfile -t everything < <(find "$(realpath "$package")" \( -name '*.png' -o -name '*.jpg' \) \
-        -not -path '*/fonts/*' | sort)
+    mapfile -t everything < <(startup_pictures)
     local game=() floors=()
     for ((i = 0; i < runs; i++)); do
         local out
@@ -119,7 +118,7 @@ measure_memory() {
     echo "peak resident memory ($where), $runs pairs:"
     printf '  %-28s median %7s MiB (%s)\n' "game: tour then play" "$gm" \
         "$(printf '%s\n' "${game[@]}" | range)"
-    printf '  %-28s median %7s MiB (%s)\n' "floor: all ${#everything[@]} pictures" "$fm" \
+    printf '  %-28s median %7s MiB (%s)\n' "floor: ${#everything[@]} home pictures" "$fm" \
         "$(printf '%s\n' "${floors[@]}" | range)"
     awk -v g="$gm" -v f="$fm" 'BEGIN {printf "  ratio game / floor: %.2f\n", g / f}'
 }

@@ -97,8 +97,7 @@ static int openAudio(void) {
         return 0;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 128, NULL,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) ==
-        0)
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE) == 0)
         return 1;
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -144,9 +143,9 @@ int main(int argc, char** argv) {
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return 1;
-    SDL_Window* window = SDL_CreateWindow("MelodyBloom", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, kWidth, kHeight,
-                                          SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("MelodyBloom", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth,
+                         kHeight, SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!window) {
         fprintf(stderr, "startup_floor: no window: %s\n", SDL_GetError());
         return 1;
@@ -154,8 +153,8 @@ int main(int argc, char** argv) {
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* renderer = NULL;
     if (!offscreen)
-        renderer = SDL_CreateRenderer(window, -1,
-                                      SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        renderer =
+            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer)
@@ -166,24 +165,24 @@ int main(int argc, char** argv) {
     for (int i = 0; i < pictureCount; ++i)
         pictures[i].path = argv[first + i];
     SDL_Thread* helpers[kThreads - 1];
-    const int helperCount = pictureCount < kThreads ? (pictureCount > 0 ? pictureCount - 1 : 0)
-                                                    : kThreads - 1;
+    const int helperCount =
+        pictureCount < kThreads ? (pictureCount > 0 ? pictureCount - 1 : 0) : kThreads - 1;
     for (int t = 0; t < helperCount; ++t)
         helpers[t] = SDL_CreateThread(decodeSome, "decode", NULL);
     decodeSome(NULL);
     for (int t = 0; t < helperCount; ++t)
         SDL_WaitThread(helpers[t], NULL);
 
-    SDL_Texture** textures = calloc((size_t)(pictureCount > 0 ? pictureCount : 1),
-                                    sizeof(SDL_Texture*));
+    SDL_Texture** textures =
+        calloc((size_t)(pictureCount > 0 ? pictureCount : 1), sizeof(SDL_Texture*));
     for (int i = 0; i < pictureCount; ++i) {
         Picture* p = &pictures[i];
         if (!p->pixels) {
             fprintf(stderr, "startup_floor: cannot decode %s\n", p->path);
             return 1;
         }
-        textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                        SDL_TEXTUREACCESS_STATIC, p->width, p->height);
+        textures[i] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                        p->width, p->height);
         SDL_UpdateTexture(textures[i], NULL, p->pixels, p->width * 4);
         SDL_SetTextureScaleMode(textures[i], SDL_ScaleModeLinear);
         SDL_SetTextureBlendMode(textures[i], SDL_BLENDMODE_BLEND);
