@@ -11,7 +11,7 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	openjdk-17-jdk-headless python3 python3-pyflakes \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -132,11 +132,26 @@ gallery: build
 # sizes in three interface languages, into docs/screenshots/<size>/<lang>/.
 SCREENSHOT_SIZES ?= 360x640 540x1170
 SCREENSHOT_LANGS ?= en_US ar_EG ja_JP
+# Each set also gets contact.png, every screen of the tour on one sheet (ImageMagick's montage).
 screenshots: build
+	$(call install_debs,imagemagick)
 	@for size in $(SCREENSHOT_SIZES); do for lang in $(SCREENSHOT_LANGS); do \
 		$(BUILD_DIR)/apps/melodybloom/melodybloom --tour docs/screenshots/$$size/$$lang \
 			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
+		tools/layout/contact_sheet.sh docs/screenshots/$$size/$$lang || exit 1; \
 	done; done
+
+# The tour with the layout audit (--layout-audit) at every window shape in every interface
+# language, LAYOUT_JOBS tours at a time; any finding fails, named with its screen, size,
+# language and node. Pictures, logs and a contact sheet per tour land in $(LAYOUT_DIR).
+LAYOUT_SIZES ?= 360x640 540x1170 768x1024 1080x2400 1280x720 1920x1080
+LAYOUT_LANGS ?= en_US zh_CN zh_TW fr_FR it_IT de_DE es_ES ru_RU ko_KR ja_JP pt_BR ar_EG vi_VN
+LAYOUT_DIR ?= $(BUILD_DIR)/layout-check
+LAYOUT_JOBS ?= $(JOBS)
+layout-check: build
+	$(call install_debs,imagemagick)
+	tools/layout/layout_check.sh $(BUILD_DIR)/apps/melodybloom/melodybloom $(LAYOUT_DIR) \
+		$(LAYOUT_JOBS) "$(LAYOUT_SIZES)" "$(LAYOUT_LANGS)"
 
 # The browser build: Debian's emscripten compiles the engine, the game, the web backend and
 # the web host to WebAssembly in a build folder of its own; the third-party sources it compiles

@@ -18,6 +18,7 @@
 #include "stagekit/backends/sdl2/SdlRunner.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/platform/PlatformCall.h"
@@ -148,6 +149,10 @@ int main(int argc, char** argv) {
     }
 
     const bool tour = !play.tourDir.empty();
+    if (play.layoutAudit && !tour) {
+        app.complain("--layout-audit needs --tour DIR");
+        return 2;
+    }
     if (play.tourWindow && !tour) {
         app.complain("--tour-window needs --tour DIR");
         return 2;
@@ -193,8 +198,16 @@ int main(int argc, char** argv) {
                                                     : AutoPlayer::Miss::NO_TOUCH);
         return game;
     });
-    if (tour)
-        return Tour(app, play.tourDir).run();
+    if (tour) {
+        Tour walk(app, play.tourDir);
+        if (play.layoutAudit) {
+            const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+            walk.auditLayout(std::to_string(static_cast<int>(frame.width)) + "x" +
+                             std::to_string(static_cast<int>(frame.height)) + " " +
+                             (app.options().lang.empty() ? "default" : app.options().lang));
+        }
+        return walk.run();
+    }
     if (!app.stepUntilLoaded())
         return 1;
     if (play.song) {

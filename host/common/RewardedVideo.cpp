@@ -1,9 +1,11 @@
 #include "host/common/RewardedVideo.h"
 
 #include "host/common/HostStyle.h"
+#include "host/common/RewardedVideoTexts.h"
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
@@ -117,7 +119,7 @@ void RewardedVideo::update(float dt) {
         return;
     }
     const int seconds = static_cast<int>(std::ceil(kVideoSeconds - _elapsed));
-    _countdown->setString("Reward in " + std::to_string(seconds) + " s");
+    _countdown->setString(RewardedVideoTexts::forLocale(_locale).countdownFor(seconds));
     _progress->changeWidth(_progressWidth * std::min(1.0f, _elapsed / kVideoSeconds));
 }
 
@@ -163,8 +165,12 @@ void RewardedVideo::build() {
 
     _content = Node::create();
     addChild(_content);
-    LayerColor* scrim = LayerColor::create(host_style::SCRIM, w, h);
-    scrim->setPosition(origin);
+    // The scrim covers the margins of a window wider or taller than the game's area too.
+    const GLView* view = director->getOpenGLView();
+    const Rect window = view ? view->getWindowRect() : Rect(origin, visible);
+    LayerColor* scrim =
+        LayerColor::create(host_style::SCRIM, window.size.width, window.size.height);
+    scrim->setPosition(window.origin);
     _content->addChild(scrim);
 
     // The "video": a screen with a few shapes moving about.
@@ -186,11 +192,11 @@ void RewardedVideo::build() {
         shape->runAction(RepeatForever::create(Sequence::create(there, back)));
         screen->addChild(shape);
     }
-    Label* title = text("Rewarded video", 44 * unit, Color4B::kWhite, host_style::kBoldFont);
+    const RewardedVideoTexts& words = RewardedVideoTexts::forLocale(_locale);
+    Label* title = text(words.title, 44 * unit, Color4B::kWhite, host_style::kBoldFont);
     title->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 70 * unit);
     _content->addChild(title);
-    Label* note = text("A simulated advertisement of the desktop host", 24 * unit,
-                       Color4B(200, 200, 210, 255), host_style::kFont);
+    Label* note = text(words.note, 24 * unit, Color4B(200, 200, 210, 255), host_style::kFont);
     note->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 25 * unit);
     _content->addChild(note);
 
@@ -210,7 +216,7 @@ void RewardedVideo::build() {
     const Vec2 clickCentre(centre.x, origin.y + h * 0.2f);
     _clickArea = box(Color4B(0, 150, 110, 255), w * 0.6f, 90 * unit, clickCentre);
     _content->addChild(_clickArea);
-    Label* learn = text("Learn more", 34 * unit, Color4B::kWhite, host_style::kBoldFont);
+    Label* learn = text(words.learnMore, 34 * unit, Color4B::kWhite, host_style::kBoldFont);
     learn->setPosition(clickCentre);
     _content->addChild(learn);
 

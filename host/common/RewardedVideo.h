@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/common/DeviceLocale.h"
+
 #include "stagekit/base/Macros.h"
 #include "stagekit/nodes/Node.h"
 
@@ -31,6 +33,8 @@ public:
     void setAvailable(bool available);
     bool isAvailable() const { return _available; }
     void setOutcomeCallback(OutcomeCallback callback) { _outcome = std::move(callback); }
+    // The device's locale, whose language the video's texts are in (English by default).
+    void setLocale(const DeviceLocale& locale) { _locale = locale; }
 
     void startLoad();
     bool isLoaded() const { return _loaded; }
@@ -59,6 +63,7 @@ private:
     bool _loading = false;
     float _elapsed = 0.0f;
     OutcomeCallback _outcome;
+    DeviceLocale _locale;
     stagekit::Node* _content = nullptr; // rebuilt for the screen size at every show
     stagekit::Node* _closeButton = nullptr;
     stagekit::Node* _clickArea = nullptr;

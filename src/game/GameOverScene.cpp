@@ -138,7 +138,7 @@ void GameOverScene::initView() {
     const float h = win.height;
 
     stagekit::Sprite* bg = lum_CreateSprite("img/bg_home.png");
-    bg->setScale(GameConfig::getInstance()->getBgScale());
+    GameConfig::coverWindow(bg);
     bg->setPosition(w * 0.5f, h * 0.5f);
     addChild(bg, -1);
     for (float y : {h * 0.8f, h * 0.5f}) {

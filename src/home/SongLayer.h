@@ -8,6 +8,9 @@
 #include <memory>
 
 class lumUITableView;
+namespace stagekit {
+class Label;
+}
 
 // The song tab: a list of song rows under a three-way filter (all songs, hot songs, liked
 // songs), opening on the filter chosen last. A row's button starts a playable song, buys a
@@ -48,6 +51,8 @@ public:
     SONG_RANK_TYPE getRankType() const;
     const stagekit::Size& getItemSize() const { return _itemSize; }
     TabRankControl* getRankControl() const { return _rankControl; }
+    // The explanation shown while the list of liked songs is empty.
+    stagekit::Label* getEmptyNote() const { return _emptyNote; }
     lumUITableView* getTable() const { return _table; }
     int getFavouriteCount() const { return static_cast<int>(_favouriteList.size()); }
     int getVideoSongID() const { return _videoSongID; }
@@ -64,6 +69,7 @@ private:
 
     stagekit::Size _itemSize;
     TabRankControl* _rankControl = nullptr; // a child
+    stagekit::Label* _emptyNote = nullptr;  // a child
     lumUITableView* _table = nullptr;       // a child
     // The liked records at the last filter change, in record order.
     stagekit::Vector<SongRecordModel*> _favouriteList;

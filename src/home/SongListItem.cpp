@@ -7,6 +7,7 @@
 #include "game/ItemBackground.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LikeButton.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/CStrinCfg.h"
 #include "language/LocalLabel.h"
@@ -39,6 +40,8 @@ constexpr float kTopLineY = 127.0f;
 constexpr float kBottomLineY = 38.0f;
 constexpr float kEdgeMargin = 12.0f;
 constexpr float kButtonInset = 22.0f;
+constexpr float kTitleSize = 28.0f;
+constexpr float kTitleGap = 10.0f;
 
 stagekit::Label* makeLabel(const std::string& text, const std::string& font, float size,
                            const stagekit::Vec2& anchor) {
@@ -126,7 +129,7 @@ void SongListItem::buildChildren() {
     _indexLabel->setPosition(15, 145);
     addChild(_indexLabel, 1);
 
-    _titleLabel = makeLabel("", font, 28, kMiddleLeft, kPink);
+    _titleLabel = makeLabel("", font, kTitleSize, kMiddleLeft, kPink);
     _titleLabel->setPosition(kTextX, kTopLineY);
     addChild(_titleLabel);
 
@@ -238,7 +241,12 @@ void SongListItem::updateRecord(SongRecordModel* record, int index) {
         _unlockLabel->setString(
             formatLocalNumber(getLocalString("home_label_unlock"), _record->getUnlockVal()));
 
+    _titleLabel->setSystemFontSize(kTitleSize);
     _titleLabel->setString(_record->getTitle());
+    // A long title stops short of the like heart.
+    const float titleEnd = _likeButton ? _likeButton->getBoundingBox().getMinX() - kTitleGap
+                                       : getContentSize().width - kEdgeMargin;
+    lum_FitLabelWidth(_titleLabel, titleEnd - _titleLabel->getPositionX());
     if (_likeButton)
         _likeButton->updateIsLike(_record->getIsLiked());
     if (_starsView)

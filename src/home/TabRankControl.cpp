@@ -96,6 +96,7 @@ void TabRankControl::initView() {
         _labels[k] = label;
         fitLabel(k);
     }
+    evenLabelSizes();
 
     for (int k = 1; k < kSegmentCount; ++k) {
         stagekit::Sprite* split = stagekit::Sprite::createWithSpriteFrameName(kSplit);
@@ -140,6 +141,17 @@ void TabRankControl::relocalise() {
         _labels[k]->setString(getLocalString(kLabelKeys[k]));
         fitLabel(k);
     }
+    evenLabelSizes();
+}
+
+void TabRankControl::evenLabelSizes() {
+    float common = kLabelSize;
+    for (stagekit::Label* label : _labels)
+        if (label)
+            common = std::min(common, label->getSystemFontSize());
+    for (stagekit::Label* label : _labels)
+        if (label)
+            label->setSystemFontSize(common);
 }
 
 void TabRankControl::fitLabel(int k) {

@@ -61,12 +61,13 @@ void LanguageSetScene::initView() {
     const float h = win.height;
 
     if (stagekit::Sprite* background = stagekit::Sprite::create(kBackground)) {
-        background->setScale(GameConfig::getInstance()->getBgScale());
+        GameConfig::coverWindow(background);
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }
     addParticle(this, kBackgroundParticle, Vec2(0.5f * w, 0.5f * h), 0);
-    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 1);
+    // Behind the list's rows, as on the home scene.
+    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 0);
 
     // The list hangs from the header strip: its middle-top at (0.5 W, 0.916 H) puts its
     // bottom-left corner at the window's.

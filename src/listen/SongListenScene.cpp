@@ -127,7 +127,7 @@ void SongListenScene::initView() {
     _lineHeight = kLineOfWindow * h;
 
     if (stagekit::Sprite* background = stagekit::Sprite::create(kBackground)) {
-        background->setScale(GameConfig::getInstance()->getBgScale());
+        GameConfig::coverWindow(background);
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }

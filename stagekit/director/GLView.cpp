@@ -105,6 +105,14 @@ Vec2 GLView::getVisibleOrigin() const {
     return Vec2::kZero;
 }
 
+Rect GLView::getWindowRect() const {
+    if (_scaleX <= 0.0f || _scaleY <= 0.0f)
+        return Rect(Vec2::kZero, _designResolutionSize);
+    const Vec2 bottomLeft = convertToDesign(Vec2(0.0f, _frameSize.height));
+    return Rect(bottomLeft.x, bottomLeft.y, _frameSize.width / _scaleX,
+                _frameSize.height / _scaleY);
+}
+
 Vec2 GLView::convertToDesign(const Vec2& devicePoint) const {
     float x = (devicePoint.x - _viewPortRect.origin.x) / _scaleX;
     float yDown = (devicePoint.y - _viewPortRect.origin.y) / _scaleY;

@@ -71,6 +71,9 @@ public:
     float getScaleY() const { return _scaleY; }
     // Where the design area lands in the frame, in device pixels from the top left.
     const Rect& getViewPortRect() const { return _viewPortRect; }
+    // The whole frame in design coordinates: the design area and the margins a fitted policy
+    // leaves around it (the origin is negative where there are margins).
+    Rect getWindowRect() const;
 
     // Device point (y down from the frame's top) to design coordinates (y up), and back.
     Vec2 convertToDesign(const Vec2& devicePoint) const;

@@ -569,3 +569,29 @@ TEST_F(GameSceneTest, WithoutARecordTheRunStoresThePlayAndLeavesWithoutAResult) 
 }
 
 } // namespace
+
+TEST(GameSceneTipTest, ALongTipBreaksIntoTwoEvenLinesAndAShortOneStaysWhole) {
+    // The headless text backend: every character 0.6 x the size wide, CJK 1.0 x.
+    struct Case {
+        const char* text;
+        float room;
+        const char* expected;
+        float size;
+    };
+    const Case cases[] = {
+        {"Endless mode!", 400, "Endless mode!", 38},
+        // 33 characters are 752 wide at 38: two lines of 17 and 15, no word left alone.
+        {"Endless mode! How far can you go?", 480, "Endless mode! How\nfar can you go?", 38},
+        // Without spaces, between any two characters.
+        {"无尽模式你能走多远", 300, "无尽模式\n你能走多远", 38},
+        // Even the halves too wide: smaller, but not under the floor.
+        {"Endless mode! How far can you go?", 200, "Endless mode! How\nfar can you go?", 20},
+    };
+    Stage stage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float size = 38.0f;
+        EXPECT_EQ(GameScene::balanceTip(c.text, "", size, c.room), c.expected);
+        EXPECT_FLOAT_EQ(size, c.size);
+    }
+}

@@ -2,7 +2,9 @@
 
 #include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
+#include "host/common/RewardedVideoTexts.h"
 #include "host/desktop/DesktopHost.h"
+#include "stagekit/nodes/Label.h"
 
 #include "stagekit/director/Application.h"
 #include "stagekit/events/EventDispatcher.h"
@@ -16,8 +18,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace stagekit;
@@ -320,4 +324,60 @@ TEST(HostBridgeTest, WithoutALocaleOptionLangIsRead) {
     HostStage s;
     EXPECT_STREQ(Application::getCurrentLanguageCode(), "ko");
     EXPECT_EQ(s.host->getLocale().country, "KR");
+}
+
+namespace {
+
+// Every text the node and its children show.
+void collectTexts(Node* node, std::vector<std::string>& texts) {
+    if (auto* label = dynamic_cast<stagekit::Label*>(node))
+        texts.push_back(label->getString());
+    for (Node* child : node->getChildren())
+        collectTexts(child, texts);
+}
+
+} // namespace
+
+TEST(HostBridgeTest, TheVideoSpeaksTheDevicesLanguage) {
+    DesktopHostOptions options;
+    options.locale = "ru_RU.UTF-8";
+    HostStage s(options);
+    s.startLoad();
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
+    s.show();
+    s.stage.frame();
+
+    std::vector<std::string> texts;
+    collectTexts(s.video(), texts);
+    for (const char* expected : {"Видео с наградой", "Подробнее", "Награда через 5 с"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    s.stage.advance(2.0f);
+    texts.clear();
+    collectTexts(s.video(), texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Награда через 3 с"), texts.end());
+}
+
+TEST(RewardedVideoTextsTest, EachOfTheGamesLanguagesHasItsOwnWordsAndOthersGetEnglish) {
+    const RewardedVideoTexts& english = RewardedVideoTexts::forLocale(DeviceLocale::parse("en"));
+    EXPECT_STREQ(english.title, "Rewarded video");
+    EXPECT_EQ(english.countdownFor(5), "Reward in 5 s");
+    EXPECT_EQ(&RewardedVideoTexts::forLocale(DeviceLocale::parse("xx_YY")), &english);
+    EXPECT_EQ(&RewardedVideoTexts::forLocale(DeviceLocale::parse("C")), &english);
+
+    std::set<std::string> titles{english.title};
+    for (const char* locale : {"zh_CN", "zh_TW", "fr_FR", "it_IT", "de_DE", "es_ES", "ru_RU",
+                               "ko_KR", "ja_JP", "pt_BR", "ar_EG", "vi_VN"}) {
+        SCOPED_TRACE(locale);
+        const RewardedVideoTexts& texts =
+            RewardedVideoTexts::forLocale(DeviceLocale::parse(locale));
+        EXPECT_TRUE(titles.insert(texts.title).second);
+        EXPECT_STRNE(texts.learnMore, english.learnMore);
+        EXPECT_STRNE(texts.note, english.note);
+        const std::string countdown = texts.countdownFor(12);
+        EXPECT_NE(countdown.find("12"), std::string::npos);
+        EXPECT_EQ(countdown.find("{n}"), std::string::npos);
+    }
+    // Hong Kong reads the traditional characters, as Taiwan does.
+    EXPECT_STREQ(RewardedVideoTexts::forLocale(DeviceLocale::parse("zh_HK")).title,
+                 RewardedVideoTexts::forLocale(DeviceLocale::parse("zh_TW")).title);
 }

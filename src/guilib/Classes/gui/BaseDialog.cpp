@@ -1,5 +1,6 @@
 #include "guilib/Classes/gui/BaseDialog.h"
 
+#include "app/GameConfig.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/director/Director.h"
@@ -74,6 +75,7 @@ void BaseDialog::initView() {
     const stagekit::Size window = stagekit::Director::getInstance()->getWinSize();
 
     _backdrop = stagekit::LayerColor::create(stagekit::Color4B(0, 0, 0, kBackdropOpacity));
+    GameConfig::spanWindow(_backdrop);
     addChild(_backdrop, -1);
 
     _panel = lum_CreateSprite(_bgPNG.empty() ? kDefaultBg : _bgPNG);
