@@ -22,8 +22,8 @@ public:
     bool applicationDidFinishLaunching() override {
         package_decoding::install();
         Director* director = Director::getInstance();
-        // As the game fits it: the design width on a frame taller than the layout, the
-        // height on a wider one, so the gallery fills the whole frame.
+        // The design width on a frame taller than the layout, the height on a wider one, so
+        // that the gallery fills the whole frame (the game keeps its 9:16 to 9:21 area instead).
         if (GLView* view = director->getOpenGLView()) {
             const Size frame = view->getFrameSize();
             const bool taller =

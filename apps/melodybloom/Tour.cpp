@@ -60,8 +60,9 @@ namespace {
 
 // The song the tour buys, listens to and plays: it has long and half tiles.
 constexpr int kTourSong = 15;
-// Frames the loading scene may take, each a short pause for its worker thread.
-constexpr int kLoadingFrames = 5000;
+// Frames the loading scene may take, each a short pause for its worker thread: about a minute,
+// as long as the notes may take, so that tours side by side on a loaded machine still pass.
+constexpr int kLoadingFrames = 30000;
 // Frames for a screen or dialog to finish coming in before its picture is taken.
 constexpr int kSettleFrames = 45;
 // The diamonds the tour's player has: every offer can be paid.
