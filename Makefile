@@ -8,10 +8,11 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
-	openjdk-17-jdk-headless python3 python3-pyflakes \
-	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
+	default-jdk-headless python3 python3-pyflakes \
+	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback python3-numpy
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
+.PHONY: all deps build test test-sanitize test-jvm jni-check jni-check-deps test-arm64 arm64-deps \
+	fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format sound-check \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -45,6 +46,47 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
+
+# Only the tests of the bridge on a real JVM (tests/jvm): the Java side (host/jvm/java) and the
+# game talking both ways under -Xcheck:jni. make test runs them too when a JDK is there (make
+# deps installs one); make test-sanitize runs them under the sanitizers.
+JVM_TESTS := ^(JniRouteTest|JvmGameTest)\.
+test-jvm: build
+	@grep -q "MELODYBLOOM_JVM:BOOL=ON" $(BUILD_DIR)/CMakeCache.txt || { \
+		echo "make test-jvm: no JDK found (javac and the JVM's library; make deps installs one)"; exit 1; }
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120 -R '$(JVM_TESTS)'
+
+# Every file of the build that includes <jni.h> compiled once more against Android's own jni.h
+# (Debian's android-libnativehelper-dev), which differs from the JDK's.
+JNI_CHECK_PACKAGES := android-libnativehelper-dev
+jni-check-deps:
+	$(call install_debs,$(JNI_CHECK_PACKAGES))
+
+jni-check: build jni-check-deps
+	python3 tools/jni_header_check.py $(BUILD_DIR) --jobs $(JOBS)
+
+# The engine's core, the headless backend, the game and their suites cross-built for 64-bit ARM
+# Linux with Debian's cross compilers (cmake/arm64/Toolchain.cmake) in a build folder of its
+# own, the tests run under qemu-user. The arm64 libraries come through multiarch: the first
+# run adds the architecture to dpkg, and apt may then bring the machine's own copies of those
+# libraries to the same version.
+ARM64_DIR ?= build-arm64
+ARM64_PACKAGES := crossbuild-essential-arm64 qemu-user
+ARM64_LIBRARIES := libsqlite3-dev:arm64 libtinyxml2-dev:arm64 libstb-dev:arm64 \
+	libgtest-dev:arm64 libgmock-dev:arm64
+arm64-deps:
+	$(call install_debs,$(ARM64_PACKAGES))
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+		echo "make test-arm64: adding the arm64 architecture to dpkg"; \
+		if [ "$$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; \
+		else sudo dpkg --add-architecture arm64; fi; }
+	$(call install_debs,$(ARM64_LIBRARIES))
+
+test-arm64: arm64-deps
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm64/Toolchain.cmake \
+		$(CMAKE_FLAGS)
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	ctest --test-dir $(ARM64_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of its own, without the benchmarks; the first report stops the test. Only system
@@ -103,6 +145,16 @@ SOAK_MINUTES ?= 60
 soak: build
 	MELODYBLOOM_SOAK_MINUTES=$(SOAK_MINUTES) MELODYBLOOM_SOAK_CURVE=$(BUILD_DIR)/soak_curve.txt \
 		$(BUILD_DIR)/tests/soak_tests --gtest_filter=SoakTest.EndlessPlayStaysFlat
+
+# Listens to the game: the bot plays song 1 and the five densest songs to their end, the
+# listen scene and a run with a miss, each recorded through SDL's disk driver; the report of
+# levels, loudness, width, clicks and every tap's pitch lands in $(BUILD_DIR)/sound_report.txt,
+# a picture of the first run in $(BUILD_DIR)/sound_check.png. Fails on a sample at full scale,
+# a tap without its note or a note off its key (make test runs a few seconds of song 1).
+sound-check: build
+	/usr/bin/python3 -B -m tools.sound.sound_check --game $(BUILD_DIR)/apps/melodybloom/melodybloom \
+		--package $(BUILD_DIR)/package --out $(BUILD_DIR)/sound \
+		--report $(BUILD_DIR)/sound_report.txt --picture $(BUILD_DIR)/sound_check.png
 
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
@@ -202,8 +254,10 @@ web-test: web web-test-deps
 	$(MAKE) web-browser-test
 
 # What CI runs of the web build: the page alone, then the browser tests of the page loading
-# and drawing, the bot playing to the result scene and the progress kept across a reload.
-WEB_SMOKE_TESTS := home,play
+# and drawing, the bot playing to the result scene and the progress kept across a reload,
+# the page's master output recorded during a short bot run, and a mouse pressing buttons on a
+# desktop's and a laptop's wide window.
+WEB_SMOKE_TESTS := home,play,sound,mouse
 web-smoke: web web-test-deps
 	$(MAKE) web-browser-test WEB_BROWSER_TESTS=$(WEB_SMOKE_TESTS)
 
