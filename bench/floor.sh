@@ -28,6 +28,7 @@ key=${ASSET_KEY:-1515870810}
 for program in "$app" "$floor"; do
     [ -x "$program" ] || { echo "floor: no $program (build first)" >&2; exit 1; }
 done
+command -v strace >/dev/null || { echo "floor: needs strace (apt-get install strace)" >&2; exit 1; }
 
 data=$(mktemp -d)
 xvfb_pid=
