@@ -3,6 +3,7 @@
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
 #include "data/SongRecordManager.h"
+#include "data/ThemeManager.h"
 #include "data/TopicManager.h"
 #include "home/HomeScene.h"
 #include "language/MultiLanguageManager.h"
@@ -118,9 +119,14 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     if (!isRunning())
         return;
     SongManager::getInstance()->startPreloadingNotes();
-    // The sheets' pictures decode side by side: they are most of the wait.
-    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
-        std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
+    // The sheets' pictures decode side by side: they are most of the wait. Of the tiles, only
+    // the chosen theme's show.
+    std::vector<std::string> sheets(std::begin(kSheets), std::end(kSheets));
+    sheets.push_back(
+        ThemeManager::getSheetFile(ThemeManager::getInstance()->getCurrentThemeType()));
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets);
+    // Nothing shows the logo after the loading scene.
+    stagekit::TextureCache::getInstance()->removeTextureForKey(kSplashLogo);
     MultiLanguageManager::getInstance()->init(kLanguageList);
     SongRecordManager::getInstance();
     TopicManager::getInstance();
