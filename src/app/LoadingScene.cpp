@@ -2,6 +2,7 @@
 
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
+#include "app/StoreSalvageNotice.h"
 #include "data/SongRecordManager.h"
 #include "data/TopicManager.h"
 #include "home/HomeScene.h"
@@ -86,6 +87,9 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
         std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
     MultiLanguageManager::getInstance()->init(kLanguageList);
+    // The store has been read by now: a salvage made on the way is told in the player's own
+    // language, which the salvage may have kept.
+    listenForStoreSalvage();
     SongRecordManager::getInstance();
     TopicManager::getInstance();
     _isLoaded = true;

@@ -9,6 +9,7 @@
 #include "app/DataCodec.h"
 #include "data/DayStamp.h"
 #include "language/CStrinCfg.h"
+#include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
 
 void ProgressTest::SetUp() {
@@ -25,6 +26,9 @@ void ProgressTest::resetAll() {
     CSingleton<CStrinCfg>::releaseInstance();
     CStrinCfg::setStringFile("");
     stagekit::TextureCache::destroyInstance();
+    // Salvage reports no one heard go with the test that made them.
+    stagekit::UserDefault::setSalvageListener([](const stagekit::UserDefault::SalvageReport&) {});
+    stagekit::UserDefault::setSalvageListener(nullptr);
 }
 
 void ProgressTest::restart() {
