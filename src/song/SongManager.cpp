@@ -257,17 +257,30 @@ int32_t SongManager::getNoteIndex(const std::string& name) const {
     return it == _noteIndex.end() ? 0 : it->second;
 }
 
-void SongManager::loadSong(int32_t id) {
+bool SongManager::loadSong(int32_t id) {
     setSong(getSongByID(id));
     if (!_song)
-        return;
+        return false;
     if (_song->getIsSongLoaded()) {
         reset();
-        return;
+        return getIsSongPlayable();
     }
     // A song whose chart cannot be read is not finished either.
     _isSongFinished = false;
     loadChart(_song);
+    return getIsSongPlayable();
+}
+
+bool SongManager::getIsSongPlayable() const {
+    if (!_song || !_song->getIsSongLoaded())
+        return false;
+    for (int32_t c = 0; c < _song->getChapterLength(); ++c) {
+        const SongChapterModel* chapter = _song->getChapter(c);
+        for (int32_t p = 0; p < chapter->getPeriodLength(); ++p)
+            if (chapter->getPeriod(p)->getMainLength() > 0)
+                return true;
+    }
+    return false;
 }
 
 void SongManager::loadChart(SongModel* song) {

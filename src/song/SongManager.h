@@ -36,7 +36,10 @@ public:
     std::string getSongName(int32_t index) const;
 
     // Chart: makes the song current and loads its chart once; a loaded chart is rewound.
-    void loadSong(int32_t id);
+    // Returns getIsSongPlayable().
+    bool loadSong(int32_t id);
+    // Whether the current song's chart was read and gives at least one tile.
+    bool getIsSongPlayable() const;
     // Rewinds the cursor of the current song.
     void reset();
     // The next main note of the current song, or null. `secondNotes` is cleared and receives
