@@ -12,11 +12,34 @@ import json
 import pathlib
 import re
 import sys
+import zlib
 
 
 def decoded(path):
     text = path.read_text(encoding="ascii", errors="ignore").strip()
     return base64.b64decode(text + "=" * (-len(text) % 4))
+
+
+def particle_bomb(megabytes):
+    """A particle list of about `megabytes` KB whose embedded texture inflates to `megabytes`
+    MB of zeros: the same compressed megabyte repeated, each ending on a full flush so that
+    the copies join into one stream without compressing gigabytes here."""
+    packer = zlib.compressobj(9)
+    zeros = bytes(1 << 20)
+    head = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    block = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    tail = packer.flush()[:-4]  # the final block, without the checksum of two megabytes
+    size = megabytes << 20
+    adler = (size % 65521) << 16 | 1  # of zeros only
+    stream = head + block * (megabytes - 1) + tail + adler.to_bytes(4, "big")
+    return (
+        b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+        b"<key>maxParticles</key><integer>4</integer>"
+        b"<key>duration</key><real>-1</real>"
+        b"<key>textureFileName</key><string>bomb.png</string>"
+        b"<key>textureImageData</key><string>" + base64.b64encode(stream) + b"</string>"
+        b"</dict></plist>\n"
+    )
 
 
 def main():
@@ -84,6 +107,7 @@ def main():
         add("fuzz_sprite_sheet", path.name, path.read_bytes())
     for path in sorted(package.glob("particle/*.plist")):
         add("fuzz_particle", path.name, path.read_bytes())
+    add("fuzz_particle", "inflates-to-2gb.plist", particle_bomb(2100))
 
     def number(n):
         return base64.b64encode(str(n).encode()).decode()
