@@ -12,6 +12,7 @@
 #include "home/SongListItem.h"
 #include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
+#include "language/MultiLangLabelTTF.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
 #include "stagekit/director/Director.h"
@@ -23,6 +24,8 @@ namespace {
 const char* const kCoinEffect = "audio/use_coin.mp3";
 constexpr float kRankControlTopGap = 105.0f;
 constexpr float kTableGap = 8.0f;
+constexpr float kUnreadableFontSize = 34.0f;
+constexpr float kUnreadableTopGap = 60.0f;
 constexpr float kItemWidthFactor = 0.92f;
 // The empty last cell gives room above the bottom menu.
 constexpr float kSpacerWidthFactor = 0.925f;
@@ -69,6 +72,18 @@ void SongLayer::initView() {
     _table->setPosition(W / 2, y0);
     _table->setCellProcessCallback([this](lumUITableView* table) { onCellProcess(table); });
     addChild(_table);
+
+    // Without a song list the empty table says why.
+    if (!SongManager::getInstance()->getIsCatalogueReadable()) {
+        _unreadableLabel = MultiLangLabelTTF::create(
+            "song_list_unreadable", kUnreadableFontSize, stagekit::Size(W * kItemWidthFactor, 0),
+            stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
+        if (_unreadableLabel) {
+            _unreadableLabel->setAnchorPoint(stagekit::Vec2(0.5f, 1.0f));
+            _unreadableLabel->setPosition(W / 2, y0 - kUnreadableTopGap);
+            addChild(_unreadableLabel, 1);
+        }
+    }
 
     initLevelItems();
 }

@@ -8,6 +8,9 @@
 #include <memory>
 
 class lumUITableView;
+namespace stagekit {
+class Label;
+}
 
 // The song tab: a list of song rows under a three-way filter (all songs, hot songs, liked
 // songs), opening on the filter chosen last. A row's button starts a playable song, buys a
@@ -49,6 +52,8 @@ public:
     const stagekit::Size& getItemSize() const { return _itemSize; }
     TabRankControl* getRankControl() const { return _rankControl; }
     lumUITableView* getTable() const { return _table; }
+    // The word that the song list could not be read; null when it was.
+    stagekit::Label* getUnreadableLabel() const { return _unreadableLabel; }
     int getFavouriteCount() const { return static_cast<int>(_favouriteList.size()); }
     int getVideoSongID() const { return _videoSongID; }
 
@@ -63,8 +68,9 @@ private:
     void refreshRows();
 
     stagekit::Size _itemSize;
-    TabRankControl* _rankControl = nullptr; // a child
-    lumUITableView* _table = nullptr;       // a child
+    TabRankControl* _rankControl = nullptr;      // a child
+    lumUITableView* _table = nullptr;            // a child
+    stagekit::Label* _unreadableLabel = nullptr; // a child, only without a song list
     // The liked records at the last filter change, in record order.
     stagekit::Vector<SongRecordModel*> _favouriteList;
     int _videoSongID = 0;

@@ -198,11 +198,14 @@ void SongManager::init() {
 
 void SongManager::loadCatalogue() {
     rapidjson::Document document;
-    if (!readEncodedJson(kSongListFile, document) || !document.IsObject())
+    const rapidjson::Value* list = nullptr;
+    if (readEncodedJson(kSongListFile, document) && document.IsObject())
+        list = member(document, "song_list");
+    _isCatalogueReadable = list && list->IsArray();
+    if (!_isCatalogueReadable) {
+        logMessage(std::string(kSongListFile) + ": missing or unreadable; there are no songs");
         return;
-    const rapidjson::Value* list = member(document, "song_list");
-    if (!list || !list->IsArray())
-        return;
+    }
     for (const rapidjson::Value& entry : list->GetArray()) {
         if (_songCount >= kMaxSongs)
             break;

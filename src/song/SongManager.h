@@ -23,6 +23,9 @@ public:
 
     // Catalogue.
     int32_t getSongCount() const { return _songCount; }
+    // False when the song list was missing or could not be read (said once on stderr); a
+    // list that was read may still hold no song.
+    bool getIsCatalogueReadable() const { return _isCatalogueReadable; }
     // The current song.
     SongModel* getSong() const { return _song; }
     void setSong(SongModel* song);
@@ -90,6 +93,7 @@ private:
     stagekit::Vector<SongModel*> _songs;
     std::vector<std::string> _songNames;
     int32_t _songCount = 0;
+    bool _isCatalogueReadable = false;
     SongModel* _song = nullptr; // retained
     bool _isSongFinished = false;
     bool _isNotesPreloaded = false;

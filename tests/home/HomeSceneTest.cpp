@@ -5,6 +5,7 @@
 #include "data/DayStamp.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
+#include "data/TopicManager.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/GuitGameDialog.h"
@@ -20,7 +21,9 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "language/CStrinCfg.h"
 #include "song/SongManager.h"
+#include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/ui/ScrollView.h"
 
@@ -181,6 +184,24 @@ TEST_F(HomeSceneRunTest, TheHomeTabListsTheTaskRowThenTheTopicsFromTheTop) {
     stage.tap(stagekit::Vec2(kW / 2, 300));
     stage.advance(0.5f);
     EXPECT_FLOAT_EQ(worldY(tab->getItems()[0]), taskRowY);
+}
+
+TEST_F(HomeSceneRunTest, WithoutASongListTheHomeTabSaysSoUnderTheTaskRow) {
+    EXPECT_EQ(homeTab()->getUnreadableLabel(), nullptr);
+    stage.writeFile("data/song_list.data", "damaged");
+    TopicManager::destroyInstance();
+    SongRecordManager::destroyInstance();
+    SongManager::destroyInstance();
+    home = HomeScene::create();
+    stage.run(home);
+    stage.frame();
+    HomeLayer* tab = homeTab();
+    stagekit::Label* label = tab->getUnreadableLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GE(tab->getItems().size(), 2u);
+    EXPECT_EQ(tab->getItems()[1], static_cast<stagekit::Node*>(label));
+    EXPECT_EQ(label->getString(), getLocalString("song_list_unreadable"));
+    EXPECT_LT(worldY(label), worldY(tab->getItems()[0]));
 }
 
 TEST_F(HomeSceneRunTest, ATopicUnfoldsAndFoldsWithoutMovingWhatIsAboveIt) {
