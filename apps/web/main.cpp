@@ -122,6 +122,12 @@ void afterFrame(double stepMs) {
     game->loaded = true;
     if (game->playSong == 0)
         return;
+    // Anyone can type an address: a link to a song the player has not unlocked opens the song
+    // list at it instead, where it unlocks as usual.
+    if (auto* home = dynamic_cast<HomeScene*>(running)) {
+        if (home->showLockedSong(game->playSong))
+            return;
+    }
     const std::string whyNot = pushGameSceneOfSong(game->playSong);
     if (!whyNot.empty())
         webPageStatus(whyNot.c_str());

@@ -18,6 +18,9 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/ui/TableView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +89,30 @@ void SongLayer::initView() {
     }
 
     initLevelItems();
+}
+
+bool SongLayer::scrollToSong(int songID) {
+    if (!_table)
+        return false;
+    const auto& records = SongRecordManager::getInstance()->getRecords();
+    std::size_t index = 0;
+    while (index < records.size() && records.at(index)->getID() != songID)
+        ++index;
+    if (index == records.size())
+        return false;
+    if (getRankType() != SONG_RANK_LEVEL) {
+        GameData::getInstance()->setLevelRankType(SONG_RANK_LEVEL);
+        if (_rankControl)
+            _rankControl->updateRankType(SONG_RANK_LEVEL);
+    }
+    initLevelItems();
+    stagekit::TableView* view = _table->getTableView();
+    const float rowHeight = _table->getCellSize().height;
+    const float top = view->minContainerOffset().y;
+    const float y =
+        std::min(top + static_cast<float>(index) * rowHeight, view->maxContainerOffset().y);
+    view->setContentOffset(stagekit::Vec2(view->getContentOffset().x, y));
+    return true;
 }
 
 SONG_RANK_TYPE SongLayer::getRankType() const {

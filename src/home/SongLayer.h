@@ -52,6 +52,9 @@ public:
     const stagekit::Size& getItemSize() const { return _itemSize; }
     TabRankControl* getRankControl() const { return _rankControl; }
     lumUITableView* getTable() const { return _table; }
+    // Shows every song, scrolled so that the row of `songID` is at the top (or as near as the
+    // list's end allows); false when no row shows that song.
+    bool scrollToSong(int songID);
     // The word that the song list could not be read; null when it was.
     stagekit::Label* getUnreadableLabel() const { return _unreadableLabel; }
     int getFavouriteCount() const { return static_cast<int>(_favouriteList.size()); }

@@ -8,6 +8,7 @@
 #include "data/TopicManager.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
 #include "home/GuitGameDialog.h"
 #include "home/HomeDailyTaskItem.h"
 #include "home/HomeLayer.h"
@@ -26,6 +27,7 @@
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/ui/ScrollView.h"
+#include "stagekit/ui/TableView.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -202,6 +204,30 @@ TEST_F(HomeSceneRunTest, WithoutASongListTheHomeTabSaysSoUnderTheTaskRow) {
     EXPECT_EQ(tab->getItems()[1], static_cast<stagekit::Node*>(label));
     EXPECT_EQ(label->getString(), getLocalString("song_list_unreadable"));
     EXPECT_LT(worldY(label), worldY(tab->getItems()[0]));
+}
+
+TEST_F(HomeSceneRunTest, ALinkToALockedSongOpensTheSongListAtItsRow) {
+    GameData::getInstance()->setLevelRankType(SONG_RANK_FAVOURITE);
+    // Songs that can be played now, and songs no row shows, are not the list's to show.
+    for (int id : {1, 0, 99}) {
+        EXPECT_FALSE(home->showLockedSong(id)) << id;
+        EXPECT_EQ(home->getCurrentTab(), HomeScene::kHomeTab);
+    }
+    for (int id : {2, 7}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(home->showLockedSong(id));
+        stage.frame();
+        EXPECT_EQ(home->getCurrentTab(), HomeScene::kSongTab);
+        SongLayer* list = home->getSongLayer();
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->getRankType(), SONG_RANK_LEVEL);
+        bool shown = false;
+        for (stagekit::TableViewCell* cell : list->getTable()->getTableView()->getUsedCells())
+            if (auto* item = dynamic_cast<SongListItem*>(cell->getChildByName("content")))
+                shown = shown || (item->getRecord() && item->getRecord()->getID() == id);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(gameScenes, 0);
+    }
 }
 
 TEST_F(HomeSceneRunTest, ATopicUnfoldsAndFoldsWithoutMovingWhatIsAboveIt) {

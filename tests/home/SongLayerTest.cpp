@@ -169,6 +169,26 @@ TEST_F(SongLayerTest, AMissingOrDamagedSongListIsSaidInTheEmptyListAndOnStderrOn
     }
 }
 
+TEST_F(SongLayerTest, ScrollingToASongPutsItsRowAtTheTopOfEverySong) {
+    useSongs(120);
+    GameData::getInstance()->setLevelRankType(SONG_RANK_HOT);
+    SongLayer* layer = addLayer();
+    EXPECT_FALSE(layer->scrollToSong(500));
+    ASSERT_TRUE(layer->scrollToSong(50));
+    stage.frame();
+    EXPECT_EQ(layer->getRankType(), SONG_RANK_LEVEL);
+    EXPECT_EQ(layer->getRankControl()->getRankType(), SONG_RANK_LEVEL);
+    const std::vector<int> shown = shownIDs(layer);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 50);
+    // Near the end the list stops at its last row.
+    ASSERT_TRUE(layer->scrollToSong(120));
+    stage.frame();
+    const std::vector<int> last = shownIDs(layer);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), 120);
+}
+
 TEST_F(SongLayerTest, TheListHoldsOneRowPerSongAndAnEmptyLastCell) {
     useSongs(120);
     SongLayer* layer = addLayer();
