@@ -58,10 +58,15 @@ bool hasSoundDevice() {
 // Pictures decode into buffers of megabytes that live for a moment. Once the first of them is
 // freed glibc raises its threshold for mapping blocks of their own, and keeps the later ones in
 // a heap it seldom gives back: a fixed threshold returns each when it is freed. Below it, the
-// smaller blocks a frame makes and frees stay in the heap, without a mapping each time.
+// smaller blocks a frame makes and frees stay in the heap, without a mapping each time. A fixed
+// threshold also fixes the heap's trim threshold at its default of 128 KiB, which would hand
+// back, and fault in again, the top of the heap that each frame's short-lived buffers reuse:
+// it takes the same size.
 void returnLargeBlocksWhenFreed() {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 2 * 1024 * 1024);
+    constexpr int kLargeBlock = 2 * 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    mallopt(M_TRIM_THRESHOLD, kLargeBlock);
 #endif
 }
 

@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/LoadingScene.h"
 #include "app/Names.h"
+#include "game/AutoPlayer.h"
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"

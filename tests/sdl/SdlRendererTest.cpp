@@ -194,6 +194,40 @@ TEST_P(SdlRendererTest, NinePatchSlicesMeetWithoutSeamsAtAFractionalScale) {
     }
 }
 
+// A scaled picture that crosses the window's edge shows the same part of itself as it would
+// uncut (the software renderer draws it clipped to the target), and one wholly outside draws
+// nothing.
+TEST_P(SdlRendererTest, PicturesAcrossTheEdgeKeepTheirPlaceAndScale) {
+    SdlStageOptions options;
+    options.softwareRenderer = GetParam();
+    SdlStage stage(options);
+
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground));
+    // Each 64 x 64 pixels on screen; its opaque centre 48 x 48.
+    const Vec2 places[] = {Vec2(0, 640), Vec2(360, 1280), Vec2(-200, 200)};
+    for (const Vec2& place : places) {
+        Sprite* sprite = Sprite::createWithTexture(makeSpriteTexture());
+        sprite->setPosition(place);
+        sprite->setScale(2.0f);
+        scene->addChild(sprite);
+    }
+    stage.run(scene);
+    Pixels frame = stage.capture();
+    // Centred on the left edge at pixel (0, 320): only its right half shows.
+    EXPECT_TRUE(near(frame.at(20, 305), kGreen));
+    EXPECT_TRUE(near(frame.at(20, 335), kBlue));
+    EXPECT_TRUE(near(frame.at(30, 320), kBackground)) << "the border stays a border";
+    EXPECT_TRUE(near(frame.at(0, 320), kGreen) || near(frame.at(0, 320), kBlue));
+    // Centred on the top edge at pixel (180, 0): only its bottom half, the blue one.
+    EXPECT_TRUE(near(frame.at(180, 15), kBlue));
+    EXPECT_TRUE(near(frame.at(180, 30), kBackground));
+    EXPECT_TRUE(near(frame.at(158, 15), kBlue));
+    EXPECT_TRUE(near(frame.at(152, 15), kBackground));
+    // Nothing of the third shows; the corner it lies beyond is background.
+    EXPECT_TRUE(near(frame.at(0, 639), kBackground));
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRendererTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? "Software" : "Default";

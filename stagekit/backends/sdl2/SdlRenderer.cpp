@@ -30,6 +30,51 @@ Uint8 toByte(float v) {
     return v >= 1.0f ? 255 : static_cast<Uint8>(std::lround(v * 255.0f));
 }
 
+// Interpolates a vertex of the upright quad `q` (corners in any order, spanning x0..x1 and
+// y0..y1) at the point (x, y) inside it: texture coordinates and colour bilinearly.
+SDL_Vertex vertexAt(const SDL_Vertex* q, float x0, float y0, float x1, float y1, float x, float y) {
+    const SDL_Vertex* corner[2][2] = {};
+    for (int i = 0; i < 4; ++i)
+        corner[q[i].position.y == y1][q[i].position.x == x1] = &q[i];
+    const float s = (x - x0) / (x1 - x0), t = (y - y0) / (y1 - y0);
+    auto mix = [&](float a, float b, float c, float d) {
+        return (a * (1 - s) + b * s) * (1 - t) + (c * (1 - s) + d * s) * t;
+    };
+    auto channel = [&](Uint8 SDL_Color::*c) {
+        return static_cast<Uint8>(std::lround(mix(corner[0][0]->color.*c, corner[0][1]->color.*c,
+                                                  corner[1][0]->color.*c, corner[1][1]->color.*c)));
+    };
+    SDL_Vertex out;
+    out.position = SDL_FPoint{x, y};
+    out.tex_coord.x = mix(corner[0][0]->tex_coord.x, corner[0][1]->tex_coord.x,
+                          corner[1][0]->tex_coord.x, corner[1][1]->tex_coord.x);
+    out.tex_coord.y = mix(corner[0][0]->tex_coord.y, corner[0][1]->tex_coord.y,
+                          corner[1][0]->tex_coord.y, corner[1][1]->tex_coord.y);
+    out.color = SDL_Color{channel(&SDL_Color::r), channel(&SDL_Color::g), channel(&SDL_Color::b),
+                          channel(&SDL_Color::a)};
+    return out;
+}
+
+// Whether the four vertices are the corners of a rectangle with upright sides, and its span.
+bool isUprightQuad(const SDL_Vertex* q, float& x0, float& y0, float& x1, float& y1) {
+    x0 = x1 = q[0].position.x;
+    y0 = y1 = q[0].position.y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, q[i].position.x), x1 = std::max(x1, q[i].position.x);
+        y0 = std::min(y0, q[i].position.y), y1 = std::max(y1, q[i].position.y);
+    }
+    if (!(x0 < x1 && y0 < y1))
+        return false;
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        const float x = q[i].position.x, y = q[i].position.y;
+        if ((x != x0 && x != x1) || (y != y0 && y != y1))
+            return false;
+        seen |= 1 << ((y == y1) * 2 + (x == x1));
+    }
+    return seen == 0xF;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::create(SdlView* view, const Options& options) {
@@ -154,6 +199,34 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture) {
     return handle->texture;
 }
 
+bool SdlRenderer::clipQuadsToTarget(const uint16_t* indices, std::size_t indexCount) {
+    const std::size_t quads = _vertices.size() / 4;
+    if (!indices || _vertices.size() % 4 != 0 || indexCount != quads * 6)
+        return false;
+    const float w = static_cast<float>(_targetWidth), h = static_cast<float>(_targetHeight);
+    _clipIndices.clear();
+    for (std::size_t q = 0; q < quads; ++q) {
+        const uint16_t* tri = indices + q * 6;
+        for (int i = 0; i < 6; ++i)
+            if (tri[i] < q * 4 || tri[i] >= q * 4 + 4)
+                return false; // not one quad per four vertices: drawn as it is
+        SDL_Vertex* v = &_vertices[q * 4];
+        float x0, y0, x1, y1;
+        if (isUprightQuad(v, x0, y0, x1, y1) && (x0 < 0 || y0 < 0 || x1 > w || y1 > h)) {
+            const float cx0 = std::max(x0, 0.0f), cy0 = std::max(y0, 0.0f);
+            const float cx1 = std::min(x1, w), cy1 = std::min(y1, h);
+            if (cx0 >= cx1 || cy0 >= cy1)
+                continue; // wholly outside
+            const SDL_Vertex original[4] = {v[0], v[1], v[2], v[3]};
+            for (int i = 0; i < 4; ++i)
+                v[i] = vertexAt(original, x0, y0, x1, y1, original[i].position.x == x0 ? cx0 : cx1,
+                                original[i].position.y == y0 ? cy0 : cy1);
+        }
+        _clipIndices.insert(_clipIndices.end(), tri, tri + 6);
+    }
+    return true;
+}
+
 void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                                 std::size_t vertexCount, const uint16_t* indices,
                                 std::size_t indexCount, BlendMode blend) {
@@ -186,6 +259,12 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
         out.tex_coord.x = v.texCoord.x;
         out.tex_coord.y = v.texCoord.y;
     }
+    const uint16_t* drawIndices = indices;
+    std::size_t drawCount = indexCount;
+    if (_software && clipQuadsToTarget(indices, indexCount)) {
+        drawIndices = _clipIndices.data();
+        drawCount = _clipIndices.size();
+    }
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
     auto draw = [&](const uint16_t* first, std::size_t count) {
         SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
@@ -193,11 +272,13 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                               static_cast<int>(vertexCount), first, static_cast<int>(count),
                               first ? 2 : 0);
     };
-    if (_software && blend == BlendMode::ADDITIVE && indices) {
+    if (drawIndices && drawCount == 0) {
+        // every quad lay outside the target
+    } else if (_software && blend == BlendMode::ADDITIVE && drawIndices) {
         // SDL 2.26's software renderer turns two triangles that make a rectangle into a
         // rectangle fill that loses additive blending; one triangle at a time it keeps it.
-        for (std::size_t i = 0; i + 3 <= indexCount; i += 3)
-            draw(indices + i, 3);
+        for (std::size_t i = 0; i + 3 <= drawCount; i += 3)
+            draw(drawIndices + i, 3);
     } else if (_software && blend == BlendMode::ADDITIVE) {
         _indices.resize(vertexCount);
         for (std::size_t i = 0; i < vertexCount; ++i)
@@ -205,7 +286,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
         for (std::size_t i = 0; i + 3 <= vertexCount; i += 3)
             draw(_indices.data() + i, 3);
     } else {
-        draw(indices, indices ? indexCount : 0);
+        draw(drawIndices, drawIndices ? drawCount : 0);
     }
     _frame.countDraw(vertexCount, indices, indexCount);
 }

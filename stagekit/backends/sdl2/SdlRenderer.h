@@ -63,6 +63,9 @@ private:
     SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexturePixels);
     SDL_Texture* textureFor(Texture2D* texture);
     void applyClip();
+    // Clips the upright quads of a draw to the target (see the .cpp); false when the draw is
+    // not one quad per four vertices.
+    bool clipQuadsToTarget(const uint16_t* indices, std::size_t indexCount);
 
     SdlView* _view; // retained
     SDL_Renderer* _renderer;
@@ -80,6 +83,7 @@ private:
     PixelFrame _frame;
     std::vector<SDL_Vertex> _vertices;
     std::vector<uint16_t> _indices;
+    std::vector<uint16_t> _clipIndices; // the quads a draw keeps once clipped to the target
 };
 
 } // namespace stagekit
