@@ -20,6 +20,36 @@ def decoded(path):
     return base64.b64decode(text + "=" * (-len(text) % 4))
 
 
+def store_files():
+    """Store files as the game writes them (a few values, then enough to span pages), one
+    whose table lets a key repeat, and one with its index page wiped."""
+    import sqlite3
+    import tempfile
+
+    files = {}
+    with tempfile.TemporaryDirectory() as folder:
+        def made(name, sql, rows):
+            path = pathlib.Path(folder) / name
+            db = sqlite3.connect(path)
+            db.execute(sql)
+            db.executemany("INSERT INTO data VALUES (?, ?)", rows)
+            db.commit()
+            db.close()
+            return path.read_bytes()
+
+        ours = "CREATE TABLE data (key TEXT PRIMARY KEY, value TEXT)"
+        few = [("diamonds_sec", "NTAw"), ("level_xp", "MTAwMA=="), ("game_lang", "3")]
+        files["store-few"] = made("few", ours, few)
+        many = [(f"song_record_{i}", f"{i};" + "a" * 120) for i in range(120)]
+        files["store-many"] = made("many", ours, many)
+        files["store-repeating-keys"] = made(
+            "repeat", "CREATE TABLE data (key TEXT, value TEXT)", few + few)
+        wiped = bytearray(files["store-few"])
+        wiped[2 * 4096:3 * 4096] = b"\xff" * 4096  # page 3: the key index
+        files["store-index-wiped"] = bytes(wiped)
+    return files
+
+
 def particle_bomb(megabytes):
     """A particle list of about `megabytes` KB whose embedded texture inflates to `megabytes`
     MB of zeros: the same compressed megabyte repeated, each ending on a full flush so that
@@ -108,6 +138,14 @@ def main():
     for path in sorted(package.glob("particle/*.plist")):
         add("fuzz_particle", path.name, path.read_bytes())
     add("fuzz_particle", "inflates-to-2gb.plist", particle_bomb(2100))
+
+    # Recorded notes: a few, short ones first.
+    for path in sorted(package.glob("music/*.mp3"), key=lambda p: p.stat().st_size)[:4]:
+        add("fuzz_note_sample", path.name, path.read_bytes())
+    for i, text in enumerate(["en_US.UTF-8", "fr", "zh-TW", "C", "POSIX", "ar_EG@latin", "x"]):
+        add("fuzz_locale", f"locale-{i}", text)
+    for name, data in store_files().items():
+        add("fuzz_store_file", name, data)
 
     def number(n):
         return base64.b64encode(str(n).encode()).decode()

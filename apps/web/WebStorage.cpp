@@ -76,6 +76,11 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         if (!state.owner)
             return;
         var db = IDBFS.dbs[path];
+        if (!db && stored && started) {
+            // The connection went without a word (the site's data cleared).
+            reopen('gone');
+            return;
+        }
         if (!db || !stored) {
             again = true;
             return;
@@ -133,7 +138,7 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
             }
             if (e && e.name == 'InvalidStateError') {
                 // The connection closed under the page (its site data was cleared).
-                reopen();
+                reopen('closed');
                 return;
             }
             stored = null;
@@ -162,26 +167,65 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
     // again (made afresh, empty) and the whole store is written into it; when it cannot be,
     // the player is told that progress is no longer kept.
     var watch = function(db) {
-        if (db)
-            db.onclose = function() { reopen(); };
+        if (!db)
+            return;
+        db.onclose = function() {
+            reopen('closed');
+        };
+        // A deletion waits for open connections: this one steps aside and opens again behind
+        // it, which finds the database made afresh.
+        db.onversionchange = function() {
+            db.close();
+            reopen('deleted');
+        };
     };
-    var reopen = function() {
-        delete IDBFS.dbs[path];
-        IDBFS.getDB(
-            path, function(error, db) {
-                if (error) {
-                    fail('opening the store again', error);
-                    notice('Your progress can no longer be saved in this browser. ' +
-                               'Reload the page to try again.',
-                           'Reload', function() { location.reload(); });
-                    return;
-                }
-                watch(db);
-                state.reopened++;
-                stored = {};
-                lastCopy = 0;
-                copy();
-            });
+    var reopening = 0;
+    var reopen = function(why) {
+        if (reopening)
+            return;
+        console.log('melodybloom: the database of the store was ' + why + ': opening it again');
+        // An open asked for while the browser still clears the site may never be answered:
+        // after a while it is asked again.
+        var attempt = function(tries) {
+            var ask = ++reopening;
+            delete IDBFS.dbs[path];
+            var retry = setTimeout(
+                function() {
+                    if (reopening != ask)
+                        return;
+                    if (tries < 5)
+                        return attempt(tries + 1);
+                    reopening = 0;
+                    fail('opening the store again', 'no answer');
+                    notice(
+                        'Your progress can no longer be saved in this browser. ' +
+                            'Reload the page to try again.',
+                        'Reload', function() { location.reload(); });
+                },
+                2000);
+            IDBFS.getDB(
+                path, function(error, db) {
+                    if (reopening != ask)
+                        return;
+                    clearTimeout(retry);
+                    reopening = 0;
+                    if (error) {
+                        fail('opening the store again', error);
+                        notice(
+                            'Your progress can no longer be saved in this browser. ' +
+                                'Reload the page to try again.',
+                            'Reload', function() { location.reload(); });
+                        return;
+                    }
+                    IDBFS.dbs[path] = db;
+                    watch(db);
+                    state.reopened++;
+                    stored = {};
+                    lastCopy = 0;
+                    copy();
+                });
+        };
+        attempt(1);
     };
     state.save = copy;
     var start = function() {
@@ -228,7 +272,7 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         if (state.lost) {
             // Another tab wrote since this one read: only a fresh read may write again.
             location.reload();
-            return new Promise(function() {});
+            return new Promise(function(){});
         }
         clearTimeout(offer);
         notice(null);
@@ -237,7 +281,7 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
             started = true;
             start();
         }
-        return new Promise(function() {});
+        return new Promise(function(){});
     };
     var lost = function(error) {
         if (!state.owner)
@@ -245,11 +289,12 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         state.owner = false;
         state.lost = true;
         console.error('melodybloom: the game was opened in another tab (' + error + ')');
-        notice('MelodyBloom was opened in another tab. Progress made here is no longer saved.',
-               'Play here', function() {
-                   sessionStorage.setItem(takeOverKey, '1');
-                   location.reload();
-               });
+        notice(
+            'MelodyBloom was opened in another tab. Progress made here is no longer saved.',
+            'Play here', function() {
+                sessionStorage.setItem(takeOverKey, '1');
+                location.reload();
+            });
     };
     var takeOver = function() {
         notice(null);
@@ -262,9 +307,9 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
         sessionStorage.removeItem(takeOverKey);
         takeOver();
     } else {
-        offer = setTimeout(function() {
-            notice('MelodyBloom is open in another tab.', 'Play here', takeOver);
-        }, 1500);
+        offer = setTimeout(
+            function() { notice('MelodyBloom is open in another tab.', 'Play here', takeOver); },
+            1500);
         navigator.locks.request(lockName, hold).catch(lost);
     }
 });

@@ -30,6 +30,8 @@ namespace {
 
 constexpr float kItemWidthShare = 0.92f;
 constexpr float kUnreadableFontSize = 34.0f;
+// A deeper pink than the rows' texts, readable on the light background.
+const stagekit::Color3B kUnreadableColour(214, 76, 140);
 
 // Adds (or, below 0, takes) diamonds, stored first, then tells the top bar.
 void changeDiamonds(int amount) {
@@ -95,6 +97,7 @@ void HomeLayer::initView() {
             stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
         if (_unreadableLabel) {
             _unreadableLabel->setPositionX(win.width / 2);
+            _unreadableLabel->setTextColor(stagekit::Color4B(kUnreadableColour, 255));
             _items.push_back(_unreadableLabel);
             _contentHeight += _unreadableLabel->getContentSize().height + kItemGap;
         }

@@ -28,6 +28,8 @@ const char* const kCoinEffect = "audio/use_coin.mp3";
 constexpr float kRankControlTopGap = 105.0f;
 constexpr float kTableGap = 8.0f;
 constexpr float kUnreadableFontSize = 34.0f;
+// A deeper pink than the rows' texts, readable on the light background.
+const stagekit::Color3B kUnreadableColour(214, 76, 140);
 constexpr float kUnreadableTopGap = 60.0f;
 constexpr float kItemWidthFactor = 0.92f;
 // The empty last cell gives room above the bottom menu.
@@ -83,6 +85,7 @@ void SongLayer::initView() {
             stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
         if (_unreadableLabel) {
             _unreadableLabel->setAnchorPoint(stagekit::Vec2(0.5f, 1.0f));
+            _unreadableLabel->setTextColor(stagekit::Color4B(kUnreadableColour, 255));
             _unreadableLabel->setPosition(W / 2, y0 - kUnreadableTopGap);
             addChild(_unreadableLabel, 1);
         }
