@@ -82,7 +82,7 @@ FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=
 FUZZ_TARGETS := fuzz_base64 fuzz_picture fuzz_chart fuzz_note fuzz_string_table \
 	fuzz_song_list fuzz_task_list fuzz_topic_list fuzz_theme_list fuzz_language_list \
 	fuzz_sprite_sheet fuzz_particle fuzz_stored_values fuzz_store_file fuzz_note_sample \
-	fuzz_locale
+	fuzz_locale fuzz_page_address
 
 fuzz: build fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DMELODYBLOOM_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \

@@ -3,14 +3,14 @@
 
 #include "host/common/DeviceLocale.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
 bool isCode(const std::string& code, char from, char to) {
-    return code.size() == 2 && code[0] >= from && code[0] <= to && code[1] >= from &&
-           code[1] <= to;
+    return code.size() == 2 && code[0] >= from && code[0] <= to && code[1] >= from && code[1] <= to;
 }
 
 } // namespace

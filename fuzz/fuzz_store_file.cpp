@@ -1,8 +1,10 @@
 // The store file's own bytes through opening, the check and the salvage: the input is written
-// as the store file and the store opened on it. Every value a plain scan of the file's table
-// reads beforehand must be readable from the store afterwards, salvaged or not; after a set
-// the store must still take and keep values.
+// as the store file and the store opened on it. Every key a plain scan of the file's table
+// reads beforehand (up to its first failure) must be readable from the store afterwards,
+// salvaged or not, with the same value when the table keeps each key once; after a set the
+// store must still take and keep values.
 
+#include <cstdint>
 #include <sqlite3.h>
 
 #include "stagekit/platform/UserDefault.h"
@@ -32,9 +34,30 @@ void removeAll(const std::string& store) {
             std::remove((store + ".damaged-" + std::to_string(n) + suffix).c_str());
 }
 
-// What a scan of the table in rowid order reads up to its first failure: later rows of a key
-// win, values with a NUL byte are not the game's.
-std::map<std::string, std::string> readable(const std::string& store) {
+// UTF-8 without NUL bytes: the texts the game stores.
+bool isText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t follow = c < 0x80                 ? 0
+                        : c >= 0xc2 && c <= 0xdf ? 1
+                        : c >= 0xe0 && c <= 0xef ? 2
+                        : c >= 0xf0 && c <= 0xf4 ? 3
+                                                 : 9;
+        if (c == 0 || follow == 9 || text.size() - i <= follow)
+            return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
+// What a scan of the table in rowid order reads up to its first failure, texts only; with
+// `unique` set, whether the table keeps each key once (the first reading of a key stands),
+// else the latest stands.
+std::map<std::string, std::string> readable(const std::string& store, bool& unique) {
+    unique = false;
     std::map<std::string, std::string> rows;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -47,6 +70,15 @@ std::map<std::string, std::string> readable(const std::string& store) {
                            -1, &isTable, nullptr) == SQLITE_OK)
         table = sqlite3_step(isTable) == SQLITE_ROW;
     sqlite3_finalize(isTable);
+    sqlite3_stmt* index = nullptr;
+    if (table && sqlite3_prepare_v2(db,
+                                    "SELECT count(*) FROM pragma_index_list('data') l, "
+                                    "pragma_index_info(l.name) i WHERE l.\"unique\" = 1 AND "
+                                    "l.partial = 0 AND i.name = 'key' AND (SELECT count(*) FROM "
+                                    "pragma_index_info(l.name)) = 1",
+                                    -1, &index, nullptr) == SQLITE_OK)
+        unique = sqlite3_step(index) == SQLITE_ROW && sqlite3_column_int(index, 0) > 0;
+    sqlite3_finalize(index);
     sqlite3_stmt* scan = nullptr;
     if (table && sqlite3_prepare_v2(db, "SELECT key, value FROM data NOT INDEXED ORDER BY rowid",
                                     -1, &scan, nullptr) == SQLITE_OK) {
@@ -58,7 +90,7 @@ std::map<std::string, std::string> readable(const std::string& store) {
                             static_cast<size_t>(sqlite3_column_bytes(scan, 0)));
             std::string value(reinterpret_cast<const char*>(sqlite3_column_text(scan, 1)),
                               static_cast<size_t>(sqlite3_column_bytes(scan, 1)));
-            if (key.find('\0') == std::string::npos && value.find('\0') == std::string::npos)
+            if (isText(key) && isText(value) && (!unique || !rows.count(key)))
                 rows[key] = value;
         }
     }
@@ -77,12 +109,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);
     }
-    const std::map<std::string, std::string> before = readable(store);
+    bool unique = false;
+    const std::map<std::string, std::string> before = readable(store, unique);
 
     UserDefault::setStorePath(store);
     UserDefault* values = UserDefault::getInstance();
     for (const auto& row : before) {
-        if (values->getStringForKey(row.first.c_str(), "\x01missing") != row.second) {
+        const std::string kept = values->getStringForKey(row.first.c_str(), "\x01missing");
+        if (kept == "\x01missing" || (unique && kept != row.second)) {
             std::fprintf(stderr, "the value of \"%s\" was readable but is not kept\n",
                          row.first.c_str());
             std::abort();

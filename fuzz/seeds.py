@@ -144,6 +144,9 @@ def main():
         add("fuzz_note_sample", path.name, path.read_bytes())
     for i, text in enumerate(["en_US.UTF-8", "fr", "zh-TW", "C", "POSIX", "ar_EG@latin", "x"]):
         add("fuzz_locale", f"locale-{i}", text)
+    for i, query in enumerate(["play=1&autoplay=1&miss=150", "play=15", "lang=zh-TW&ads=off",
+                               "scene=gallery", "play=99999999999&miss=-3"]):
+        add("fuzz_page_address", f"query-{i}", query)
     for name, data in store_files().items():
         add("fuzz_store_file", name, data)
 

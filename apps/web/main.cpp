@@ -7,6 +7,7 @@
 // "?scene=gallery" (the engine's sample scene instead of the game). What the page's tests
 // read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
+#include "apps/web/PageAddress.h"
 #include "apps/web/PageHooks.h"
 #include "apps/web/WebStorage.h"
 #include "host/web/WebHost.h"
@@ -141,9 +142,10 @@ void launch() {
     // Every value the game stores reaches the browser's storage at once.
     UserDefault::setWriteListener([] { WebStorage::save(); });
 
+    const PageAddress address = PageAddress::read(parameter);
     game = new WebGame();
-    game->playSong = std::atoi(parameter("play").c_str());
-    game->autoplay = parameter("autoplay") == "1";
+    game->playSong = address.playSong;
+    game->autoplay = address.autoplay;
     game->delegate = std::make_unique<AppDelegate>();
     game->delegate->initGLContextAttrs();
     game->runner = std::make_unique<WebRunner>(WebRunner::Options());
@@ -155,22 +157,21 @@ void launch() {
     game->runner->view()->setLeaveCallback(
         [] { NotificationCenter::getInstance()->postNotification(names::kPauseNotification); });
     WebHostOptions hostOptions;
-    hostOptions.adsAvailable = parameter("ads") != "off";
-    hostOptions.locale = parameter("lang");
+    hostOptions.adsAvailable = address.adsAvailable;
+    hostOptions.locale = address.locale;
     hostOptions.onWritten = [] { WebStorage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
     setPageMessageBoard(game->host->getMessageBoard());
 
     game->delegate->applicationDidFinishLaunching();
-    if (parameter("scene") == "gallery") {
+    if (address.gallery) {
         GalleryScene* gallery = GalleryScene::create();
         if (gallery)
             Director::getInstance()->replaceScene(gallery);
     }
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     const bool autoplay = game->autoplay;
-    const std::string miss = parameter("miss");
-    const int missRow = miss.empty() ? -1 : std::atoi(miss.c_str());
+    const int missRow = address.missRow;
     setGameSceneMaker([autoplay, missRow]() -> Scene* {
         GameScene* scene = GameScene::create();
         if (autoplay)

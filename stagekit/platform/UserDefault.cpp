@@ -109,24 +109,51 @@ bool dataIsATable(sqlite3* db) {
     return found;
 }
 
+// The values set are UTF-8 texts without NUL bytes. A row with a NUL ran past the end of a file
+// cut short (SQLite fills the missing bytes with zeros); one that is no UTF-8 was read from a
+// damaged cell.
+bool isStoredText(const std::string& text) {
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t follow;
+        if (c == 0)
+            return false;
+        if (c < 0x80)
+            follow = 0;
+        else if (c >= 0xc2 && c <= 0xdf)
+            follow = 1;
+        else if (c >= 0xe0 && c <= 0xef)
+            follow = 2;
+        else if (c >= 0xf0 && c <= 0xf4)
+            follow = 3;
+        else
+            return false;
+        if (text.size() - i <= follow)
+            return false;
+        for (size_t k = 1; k <= follow; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+                return false;
+        i += follow + 1;
+    }
+    return true;
+}
+
 // Reads the rows of the table in rowid order without its index, from the first rowid at or
-// above `from`, until the end or the first row that cannot be read. True at the end.
-bool readRowsFrom(sqlite3_stmt* scan, std::int64_t& from,
+// above `from`, until the end or the first row that cannot be read. True at the end. With a
+// unique key a key met twice is damage, and the first reading stands; without one every set
+// appended a row, and the latest stands.
+bool readRowsFrom(sqlite3_stmt* scan, bool uniqueKey, std::int64_t& from,
                   std::map<std::string, std::string>& rows) {
     sqlite3_reset(scan);
     sqlite3_bind_int64(scan, 1, from);
     int rc;
     while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
         std::int64_t rowid = sqlite3_column_int64(scan, 0);
-        const char* key = columnText(scan, 1);
-        const char* value = columnText(scan, 2);
-        // A later row of the same key is a later write: it wins. The values set are texts
-        // without NUL bytes; a row that holds one ran past the end of a file cut short and
-        // was read with the zeros SQLite fills the missing bytes with.
-        if (key && value) {
-            std::string text = columnString(scan, 2);
-            if (text.find('\0') == std::string::npos)
-                rows[columnString(scan, 1)] = text;
+        if (columnText(scan, 1) && columnText(scan, 2)) {
+            std::string key = columnString(scan, 1);
+            std::string value = columnString(scan, 2);
+            if (isStoredText(key) && isStoredText(value) && (!uniqueKey || !rows.count(key)))
+                rows[key] = value;
         }
         if (rowid == std::numeric_limits<std::int64_t>::max())
             return true;
@@ -156,13 +183,14 @@ Rows salvageRows(sqlite3* db, int& seen) {
         execute(db, "PRAGMA writable_schema=ON");
     if (!db || !dataIsATable(db))
         return {};
+    const bool uniqueKey = hasUniqueKey(db);
     sqlite3_stmt* scan = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT rowid, key, value FROM data NOT INDEXED WHERE rowid >= ?1 "
                            "ORDER BY rowid",
                            -1, &scan, nullptr) == SQLITE_OK) {
         std::int64_t from = std::numeric_limits<std::int64_t>::min();
-        while (!readRowsFrom(scan, from, rows)) {
+        while (!readRowsFrom(scan, uniqueKey, from, rows)) {
             // The rows from `from` on cannot be reached: find the first start past the damage,
             // doubling the stride until a start reads, then halving back to its edge.
             const std::int64_t max = std::numeric_limits<std::int64_t>::max();
@@ -190,7 +218,7 @@ Rows salvageRows(sqlite3* db, int& seen) {
                SQLITE_OK) {
         // A table without rowids: read in its own order until the first failure.
         std::int64_t from = 0;
-        readRowsFrom(scan, from, rows);
+        readRowsFrom(scan, uniqueKey, from, rows);
         sqlite3_finalize(scan);
     }
 
@@ -300,6 +328,9 @@ int UserDefault::openConnection(const std::string& path) {
     // Garbage bytes fail here already (not a database); a torn file fails the check.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    // A header of a file format this SQLite does not know is no store we can use either.
+    if (rc == SQLITE_ERROR)
+        return SQLITE_CORRUPT;
     if (rc != SQLITE_OK)
         return rc;
     rc = sqlite3_step(check);

@@ -476,6 +476,7 @@ TEST_F(StoreSalvageTest, StoreThatIsNotOursIsReplacedWithoutTakingItsRows) {
         const char* sql;
     } cases[] = {
         {"random bytes", nullptr},
+        {"a file format from the future", ""},
         {"foreign schema", "CREATE TABLE data (id INTEGER PRIMARY KEY, payload BLOB);"
                            "INSERT INTO data (payload) VALUES (x'00ff'), (x'1234');"},
         // A view could be any query at all, an endless one included: it is never read.
@@ -489,10 +490,18 @@ TEST_F(StoreSalvageTest, StoreThatIsNotOursIsReplacedWithoutTakingItsRows) {
         for (const std::string& name : {storePath(), storePath() + ".damaged-1"})
             std::filesystem::remove(name);
         reports.clear();
-        if (c.sql)
+        if (c.sql && *c.sql) {
             runSql(storePath(), c.sql);
-        else
+        } else if (c.sql) {
+            // A healthy store whose header asks for a reader newer than any there is.
+            runSql(storePath(), "CREATE TABLE data (key TEXT PRIMARY KEY, value TEXT);"
+                                "INSERT INTO data VALUES ('diamonds_sec', 'OTk5OTk=');");
+            std::string bytes = TempDir::read(storePath());
+            bytes[18] = bytes[19] = 9;
+            dir.write(UserDefault::kFileName, bytes);
+        } else {
             dir.write(UserDefault::kFileName, garbage(8192));
+        }
         std::string before = TempDir::read(storePath());
 
         UserDefault* store = UserDefault::getInstance();
