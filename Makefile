@@ -8,10 +8,10 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
-	openjdk-17-jdk-headless python3 \
+	openjdk-17-jdk-headless python3 python3-pyflakes \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots clean format \
+.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -79,10 +79,8 @@ FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_FLAGS := -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
 	-fno-omit-frame-pointer -fsanitize-ignorelist=$(CURDIR)/tests/sanitizers/ignorelist.txt
-FUZZ_TARGETS := fuzz_base64 fuzz_picture fuzz_chart fuzz_note fuzz_string_table \
-	fuzz_song_list fuzz_task_list fuzz_topic_list fuzz_theme_list fuzz_language_list \
-	fuzz_sprite_sheet fuzz_particle fuzz_stored_values fuzz_store_file fuzz_note_sample \
-	fuzz_locale fuzz_page_address
+# Every target of fuzz/targets.txt; FUZZ_TARGETS="fuzz_chart fuzz_note" runs only those.
+FUZZ_TARGETS ?=
 
 fuzz: build fuzz-deps
 	cmake -S . -B $(FUZZ_DIR) -DMELODYBLOOM_FUZZ=ON -DCMAKE_C_COMPILER=clang-14 \
@@ -134,11 +132,26 @@ gallery: build
 # sizes in three interface languages, into docs/screenshots/<size>/<lang>/.
 SCREENSHOT_SIZES ?= 360x640 540x1170
 SCREENSHOT_LANGS ?= en_US ar_EG ja_JP
+# Each set also gets contact.png, every screen of the tour on one sheet (ImageMagick's montage).
 screenshots: build
+	$(call install_debs,imagemagick)
 	@for size in $(SCREENSHOT_SIZES); do for lang in $(SCREENSHOT_LANGS); do \
 		$(BUILD_DIR)/apps/melodybloom/melodybloom --tour docs/screenshots/$$size/$$lang \
 			--size $$size --lang $$lang --ads on | grep "screenshots written" || exit 1; \
+		tools/layout/contact_sheet.sh docs/screenshots/$$size/$$lang || exit 1; \
 	done; done
+
+# The tour with the layout audit (--layout-audit) at every window shape in every interface
+# language, LAYOUT_JOBS tours at a time; any finding fails, named with its screen, size,
+# language and node. Pictures, logs and a contact sheet per tour land in $(LAYOUT_DIR).
+LAYOUT_SIZES ?= 360x640 540x1170 768x1024 1080x2400 1280x720 1920x1080
+LAYOUT_LANGS ?= en_US zh_CN zh_TW fr_FR it_IT de_DE es_ES ru_RU ko_KR ja_JP pt_BR ar_EG vi_VN
+LAYOUT_DIR ?= $(BUILD_DIR)/layout-check
+LAYOUT_JOBS ?= $(JOBS)
+layout-check: build
+	$(call install_debs,imagemagick)
+	tools/layout/layout_check.sh $(BUILD_DIR)/apps/melodybloom/melodybloom $(LAYOUT_DIR) \
+		$(LAYOUT_JOBS) "$(LAYOUT_SIZES)" "$(LAYOUT_LANGS)"
 
 # The browser build: Debian's emscripten compiles the engine, the game, the web backend and
 # the web host to WebAssembly in a build folder of its own; the third-party sources it compiles
@@ -209,5 +222,6 @@ web-serve: web
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
+# Every build folder: the build, the sanitizer and fuzz builds and the page's.
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WEB_BUILD_DIR)

@@ -8,6 +8,7 @@
 // the start) with the package's sprite sheets, themes and records, in a temporary data folder.
 
 #include "bench/support/AllocationCounter.h"
+#include "package/PackageDecoding.h"
 
 #include "app/AppDelegate.h"
 #include "bridge/BridgeMethods.h"
@@ -68,7 +69,7 @@ void BM_BoardSong(benchmark::State& state) {
     HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
     FileUtils* files = FileUtils::getInstance();
     files->setPackageRoot(std::string(MELODYBLOOM_PACKAGE_DIR) + "/");
-    AppDelegate::installPackageDecoding();
+    package_decoding::install();
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
 
     SongManager* songs = SongManager::getInstance();
@@ -172,7 +173,7 @@ void BM_GameSceneSong(benchmark::State& state) {
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     files->setWritablePath(data.string() + "/");
-    AppDelegate::installPackageDecoding();
+    package_decoding::install();
     for (const char* sheet : {"img/block.plist", "img/game.plist", "img/home.plist"})
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
 

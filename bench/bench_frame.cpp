@@ -27,9 +27,9 @@ using namespace stagekit;
 
 namespace {
 
-constexpr int SPRITES = 500;
-constexpr int ANIMATED = 50;
-constexpr int TIMED = 20;
+constexpr int kSprites = 500;
+constexpr int kAnimated = 50;
+constexpr int kTimed = 20;
 
 Texture2D* makeTexture() {
     std::vector<unsigned char> rgba(32 * 32 * 4);
@@ -71,13 +71,13 @@ void BM_FrameStep(benchmark::State& state) {
         std::mt19937 random(20240611u);
         std::uniform_real_distribution<float> x(0.0f, 720.0f), y(0.0f, 1280.0f);
         uint64_t ticks = 0;
-        for (int i = 0; i < SPRITES; ++i) {
+        for (int i = 0; i < kSprites; ++i) {
             Sprite* sprite = Sprite::createWithTexture(texture);
             sprite->setPosition(x(random), y(random));
             scene->addChild(sprite, i % 7);
-            if (i < ANIMATED)
+            if (i < kAnimated)
                 sprite->runAction(makeAction(i));
-            else if (i < ANIMATED + TIMED)
+            else if (i < kAnimated + kTimed)
                 // Half every frame, half on an interval.
                 sprite->schedule([&ticks](float) { ++ticks; }, (i % 2) ? 0.0f : 0.1f, "tick");
         }

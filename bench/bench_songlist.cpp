@@ -5,6 +5,7 @@
 // median.
 
 #include "bench/support/AllocationCounter.h"
+#include "package/PackageDecoding.h"
 
 #include "app/AppDelegate.h"
 #include "guilib/Classes/gui/lumUITableView.h"
@@ -27,7 +28,7 @@ using namespace stagekit;
 namespace {
 
 // Points the list moves per frame: a brisk flick, several rows a second.
-constexpr float SPEED = 24.0f;
+constexpr float kSpeed = 24.0f;
 
 void BM_SongListScroll(benchmark::State& state) {
     const std::string writable =
@@ -38,7 +39,7 @@ void BM_SongListScroll(benchmark::State& state) {
         FileUtils* files = FileUtils::getInstance();
         files->setPackageRoot(MELODYBLOOM_PACKAGE_DIR);
         files->setWritablePath(writable + "/");
-        AppDelegate::installPackageDecoding();
+        package_decoding::install();
         SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/home.plist");
         Scene* scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
@@ -51,7 +52,7 @@ void BM_SongListScroll(benchmark::State& state) {
         const float bottom = view->maxContainerOffset().y;
         float direction = 1.0f;
         auto scroll = [&] {
-            float y = view->getContentOffset().y + direction * SPEED;
+            float y = view->getContentOffset().y + direction * kSpeed;
             if (y >= bottom || y <= top) {
                 direction = -direction;
                 y = y >= bottom ? bottom : top;

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 8; ++i) {
             system->update(1.0f / 60.0f);
             renderer.beginFrame(stagekit::Size(720, 1280), stagekit::Color4F());
-            system->draw(&renderer, stagekit::AffineTransform::IDENTITY);
+            system->draw(&renderer, stagekit::AffineTransform::kIdentity);
         }
     }
     stagekit::TextureCache::destroyInstance();

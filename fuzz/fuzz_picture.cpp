@@ -1,7 +1,7 @@
 // Pictures as the package delivers them: through the descrambling hook, then decoded; and the
 // same bytes decoded as they are.
 
-#include "app/DataDecode.h"
+#include "package/DataDecode.h"
 
 #include "stagekit/render/Image.h"
 

@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
-# Runs every fuzz target named after DIR for SECONDS each, JOBS of them at a time (each
-# libFuzzer run uses one core), from DIR/corpus/<target> and DIR/seeds/<target>; logs in
+# Runs the fuzz targets named after DIR (every target of fuzz/targets.txt when none is named)
+# for SECONDS each, JOBS of them at a time (each libFuzzer run uses one core), from
+# DIR/corpus/<target> and DIR/seeds/<target>, with the dictionary the list gives; logs in
 # DIR/logs/<target>.log, inputs that crash in DIR/findings/. Prints each target's executions;
-# fails naming the targets that found something.
-#   fuzz/run.sh DIR SECONDS JOBS TARGET...
+# fails naming the targets that found something, or a target the list does not have.
+#   fuzz/run.sh DIR SECONDS JOBS [TARGET...]
 set -uo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:?usage: fuzz/run.sh DIR SECONDS JOBS TARGET...}
+dir=${1:?usage: fuzz/run.sh DIR SECONDS JOBS [TARGET...]}
 seconds=${2:?}
 jobs=${3:?}
 shift 3
+list=fuzz/targets.txt
+[ $# -gt 0 ] || set -- $(awk '/^fuzz_/ {print $1}' "$list")
+for t in "$@"; do
+    grep -q "^$t " "$list" || { echo "fuzz/run.sh: no target $t in $list"; exit 2; }
+done
 mkdir -p "$dir/findings" "$dir/logs"
 
 # One target; its exit status lands in its log folder for the summary below.
 run_one() {
-    local t=$1 dict=
-    case $t in
-        fuzz_chart | *_list) dict=json ;;
-        fuzz_string_table) dict=xml ;;
-        fuzz_sprite_sheet | fuzz_particle) dict=plist ;;
-        fuzz_note) dict=note ;;
-    esac
+    local t=$1 dict
+    dict=$(awk -v t="$t" '$1 == t && $3 != "-" {print $3}' "$list")
     mkdir -p "$dir/corpus/$t" "$dir/seeds/$t"
     UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         "$dir/fuzz/$t" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \

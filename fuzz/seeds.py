@@ -8,7 +8,6 @@ Fails when the package folder is missing, naming it.
 """
 import argparse
 import base64
-import json
 import pathlib
 import re
 import sys

@@ -5,7 +5,7 @@
 - Plain JSON files (the theme and language lists): indented by one space, ending with a line
   break.
 - Scrambled pictures: every byte XOR-ed with the asset key's low byte, then the 12 bytes
-  "dataencrypto"; the game's decode hook undoes it.
+  "dataencrypto"; the package decoding (src/package) undoes it.
 """
 import base64
 import json

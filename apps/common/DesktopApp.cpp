@@ -1,6 +1,5 @@
 #include "apps/common/DesktopApp.h"
 
-#include "app/LoadingScene.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
 
@@ -10,11 +9,10 @@
 #include "stagekit/backends/sdl2/SdlTextBackend.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/Random.h"
+#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/ScreenCapture.h"
 #include "stagekit/platform/FileUtils.h"
-
-#include <SDL.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -84,15 +82,15 @@ DesktopApp::DesktopApp(DesktopAppInfo info) : _info(std::move(info)) {
 }
 
 DesktopApp::~DesktopApp() {
-    LoadingScene::setNextSceneFactory(nullptr); // it points at this app
+    if (_info.launch)
+        _info.launch->setNextScene(nullptr); // it points at this app
     // The host reports to the director; both go before the window and the sound.
     _host.reset();
     if (_delegate)
         Director::destroyInstance();
-    if (_headless)
+    if (_headlessText)
         TextBackend::setCurrent(nullptr);
-    _window.reset();
-    _headless.reset();
+    _runner.reset();
     _headlessText.reset();
     if (_delegate)
         SdlAudio::close();
@@ -147,7 +145,7 @@ void DesktopApp::openSound() {
     // driver still mixes, so the notes are silent rather than lost. At the notes' own rate,
     // nothing is resampled.
     SdlAudio::Config config;
-    config.sampleRate = NotePlayer::SAMPLE_RATE;
+    config.sampleRate = NotePlayer::kSampleRate;
     if (!SdlAudio::open(config)) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         if (SdlAudio::open(config))
@@ -158,7 +156,7 @@ void DesktopApp::openSound() {
 bool DesktopApp::makeRunner() {
     const Size frameSize(static_cast<float>(_options.width), static_cast<float>(_options.height));
     if (_options.headless) {
-        _headless = std::make_unique<HeadlessRunner>(frameSize);
+        _runner = std::make_unique<HeadlessRunner>(frameSize, kStep);
         // Headless frames still lay text out with the real fonts.
         _headlessText = std::make_unique<SdlTextBackend>();
         TextBackend::setCurrent(_headlessText.get());
@@ -170,10 +168,10 @@ bool DesktopApp::makeRunner() {
     runOptions.softwareRenderer = _offscreen;
     // Nothing of the app reads pixels back from a texture: the renderer's copy is the one.
     runOptions.keepTexturePixels = false;
-    _window = std::make_unique<SdlRunner>(runOptions);
-    if (_window->isReady())
+    _runner = std::make_unique<SdlRunner>(runOptions);
+    if (_runner->isReady())
         return true;
-    complain(std::string("cannot open a window: ") + SDL_GetError() + " (try --headless)");
+    complain("cannot open a window: " + SdlRunner::lastError() + " (try --headless)");
     return false;
 }
 
@@ -194,7 +192,11 @@ bool DesktopApp::start(SceneFactory nextScene) {
     if (!_options.dataDir.empty())
         files->setWritablePath(_options.dataDir);
 
-    _delegate = std::make_unique<AppDelegate>();
+    if (!_info.launch) {
+        complain("no start-up to launch");
+        return false;
+    }
+    _delegate = _info.launch->makeDelegate();
     // The delegate seeds the random engine from the clock; a seed given replays a run.
     if (_options.seed)
         RandomEngine::getInstance()->seed(*_options.seed);
@@ -210,7 +212,7 @@ bool DesktopApp::start(SceneFactory nextScene) {
 
     _nextScene = std::move(nextScene);
     if (_nextScene)
-        LoadingScene::setNextSceneFactory([this]() -> Scene* {
+        _info.launch->setNextScene([this]() -> Scene* {
             Scene* scene = _nextScene();
             if (!scene) {
                 _sceneFailed = true;
@@ -226,10 +228,10 @@ bool DesktopApp::start(SceneFactory nextScene) {
 }
 
 void DesktopApp::reportFirstFrame() {
-    // After every frame drawn: the first one whose scene is not the loading scene is said.
+    // After every frame drawn: the first one whose scene is not the start-up's is said.
     Director::getInstance()->runAfterDraw([this] {
         Scene* running = Director::getInstance()->getRunningScene();
-        if (!running || dynamic_cast<LoadingScene*>(running)) {
+        if (!running || _info.launch->isStartingUp(running)) {
             reportFirstFrame();
             return;
         }
@@ -242,19 +244,21 @@ void DesktopApp::reportFirstFrame() {
     });
 }
 
+SdlRunner* DesktopApp::window() const {
+    return dynamic_cast<SdlRunner*>(_runner.get());
+}
+
+HeadlessRunner* DesktopApp::headless() const {
+    return dynamic_cast<HeadlessRunner*>(_runner.get());
+}
+
 GLView* DesktopApp::view() const {
-    if (_window)
-        return _window->view();
-    if (_headless)
-        return _headless->view();
-    return nullptr;
+    return _runner ? _runner->view() : nullptr;
 }
 
 void DesktopApp::step() {
-    if (_headless)
-        _headless->step();
-    else if (_window)
-        _window->step(kStep);
+    if (_runner)
+        _runner->step(kStep);
 }
 
 bool DesktopApp::stepUntilLoaded() {
@@ -262,7 +266,7 @@ bool DesktopApp::stepUntilLoaded() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!director->isEnded() && std::chrono::steady_clock::now() < deadline) {
         step();
-        if (!dynamic_cast<LoadingScene*>(director->getRunningScene()))
+        if (!_info.launch->isStartingUp(director->getRunningScene()))
             return !_sceneFailed && director->getRunningScene();
         // The splash logo decodes on the texture cache's worker.
         std::this_thread::yield();
@@ -271,10 +275,8 @@ bool DesktopApp::stepUntilLoaded() {
 }
 
 int DesktopApp::run() {
-    if (_headless)
-        _headless->run(static_cast<uint64_t>(_options.frames));
-    else if (_window)
-        _window->run(static_cast<uint64_t>(_options.frames));
+    if (_runner)
+        _runner->run(static_cast<uint64_t>(_options.frames));
     return saveScreenshot() && !_sceneFailed ? 0 : 1;
 }
 

@@ -1,19 +1,15 @@
 #include "apps/common/LatencyProbe.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
-
-#include <SDL.h>
+#include "stagekit/backends/sdl2/SdlTapInjector.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 using stagekit::SdlAudio;
+using stagekit::SdlTapInjector;
 
 namespace {
-
-// Marks the probe's own finger events.
-constexpr SDL_TouchID kProbeTouch = 0x50524f4245; // "PROBE"
 
 double ms(LatencyProbe::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -27,36 +23,39 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-void pushFinger(Uint32 type, int64_t finger, float x, float y) {
-    SDL_Event event{};
-    event.type = type;
-    event.tfinger.touchId = kProbeTouch;
-    event.tfinger.fingerId = finger;
-    event.tfinger.x = x;
-    event.tfinger.y = y;
-    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
-    SDL_PushEvent(&event);
-}
-
 } // namespace
 
 LatencyProbe::LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed)
-    : _points(std::move(points)), _taps(taps), _seed(seed) {}
+    : _taps(taps) {
+    if (!points.empty())
+        _injector = std::make_unique<SdlTapInjector>(std::move(points), taps, seed);
+}
 
 LatencyProbe::~LatencyProbe() {
-    if (_injector.joinable())
-        _injector.join();
+    _injector.reset();
     if (_listener)
         SdlAudio::removePostMixListener(_listener);
 }
 
-bool LatencyProbe::start() {
-    if (!SdlAudio::isOpen() || (_points.empty() && _taps <= 0))
+bool LatencyProbe::start(stagekit::SdlRunner& runner) {
+    if (!SdlAudio::isOpen() || (!_injector && _taps <= 0))
         return false;
     _listener =
         SdlAudio::addPostMixListener([this](const int16_t*, int frames, int) { onMix(frames); });
-    if (!_points.empty()) {
-        _injector = std::thread([this] { inject(); });
+    if (_injector) {
+        _injector->start(
+            runner,
+            [this](int, Clock::time_point when) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _pushed.push_back(when);
+            },
+            [this](int tap) { _currentTap = tap; },
+            [this] {
+                std::lock_guard<std::mutex> lock(_mutex);
+                _injectorDone = true;
+                // Notes still on their way to the mixer get this long.
+                _deadline = Clock::now() + std::chrono::milliseconds(500);
+            });
     } else {
         std::lock_guard<std::mutex> lock(_mutex);
         _injectorDone = true;
@@ -77,40 +76,11 @@ void LatencyProbe::noteTouch() {
         _deadline = std::min(_deadline, now + std::chrono::milliseconds(500));
 }
 
-void LatencyProbe::inject() {
-    std::mt19937 random(_seed);
-    std::uniform_int_distribution<int> pause(25, 90); // ms between taps
-    std::uniform_int_distribution<std::size_t> which(0, _points.size() - 1);
-    // Let the first frames and the notes' preload settle.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    for (int k = 0; k < _taps; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
-        const auto& point = _points[which(random)];
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _pushed.push_back(Clock::now());
-        }
-        pushFinger(SDL_FINGERDOWN, k, point.first, point.second);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        pushFinger(SDL_FINGERUP, k, point.first, point.second);
-    }
-    std::lock_guard<std::mutex> lock(_mutex);
-    _injectorDone = true;
-    // Notes still on their way to the mixer get this long.
-    _deadline = Clock::now() + std::chrono::milliseconds(500);
-}
-
-void LatencyProbe::onEvent(const SDL_Event& event) {
-    if (event.type != SDL_FINGERDOWN || event.tfinger.touchId != kProbeTouch)
-        return;
-    _currentTap = static_cast<int>(event.tfinger.fingerId);
-}
-
 void LatencyProbe::onFrame(double milliseconds) {
     _frames.push_back(milliseconds);
     // A touch of the app's own that started no note in its frame (a tile already sounding,
     // a wrong cell) must not lend its moment to a later note.
-    if (_points.empty())
+    if (!_injector)
         _currentTap = -1;
 }
 
@@ -170,15 +140,14 @@ bool LatencyProbe::isDone() const {
 }
 
 LatencyProbe::Result LatencyProbe::finish() {
-    if (_injector.joinable())
-        _injector.join();
+    if (_injector)
+        _injector->finish();
     if (_listener) {
         SdlAudio::removePostMixListener(_listener);
         _listener = 0;
     }
     Result r;
-    const char* driver = SDL_GetCurrentAudioDriver();
-    r.audioDriver = driver ? driver : "none";
+    r.audioDriver = SdlAudio::driverName();
     r.sampleRate = SdlAudio::sampleRate();
     r.bufferFrames = SdlAudio::bufferFrames();
     r.bufferMs = r.sampleRate > 0 ? 1000.0 * r.bufferFrames / r.sampleRate : 0.0;

@@ -3,19 +3,22 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-union SDL_Event;
+namespace stagekit {
+class SdlRunner;
+class SdlTapInjector;
+} // namespace stagekit
 
 // Measures how long a tap takes to reach the mixer: from the moment a finger event enters the
 // input queue to the end of the audio callback that first mixes the note it plays. The taps
-// are simulated: a thread pushes finger events onto the given points at random moments, as a
-// touch screen would, and SdlRunner's loop picks them up. Without points the app taps itself
-// (the game's bot) and stamps each touch with noteTouch. The mixer's post-mix hook stamps
-// each callback; a note counts as mixed by the first callback that starts at or after the
+// are simulated: the SDL backend's tap injector pushes finger events onto the given points at
+// random moments, as a touch screen would, and the runner's loop picks them up. Without points the
+// app taps itself (the game's bot) and stamps each touch with noteTouch. The mixer's post-mix hook
+// stamps each callback; a note counts as mixed by the first callback that starts at or after the
 // frame count read right after the note was started.
 class LatencyProbe {
 public:
@@ -49,11 +52,9 @@ public:
     LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed);
     ~LatencyProbe();
 
-    // Starts listening to the mixer and pushing taps. False when the audio device is closed.
-    // Also false with no points and no taps to wait for.
-    bool start();
-    // The app's loop hands every event here before the view sees it.
-    void onEvent(const SDL_Event& event);
+    // Starts listening to the mixer and pushing taps into `runner`'s loop. False when the
+    // audio device is closed. Also false with no points and no taps to wait for.
+    bool start(stagekit::SdlRunner& runner);
     // A touch of the app's own has just begun: the next note started in this frame is its.
     void noteTouch();
     // The app's loop reports how long each frame step took (input waits behind it).
@@ -76,13 +77,10 @@ private:
         Clock::time_point mixedAt;
     };
 
-    void inject();
     void onMix(int frames);
 
-    std::vector<std::pair<float, float>> _points;
     int _taps;
-    uint32_t _seed;
-    std::thread _injector;
+    std::unique_ptr<stagekit::SdlTapInjector> _injector; // null without points
     int _listener = 0;
 
     mutable std::mutex _mutex;

@@ -14,7 +14,7 @@
 using stagekit::Color4B;
 using stagekit::FileUtils;
 
-namespace GalleryAssets {
+namespace gallery_assets {
 
 namespace {
 
@@ -100,12 +100,12 @@ struct Frame {
 };
 
 const Frame kFrames[] = {
-    {BALL, 0, 0, 64, 64},
-    {STAR, 64, 0, 64, 64},
-    {GEM, 128, 0, 64, 64},
-    {TILE, 192, 0, 64, 64},
-    {PANEL, 0, 64, PANEL_SIZE, PANEL_SIZE},
-    {BAR, 0, 120, 200, 24},
+    {kBall, 0, 0, 64, 64},
+    {kStar, 64, 0, 64, 64},
+    {kGem, 128, 0, 64, 64},
+    {kTile, 192, 0, 64, 64},
+    {kPanel, 0, 64, kPanelSize, kPanelSize},
+    {kBar, 0, 120, 200, 24},
 };
 
 void drawSheet(Canvas& c) {
@@ -142,9 +142,9 @@ void drawSheet(Canvas& c) {
             return mix(Color4B(190, 140, 255, 255), Color4B(120, 60, 210, 255), (x + y) / 128);
         });
     // The nine-patch panel: white so that the node's colour tints it, with a darker rim.
-    const double s = PANEL_SIZE;
+    const double s = kPanelSize;
     c.fill(
-        0, 64, PANEL_SIZE, PANEL_SIZE,
+        0, 64, kPanelSize, kPanelSize,
         [s](double x, double y) { return inRoundedRect(x - 1, y - 1, s - 2, s - 2, 14); },
         [s](double x, double y) {
             const bool rim = !inRoundedRect(x - 4, y - 4, s - 8, s - 8, 11);
@@ -169,7 +169,7 @@ void drawDigits(Canvas& c) {
         for (const char* s = lit[d]; *s; ++s) {
             const int* b = seg[*s - 'a'];
             c.fill(
-                d * DIGIT_WIDTH + b[0], b[1], b[2], b[3],
+                d * kDigitWidth + b[0], b[1], b[2], b[3],
                 [&](double x, double y) { return inRoundedRect(x, y, b[2], b[3], 1.8); },
                 [](double, double) { return Color4B(255, 255, 255, 255); });
         }
@@ -262,7 +262,7 @@ bool write(const std::string& folder, Files& files) {
 
     Canvas sheet(256, 256);
     drawSheet(sheet);
-    Canvas digits(10 * DIGIT_WIDTH, DIGIT_HEIGHT);
+    Canvas digits(10 * kDigitWidth, kDigitHeight);
     drawDigits(digits);
     Canvas spark(32, 32);
     drawSpark(spark);
@@ -276,4 +276,4 @@ bool write(const std::string& folder, Files& files) {
            fs->writeStringToFile(particlePlist(), files.particlePlist);
 }
 
-} // namespace GalleryAssets
+} // namespace gallery_assets

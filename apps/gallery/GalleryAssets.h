@@ -5,20 +5,20 @@
 // The gallery's own pictures, drawn at run time so that it needs nothing from the package: a
 // sprite sheet with its property list (four sprites, a nine-patch panel, a progress bar), a
 // digit atlas for a character-map label, and a particle file with its texture.
-namespace GalleryAssets {
+namespace gallery_assets {
 
-constexpr int DIGIT_WIDTH = 24;
-constexpr int DIGIT_HEIGHT = 40;
+constexpr int kDigitWidth = 24;
+constexpr int kDigitHeight = 40;
 
 // Frame names in the sheet.
-constexpr const char* BALL = "gallery_ball.png";
-constexpr const char* STAR = "gallery_star.png";
-constexpr const char* GEM = "gallery_gem.png";
-constexpr const char* TILE = "gallery_tile.png";
-constexpr const char* PANEL = "gallery_panel.png";
-constexpr const char* BAR = "gallery_bar.png";
-constexpr int PANEL_SIZE = 48;
-constexpr int PANEL_INSET = 16;
+constexpr const char* kBall = "gallery_ball.png";
+constexpr const char* kStar = "gallery_star.png";
+constexpr const char* kGem = "gallery_gem.png";
+constexpr const char* kTile = "gallery_tile.png";
+constexpr const char* kPanel = "gallery_panel.png";
+constexpr const char* kBar = "gallery_bar.png";
+constexpr int kPanelSize = 48;
+constexpr int kPanelInset = 16;
 
 struct Files {
     std::string sheetPlist;
@@ -30,4 +30,4 @@ struct Files {
 // missing). False when a file cannot be written.
 bool write(const std::string& folder, Files& files);
 
-} // namespace GalleryAssets
+} // namespace gallery_assets

@@ -2,11 +2,8 @@
 
 #include "apps/gallery/PianoKeyboard.h"
 
-#include "app/AppDelegate.h"
-#include "app/CAdsDelegate.h"
-#include "app/CPlatformDelegate.h"
-#include "app/DataDecode.h"
-#include "app/Names.h"
+#include "bridge/BridgeMethods.h"
+#include "package/PackageDecoding.h"
 
 #include "stagekit/actions/ActionInstant.h"
 #include "stagekit/actions/ActionInterval.h"
@@ -102,10 +99,40 @@ const std::vector<GalleryScene::Phrase>& GalleryScene::phrases() {
     return all;
 }
 
+namespace {
+
+// The host, through the platform call layer, as the game reaches it.
+void callHost(const BridgeMethod& method, const PlatformCall::Args& args = {}) {
+    PlatformCall::getInstance()->callStaticVoidMethod(method.classPath, method.method,
+                                                      method.signature, args);
+}
+
+void showAlert(const std::string& message) {
+    callHost(bridge::kAlert, {Value(message)});
+}
+
+} // namespace
+
 void GalleryScene::playSound(const std::string& samplePath) {
-    PlatformCall::getInstance()->callStaticVoidMethod("org/stagekit/cpp/SoundNotePlayer",
-                                                      "playSound", "(Ljava/lang/String;)V",
-                                                      {Value(samplePath)});
+    callHost(bridge::kPlaySound, {Value(samplePath)});
+}
+
+void GalleryScene::notesReady() {
+    NotificationCenter::getInstance()->postNotification(kNotesReadyNotification);
+}
+
+void GalleryScene::videoEnded(VideoOutcome outcome) {
+    switch (outcome) {
+    case VideoOutcome::VIEWED:
+        showAlert("Video watched: reward granted");
+        break;
+    case VideoOutcome::CLICKED:
+        showAlert("The advertiser's page would open");
+        break;
+    case VideoOutcome::CANCELED:
+        showAlert("Video closed early: no reward");
+        break;
+    }
 }
 
 GalleryScene::~GalleryScene() {
@@ -117,7 +144,7 @@ bool GalleryScene::init() {
         return false;
     _playNote = &GalleryScene::playSound;
     const std::string folder = FileUtils::getInstance()->getWritablePath() + "gallery/";
-    if (!GalleryAssets::write(folder, _files))
+    if (!gallery_assets::write(folder, _files))
         return false;
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile(_files.sheetPlist);
     loadPackageSheets();
@@ -133,7 +160,7 @@ bool GalleryScene::init() {
     _background->setPosition(_origin);
     addChild(_background, -10);
 
-    Label* title = makeLabel("stagekit gallery", kBold, 40, Color4B::WHITE);
+    Label* title = makeLabel("stagekit gallery", kBold, 40, Color4B::kWhite);
     title->setPosition(_left + kLayoutWidth / 2, top - 46);
     addChild(title);
     Label* subtitle = makeLabel("every engine facility on one screen", kFont, 20, kCaption);
@@ -147,7 +174,7 @@ bool GalleryScene::init() {
     buildPiano(bottom);
 
     NotificationCenter::getInstance()->addObserver(
-        this, [this](Ref*) { onPreloaded(); }, names::kPreloadNotification);
+        this, [this](Ref*) { onPreloaded(); }, kNotesReadyNotification);
     // The Back key (Escape, Backspace) leaves the gallery.
     auto* keys = EventListenerKeyboard::create();
     keys->onKeyPressed = [](KeyCode code, Event*) {
@@ -162,17 +189,14 @@ bool GalleryScene::init() {
 void GalleryScene::onEnter() {
     Scene::onEnter();
     // What the loading scene does: the notes and the videos start loading.
-    PlatformCall::getInstance()->callStaticVoidMethod("org/stagekit/cpp/SoundNotePlayer",
-                                                      "startPreload", "()V");
-    CAdsDelegate::getInstance()->startLoadAds();
+    callHost(bridge::kStartPreload);
+    callHost(bridge::kStartLoadRewardedAd);
 }
 
 void GalleryScene::loadPackageSheets() {
     // The game's path: package pictures may be scrambled with the asset key.
+    package_decoding::install();
     FileUtils* files = FileUtils::getInstance();
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
-    files->setEnableDataCrypto("jpg", AppDelegate::getAssetKey());
     for (const char* sheet : kPackageSheets) {
         if (!files->isFileExist(sheet))
             continue;
@@ -194,8 +218,8 @@ void GalleryScene::buildSprites(float y) {
                                kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, y + 56);
     addChild(caption);
-    const char* const frames[] = {GalleryAssets::BALL, GalleryAssets::STAR, GalleryAssets::GEM,
-                                  GalleryAssets::TILE};
+    const char* const frames[] = {gallery_assets::kBall, gallery_assets::kStar,
+                                  gallery_assets::kGem, gallery_assets::kTile};
     std::vector<float> scales;
     for (int i = 0; i < 4; ++i) {
         Sprite* sprite =
@@ -228,8 +252,8 @@ void GalleryScene::buildSprites(float y) {
     _art.counter = FileUtils::getInstance()->isFileExist(kPackageDigits);
     _counter = _art.counter ? Label::createWithCharMap(kPackageDigits, kPackageDigitWidth,
                                                        kPackageDigitHeight, '0')
-                            : Label::createWithCharMap(_files.digits, GalleryAssets::DIGIT_WIDTH,
-                                                       GalleryAssets::DIGIT_HEIGHT, '0');
+                            : Label::createWithCharMap(_files.digits, gallery_assets::kDigitWidth,
+                                                       gallery_assets::kDigitHeight, '0');
     if (_counter) {
         _counter->setString("0");
         _counter->setAnchorPoint(Vec2(1.0f, 0.5f));
@@ -258,9 +282,9 @@ void GalleryScene::buildPanelAndProgress(float y) {
         _panel = Scale9Sprite::create(kPackagePanelInsets, kPackagePanel);
     _art.panel = _panel != nullptr;
     if (!_panel) {
-        const float inset = GalleryAssets::PANEL_INSET;
-        const float middle = GalleryAssets::PANEL_SIZE - 2 * inset;
-        _panel = Scale9Sprite::createWithSpriteFrameName(GalleryAssets::PANEL,
+        const float inset = gallery_assets::kPanelInset;
+        const float middle = gallery_assets::kPanelSize - 2 * inset;
+        _panel = Scale9Sprite::createWithSpriteFrameName(gallery_assets::kPanel,
                                                          Rect(inset, inset, middle, middle));
     }
     if (_panel) {
@@ -274,7 +298,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
         const std::string from = std::to_string(static_cast<int>(original.width)) + " x " +
                                  std::to_string(static_cast<int>(original.height));
         Label* text = makeLabel("nine-patch panel, " + from + " stretched to 640 x 104", kFont, 22,
-                                _art.panel ? Color4B(60, 50, 90, 255) : Color4B::WHITE);
+                                _art.panel ? Color4B(60, 50, 90, 255) : Color4B::kWhite);
         text->setPosition(_left + kLayoutWidth / 2, y);
         addChild(text, 1);
     }
@@ -283,7 +307,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
     Label* caption = makeLabel("progress bar", kFont, 18, kCaption, Vec2(0.0f, 0.5f));
     caption->setPosition(_left + 40, barY + 30);
     addChild(caption);
-    Sprite* bar = Sprite::createWithSpriteFrameName(GalleryAssets::BAR);
+    Sprite* bar = Sprite::createWithSpriteFrameName(gallery_assets::kBar);
     if (!bar)
         return;
     const float scaleX = 2.6f;
@@ -301,7 +325,7 @@ void GalleryScene::buildPanelAndProgress(float y) {
     addChild(_progress, 1);
     _progress->runAction(RepeatForever::create(
         Sequence::create(ProgressFromTo::create(3.0f, 0, 100), DelayTime::create(0.6f))));
-    _percent = makeLabel("0 %", kBold, 22, Color4B::WHITE, Vec2(1.0f, 0.5f));
+    _percent = makeLabel("0 %", kBold, 22, Color4B::kWhite, Vec2(1.0f, 0.5f));
     _percent->setPosition(_left + kLayoutWidth - 40, barY);
     addChild(_percent);
 }
@@ -350,9 +374,8 @@ void GalleryScene::buildTableAndButtons(float bottom) {
 
     // Buttons that reach the host, over a particle fountain.
     const float right = _left + 380;
-    Node* alert = makeButton("Alert", Size(140, 56), Color4B(60, 120, 220, 255), [] {
-        CPlatformDelegate::getInstance()->doAlert("Hello from the gallery");
-    });
+    Node* alert = makeButton("Alert", Size(140, 56), Color4B(60, 120, 220, 255),
+                             [] { showAlert("Hello from the gallery"); });
     alert->setPosition(right, bottom + 392);
     addChild(alert, 2);
     _alertButton = alert;
@@ -398,7 +421,7 @@ Node* GalleryScene::makeButton(const std::string& text, const Size& size, const 
     LayerColor* button = LayerColor::create(colour, size.width, size.height);
     // The label keeps its own colour; the press still dims both.
     button->setCascadeColorEnabled(false);
-    Label* label = makeLabel(text, kBold, 24, Color4B::WHITE);
+    Label* label = makeLabel(text, kBold, 24, Color4B::kWhite);
     label->setPosition(size.width / 2, size.height / 2);
     button->addChild(label);
     auto* listener = EventListenerTouchOneByOne::create();
@@ -420,19 +443,15 @@ Node* GalleryScene::makeButton(const std::string& text, const Size& size, const 
 }
 
 void GalleryScene::showVideo() {
-    CAdsDelegate* ads = CAdsDelegate::getInstance();
-    if (!ads->isRewardedAdLoaded()) {
-        CPlatformDelegate::getInstance()->doAlert("No video is ready yet");
-        ads->startLoadAds();
+    const BridgeMethod& loaded = bridge::kIsRewardedAdLoaded;
+    if (!PlatformCall::getInstance()->callStaticBooleanMethod(loaded.classPath, loaded.method,
+                                                              loaded.signature)) {
+        showAlert("No video is ready yet");
+        callHost(bridge::kStartLoadRewardedAd);
         return;
     }
-    ads->setViewedCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("Video watched: reward granted"); });
-    ads->setClickedCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("The advertiser's page would open"); });
-    ads->setCanceledCallback(
-        [] { CPlatformDelegate::getInstance()->doAlert("Video closed early: no reward"); });
-    ads->showReardedAd();
+    // The outcome comes back through the program's exported callbacks (videoEnded).
+    callHost(bridge::kShowRewardedAd);
 }
 
 void GalleryScene::onPreloaded() {
@@ -473,9 +492,9 @@ TableViewCell* GalleryScene::tableCellAtIndex(TableView* table, ssize_t idx) {
     TableViewCell* cell = table->dequeueCell();
     if (!cell) {
         cell = TableViewCell::create();
-        LayerColor* stripe = LayerColor::create(Color4B::WHITE, 300, 42);
+        LayerColor* stripe = LayerColor::create(Color4B::kWhite, 300, 42);
         cell->addChild(stripe, 0, 1);
-        Label* label = makeLabel("", kFont, 20, Color4B::WHITE, Vec2(0.0f, 0.5f));
+        Label* label = makeLabel("", kFont, 20, Color4B::kWhite, Vec2(0.0f, 0.5f));
         label->setPosition(14, 21);
         cell->addChild(label, 1, 2);
     }
@@ -487,7 +506,7 @@ TableViewCell* GalleryScene::tableCellAtIndex(TableView* table, ssize_t idx) {
 }
 
 ssize_t GalleryScene::numberOfCellsInTableView(TableView*) {
-    return TABLE_ROWS;
+    return kTableRows;
 }
 
 void GalleryScene::tableCellTouched(TableView*, TableViewCell* cell) {

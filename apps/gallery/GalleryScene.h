@@ -27,15 +27,16 @@ class PianoKeyboard;
 // particles, a progress bar, a scrolling table, buttons that reach the host (an alert and a
 // rewarded video) and a piano octave whose keys play notes through the note player.
 // The sprites, the panel, the counter and the particles show the package's art when the
-// package has it (its pictures read through the game's decode hook), and the gallery's own
-// drawings where a file is missing.
+// package has it (its pictures read through the package's decode hook), and the gallery's own
+// drawings where a file is missing. It reaches the host only through the platform call layer,
+// by the bridge's method names, and needs nothing of the game.
 class GalleryScene : public stagekit::Scene,
                      public stagekit::TableViewDataSource,
                      public stagekit::TableViewDelegate {
 public:
     // Sounds a key by its sample path ("music/c1.mp3").
     using NoteFunction = std::function<void(const std::string& samplePath)>;
-    static constexpr int TABLE_ROWS = 24;
+    static constexpr int kTableRows = 24;
 
     STAGEKIT_CREATE_FUNC(GalleryScene)
     ~GalleryScene() override;
@@ -47,6 +48,14 @@ public:
     void setNoteFunction(NoteFunction function) { _playNote = std::move(function); }
     // The note player's "playSound" through the platform call.
     static void playSound(const std::string& samplePath);
+
+    // What the host reports back through the program's exported callbacks: every note is
+    // ready (posted as kNotesReadyNotification, which the gallery waits for), and how a
+    // rewarded video ended (shown as an alert). Main thread.
+    static constexpr const char* kNotesReadyNotification = "gallery_notes_ready";
+    enum class VideoOutcome { VIEWED, CLICKED, CANCELED };
+    static void notesReady();
+    static void videoEnded(VideoOutcome outcome);
 
     // The thirteen languages: folder key, the language's own name and "Play" in it.
     struct Phrase {
@@ -100,7 +109,7 @@ private:
     void loadPackageSheets();
     bool hasPackageFrame(const std::string& name) const;
 
-    GalleryAssets::Files _files;
+    gallery_assets::Files _files;
     bool _packageSheets = false; // at least one of the package's sheets is loaded
     ArtSources _art;
     float _left = 0.0f; // where the 720-wide layout starts

@@ -1,9 +1,9 @@
 // The gallery: a desktop sample of every engine facility, with the desktop host answering the
 // platform calls and a piano octave to play.
 #include "apps/common/DesktopApp.h"
-#include "apps/gallery/BoardScene.h"
-#include "apps/gallery/GalleryScene.h"
 #include "apps/common/LatencyProbe.h"
+#include "apps/gallery/GalleryScene.h"
+#include "apps/gallery/GalleryStartUp.h"
 #include "apps/gallery/PianoKeyboard.h"
 
 #include "host/desktop/DesktopHost.h"
@@ -12,8 +12,6 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/nodes/LayerColor.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <memory>
 
@@ -21,11 +19,10 @@ using namespace stagekit;
 
 namespace {
 
-// Hands the loop's events and frame steps to the probe and ends the loop once it is done.
-class ProbeHooks : public SdlRunner::Observer {
+// Hands the loop's frame steps to the probe and ends the loop once it is done.
+class ProbeHooks : public Runner::Observer {
 public:
     ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
-    void onEvent(const SDL_Event& event) override { _probe.onEvent(event); }
     void onFrame(double seconds) override {
         _probe.onFrame(seconds * 1000.0);
         if (_probe.isDone())
@@ -63,7 +60,7 @@ int runLatencyProbe(DesktopApp& app, GalleryScene* scene, std::unique_ptr<Latenc
     if (!app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
     probe = std::make_unique<LatencyProbe>(keyPoints(scene, runner.view()), 200, 20261223);
-    if (!probe->start()) {
+    if (!probe->start(runner)) {
         app.complain("the latency probe needs an audio device");
         return 1;
     }
@@ -84,13 +81,11 @@ int main(int argc, char** argv) {
     info.program = "gallery";
     info.windowTitle = "MelodyBloom gallery";
     info.usageNote = "Without a display the gallery draws offscreen and writes a screenshot.\n";
+    info.launch = std::make_shared<GalleryStartUp>();
     DesktopApp app(info);
     bool latencyProbe = false;
     app.options().addSwitch("--latency-probe", "measure touch-to-sound latency with simulated taps",
                             latencyProbe);
-    bool board = false;
-    app.options().addSwitch("--board", "show the board of the first song, played by the bot",
-                            board);
     const int parsed = app.parseCommandLine(argc, argv);
     if (parsed >= 0)
         return parsed;
@@ -103,9 +98,7 @@ int main(int argc, char** argv) {
     // Declared after the app: it goes before the host it plays through.
     std::unique_ptr<LatencyProbe> probe;
     GalleryScene* scene = nullptr;
-    const bool started = app.start([&scene, &probe, board]() -> Scene* {
-        if (board)
-            return BoardScene::create();
+    const bool started = app.start([&scene, &probe]() -> Scene* {
         scene = GalleryScene::create();
         // Taps go through the probe once it runs.
         if (scene)
@@ -120,9 +113,6 @@ int main(int argc, char** argv) {
     // The loading scene goes first; the gallery follows once the package is loaded.
     if (!started || !app.stepUntilLoaded())
         return 1;
-    // Frames without a window outrun the preloading: the board's start tile waits for it.
-    if (board && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
-        app.complain("the notes did not preload");
     if (!latencyProbe)
         return app.run();
     const int status = runLatencyProbe(app, scene, probe);

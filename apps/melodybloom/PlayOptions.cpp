@@ -64,4 +64,8 @@ void PlayOptions::addFlags(DesktopOptions& options) {
                       "with --tour: draw as the game does, with the window's renderer (offscreen "
                       "without a display), instead of headless",
                       tourWindow);
+    options.addSwitch("--layout-audit",
+                      "with --tour: check every screen's labels and buttons, fail on a finding",
+                      layoutAudit);
+    options.addSwitch("--board", "show the board of the first song, played by the bot", board);
 }

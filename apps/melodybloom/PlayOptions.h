@@ -16,8 +16,13 @@ struct PlayOptions {
     std::string tourDir;
     // The tour draws with the desktop renderer (offscreen without a display), not headless.
     bool tourWindow = false;
+    // The tour checks the layout of every screen it visits and fails on any finding.
+    bool layoutAudit = false;
+    // Only the board of the first song, played by the bot, instead of the home scene.
+    bool board = false;
 
-    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR and
-    // --tour-window to `options`; this object must outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR,
+    // --tour-window, --layout-audit and --board to `options`; this object must outlive the
+    // parsing.
     void addFlags(DesktopOptions& options);
 };

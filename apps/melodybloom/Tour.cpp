@@ -1,6 +1,7 @@
 #include "apps/melodybloom/Tour.h"
 
 #include "apps/common/DesktopApp.h"
+#include "apps/melodybloom/LayoutAudit.h"
 #include "apps/melodybloom/ViewInput.h"
 
 #include "app/LoadingScene.h"
@@ -17,6 +18,7 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LikeButton.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
 #include "home/FeedbackDialog.h"
 #include "home/GuitGameDialog.h"
 #include "home/HomeLayer.h"
@@ -31,9 +33,10 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "host/common/MessageBoard.h"
+#include "host/common/RewardedVideo.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
-#include "host/common/RewardedVideo.h"
 #include "language/LanguageSetScene.h"
 #include "listen/SongListenScene.h"
 #include "stagekit/nodes/Label.h"
@@ -41,9 +44,15 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/director/ScreenCapture.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/ui/ScrollView.h"
+#include "stagekit/ui/TableView.h"
 
+#include <algorithm>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 using namespace stagekit;
 
@@ -51,6 +60,9 @@ namespace {
 
 // The song the tour buys, listens to and plays: it has long and half tiles.
 constexpr int kTourSong = 15;
+// Frames the loading scene may take, each a short pause for its worker thread: about a minute,
+// as long as the notes may take, so that tours side by side on a loaded machine still pass.
+constexpr int kLoadingFrames = 30000;
 // Frames for a screen or dialog to finish coming in before its picture is taken.
 constexpr int kSettleFrames = 45;
 // The diamonds the tour's player has: every offer can be paid.
@@ -98,6 +110,11 @@ int nextLevelShortfall(GameData* data) {
 
 Tour::Tour(DesktopApp& app, std::string folder) : _app(app), _folder(std::move(folder)) {}
 
+void Tour::auditLayout(std::string where) {
+    _audit = true;
+    _where = std::move(where);
+}
+
 int Tour::run() {
     std::error_code ec;
     std::filesystem::create_directories(_folder, ec);
@@ -109,7 +126,9 @@ int Tour::run() {
                         buyListenAndPlay() && playRuns();
     if (walked)
         _app.say(std::to_string(_shots) + " screenshots written to " + _folder);
-    return walked ? 0 : 1;
+    if (_findings > 0)
+        _app.complain("layout " + _where + ": " + std::to_string(_findings) + " findings");
+    return walked && _findings == 0 ? 0 : 1;
 }
 
 bool Tour::shotLoading() {
@@ -118,8 +137,17 @@ bool Tour::shotLoading() {
         return false;
     if (!shot("loading"))
         return false;
-    if (!waitFor("the end of loading",
-                 [this] { return runningScene() && !dynamic_cast<LoadingScene*>(runningScene()); }))
+    // The loading reads its pictures on a worker thread, which frames without a window can
+    // outrun on a busy machine (tours run side by side): the wait gives it time.
+    if (!waitFor(
+            "the end of loading",
+            [this] {
+                if (runningScene() && !dynamic_cast<LoadingScene*>(runningScene()))
+                    return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                return false;
+            },
+            kLoadingFrames))
         return false;
     // Frames without a window outrun the notes' preloading: the start tile waits for it.
     return _app.host()->getNotePlayer().waitUntilPreloaded(60.0) || fail("the notes preloaded");
@@ -145,6 +173,7 @@ bool Tour::visitHomeTab() {
     frames(kSettleFrames);
     if (!shot("home_topic"))
         return false;
+    auditList(homeTab->getScrollView(), "home_topic");
 
     TopLevelLayer* top = _home->getTopLevelLayer();
     LevelDialog* level = nullptr;
@@ -176,6 +205,21 @@ bool Tour::visitSongTab() {
     if (!openTab(HomeScene::kSongTab))
         return false;
     SongLayer* songs = _home->getSongLayer();
+    TabRankControl* rank = songs->getRankControl();
+    // A new player has liked nothing yet: the liked songs' list says how to like one.
+    if (!tapAndWait(rank->getLabel(SONG_RANK_FAVOURITE), "the switch to songs_liked_empty",
+                    "songs_liked_empty",
+                    [&] { return songs->getRankType() == SONG_RANK_FAVOURITE; }))
+        return false;
+    frames(kSettleFrames);
+    MessageBoard* messages = _app.host()->getMessageBoard();
+    if (!shot("songs_liked_empty") ||
+        !waitFor(
+            "the alert to go", [messages] { return messages->getMessages().empty(); },
+            kRunFrames) ||
+        !tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
+                    [&] { return songs->getRankType() == SONG_RANK_LEVEL; }))
+        return false;
     // The first row's song is liked, so that the liked songs are not an empty list.
     SongListItem* first = findNode<SongListItem>(
         songs, [](SongListItem* row) { return view_input::isShown(row->getLikeButton()); });
@@ -186,7 +230,7 @@ bool Tour::visitSongTab() {
     frames(kSettleFrames);
     if (!shot("songs_all"))
         return false;
-    TabRankControl* rank = songs->getRankControl();
+    auditList(songs->getTable()->getTableView(), "songs_all");
     const struct {
         SONG_RANK_TYPE type;
         const char* name;
@@ -198,6 +242,7 @@ bool Tour::visitSongTab() {
         frames(kSettleFrames);
         if (!shot(filter.name))
             return false;
+        auditList(songs->getTable()->getTableView(), filter.name);
     }
     // Back to all songs for the rest of the walk.
     return tapAndWait(rank->getLabel(SONG_RANK_LEVEL), "the switch to all songs", "all songs",
@@ -382,6 +427,15 @@ bool Tour::playFullRun() {
         !waitFor("the revive by diamonds", revived))
         return false;
 
+    // The song played through: the endless mode's tip slides in under the score.
+    if (!waitFor(
+            "the endless mode", [&] { return board->getGameMode() == GAME_MODE_ENDLESS; },
+            kRunFrames))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("endless_tip"))
+        return false;
+
     if (!waitFor(
             "crowns",
             [&] {
@@ -478,16 +532,42 @@ bool Tour::shot(const std::string& name) {
     if (!written)
         return fail("writing " + file);
     ++_shots;
+    if (_audit)
+        audit(name);
     return true;
+}
+
+void Tour::auditList(ScrollView* list, const std::string& screen) {
+    if (!_audit || !list)
+        return;
+    const Vec2 start = list->getContentOffset();
+    const float step = list->getViewSize().height * 0.8f;
+    const float top = list->minContainerOffset().y, bottom = list->maxContainerOffset().y;
+    int page = 1;
+    for (float y = top; y < bottom + step; y += step, ++page) {
+        list->setContentOffset(Vec2(start.x, std::min(y, bottom)));
+        frames(2);
+        shot(screen + "_page" + std::to_string(page));
+    }
+    list->setContentOffset(start);
+    frames(2);
+}
+
+void Tour::audit(const std::string& screen) {
+    const Rect area(Vec2::kZero, Director::getInstance()->getWinSize());
+    for (const std::string& finding : LayoutAudit().check(runningScene(), area)) {
+        _app.complain("layout " + screen + " " + _where + ": " + finding);
+        ++_findings;
+    }
 }
 
 bool Tour::tap(Node* node, const std::string& what) {
     if (!node || !view_input::isShown(node))
         return fail(what + ", on screen");
     const Vec2 point = view_input::middleOf(node);
-    view_input::touchDown(1, point);
+    view_input::touch(EventTouch::EventCode::BEGAN, 1, point);
     _app.step();
-    view_input::touchUp(1, point);
+    view_input::touch(EventTouch::EventCode::ENDED, 1, point);
     _app.step();
     return true;
 }
@@ -500,13 +580,13 @@ bool Tour::tapAndWait(Node* node, const std::string& what, const std::string& aw
 void Tour::drag(Node* node, float dy) {
     constexpr int kSteps = 10;
     const Vec2 start = view_input::middleOf(node);
-    view_input::touchDown(2, start);
+    view_input::touch(EventTouch::EventCode::BEGAN, 2, start);
     _app.step();
     for (int step = 1; step <= kSteps; ++step) {
-        view_input::touchMove(2, start + Vec2(0.0f, dy * step / kSteps));
+        view_input::touch(EventTouch::EventCode::MOVED, 2, start + Vec2(0.0f, dy * step / kSteps));
         _app.step();
     }
-    view_input::touchUp(2, start + Vec2(0.0f, dy));
+    view_input::touch(EventTouch::EventCode::ENDED, 2, start + Vec2(0.0f, dy));
     frames(kSettleFrames * 2);
 }
 

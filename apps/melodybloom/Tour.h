@@ -10,6 +10,7 @@ class HomeScene;
 namespace stagekit {
 class Node;
 class Scene;
+class ScrollView;
 } // namespace stagekit
 
 // A walk through every screen and dialog of the game, headless and with a fixed seed, played
@@ -22,6 +23,10 @@ class Tour {
 public:
     // The app must be started (its loading scene on stage) and not stepped yet.
     Tour(DesktopApp& app, std::string folder);
+
+    // Checks the layout of every screen at its screenshot (LayoutAudit); each finding is said
+    // with the screen and `where` (the size and language) and fails the tour at its end.
+    void auditLayout(std::string where);
 
     // The whole walk. 0 when every screen was reached and written; 1 otherwise, with the step
     // that failed on stderr.
@@ -54,6 +59,9 @@ private:
     void frames(int count);
     // The current frame as "<name>.png" in the folder.
     bool shot(const std::string& name);
+    void audit(const std::string& screen);
+    // With the audit, every page of the list checked in turn; the list is left as it was.
+    void auditList(stagekit::ScrollView* list, const std::string& screen);
     // A finger down and up again a frame later on the middle of `node`; false when it is not
     // on screen.
     bool tap(stagekit::Node* node, const std::string& what);
@@ -70,5 +78,8 @@ private:
     DesktopApp& _app;
     std::string _folder;
     int _shots = 0;
+    bool _audit = false;
+    std::string _where;
+    int _findings = 0;
     HomeScene* _home = nullptr;
 };

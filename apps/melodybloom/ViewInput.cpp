@@ -4,38 +4,13 @@
 #include "stagekit/director/GLView.h"
 #include "stagekit/nodes/Node.h"
 
-#include <cstdint>
-
 using namespace stagekit;
-
-namespace {
-
-void sendTouch(void (GLView::*phase)(int, intptr_t[], float[], float[]), int finger,
-               const Vec2& designPoint) {
-    GLView* view = Director::getInstance()->getOpenGLView();
-    if (!view)
-        return;
-    const Vec2 device = view->convertToDevice(designPoint);
-    intptr_t ids[1] = {finger};
-    float xs[1] = {device.x};
-    float ys[1] = {device.y};
-    (view->*phase)(1, ids, xs, ys);
-}
-
-} // namespace
 
 namespace view_input {
 
-void touchDown(int finger, const Vec2& designPoint) {
-    sendTouch(&GLView::handleTouchesBegin, finger, designPoint);
-}
-
-void touchMove(int finger, const Vec2& designPoint) {
-    sendTouch(&GLView::handleTouchesMove, finger, designPoint);
-}
-
-void touchUp(int finger, const Vec2& designPoint) {
-    sendTouch(&GLView::handleTouchesEnd, finger, designPoint);
+void touch(EventTouch::EventCode phase, int finger, const Vec2& designPoint) {
+    if (GLView* view = Director::getInstance()->getOpenGLView())
+        view->touchAt(phase, finger, designPoint);
 }
 
 Vec2 middleOf(const Node* node) {

@@ -2,6 +2,7 @@
 
 #include "stagekit/base/Geometry.h"
 #include "stagekit/events/EventKeyboard.h"
+#include "stagekit/events/EventTouch.h"
 
 namespace stagekit {
 class Node;
@@ -11,9 +12,7 @@ class Node;
 // them, so that what reacts is what a player's touch would reach. No frame is stepped.
 namespace view_input {
 
-void touchDown(int finger, const stagekit::Vec2& designPoint);
-void touchMove(int finger, const stagekit::Vec2& designPoint);
-void touchUp(int finger, const stagekit::Vec2& designPoint);
+void touch(stagekit::EventTouch::EventCode phase, int finger, const stagekit::Vec2& designPoint);
 // Where a finger tapping `node` lands: the middle of its content, in design coordinates.
 stagekit::Vec2 middleOf(const stagekit::Node* node);
 // Whether the middle of `node` is on the screen and nothing on its way up is hidden.

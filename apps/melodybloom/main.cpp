@@ -2,7 +2,8 @@
 // answering the platform calls, and a run started from the command line.
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
-#include "apps/melodybloom/PauseOnLeave.h"
+#include "apps/melodybloom/BoardScene.h"
+#include "apps/melodybloom/GameStartUp.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
 
@@ -17,17 +18,15 @@
 #include "stagekit/backends/sdl2/SdlRunner.h"
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/platform/PlatformCall.h"
-
-#include <SDL.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 using namespace stagekit;
@@ -72,7 +71,7 @@ EventListenerTouchOneByOne* listenToTouches(LatencyProbe& probe) {
 }
 
 // Ends the loop once the probe has its measures.
-class ProbeHooks : public SdlRunner::Observer {
+class ProbeHooks : public Runner::Observer {
 public:
     ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
     void onFrame(double seconds) override {
@@ -91,7 +90,7 @@ int runLatencyProbe(DesktopApp& app) {
     SdlRunner& runner = *app.window();
     NotePlayer& notes = app.host()->getNotePlayer();
     LatencyProbe probe({}, kProbeTaps, kProbeSeed);
-    if (!probe.start()) {
+    if (!probe.start(runner)) {
         app.complain("the latency probe needs an audio device");
         return 1;
     }
@@ -105,8 +104,7 @@ int runLatencyProbe(DesktopApp& app) {
                           });
     EventListenerTouchOneByOne* listener = listenToTouches(probe);
     ProbeHooks hooks(probe, runner);
-    PauseOnLeave pauser(SDL_GetWindowID(runner.view()->getWindow()), &hooks);
-    runner.setObserver(&pauser);
+    runner.setObserver(&hooks);
     runner.run();
     runner.setObserver(nullptr);
     if (Director::hasInstance() && !Director::getInstance()->isEnded())
@@ -132,6 +130,7 @@ int main(int argc, char** argv) {
     info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
                      "Back. Without a display the game draws offscreen and writes a "
                      "screenshot.\n";
+    info.launch = std::make_shared<GameStartUp>();
     DesktopApp app(info);
     PlayOptions play;
     play.addFlags(app.options());
@@ -150,6 +149,10 @@ int main(int argc, char** argv) {
     }
 
     const bool tour = !play.tourDir.empty();
+    if (play.layoutAudit && !tour) {
+        app.complain("--layout-audit needs --tour DIR");
+        return 2;
+    }
     if (play.tourWindow && !tour) {
         app.complain("--tour-window needs --tour DIR");
         return 2;
@@ -172,8 +175,16 @@ int main(int argc, char** argv) {
         play.autoplay = false; // the tour plays with its own bot
     }
 
-    // The loading scene goes on to the home scene; --play is a deep link pushed on it.
-    if (!app.start(DesktopApp::SceneFactory()))
+    if (play.board && (tour || play.song || play.latencyProbe)) {
+        app.complain("--board goes with none of --play, --latency-probe and --tour");
+        return 2;
+    }
+    // The loading scene goes on to the home scene (or the board sample); --play is a deep link
+    // pushed on it.
+    DesktopApp::SceneFactory next;
+    if (play.board)
+        next = [] { return static_cast<Scene*>(BoardScene::create()); };
+    if (!app.start(next))
         return 1;
     // After the start, which sets the writable path: the keyboard manager reads the store,
     // and a store opened before would be the default folder's, whatever --data says.
@@ -187,8 +198,16 @@ int main(int argc, char** argv) {
                                                     : AutoPlayer::Miss::NO_TOUCH);
         return game;
     });
-    if (tour)
-        return Tour(app, play.tourDir).run();
+    if (tour) {
+        Tour walk(app, play.tourDir);
+        if (play.layoutAudit) {
+            const Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+            walk.auditLayout(std::to_string(static_cast<int>(frame.width)) + "x" +
+                             std::to_string(static_cast<int>(frame.height)) + " " +
+                             (app.options().lang.empty() ? "default" : app.options().lang));
+        }
+        return walk.run();
+    }
     if (!app.stepUntilLoaded())
         return 1;
     if (play.song) {
@@ -199,20 +218,12 @@ int main(int argc, char** argv) {
         }
     }
     // Frames without a window outrun the preloading: the start tile waits for it.
-    if (play.song && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
+    if ((play.song || play.board) && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
 
     if (play.latencyProbe) {
         const int status = runLatencyProbe(app);
         return app.saveScreenshot() ? status : 1;
     }
-    std::unique_ptr<PauseOnLeave> pauser;
-    if (SdlRunner* window = app.window()) {
-        pauser = std::make_unique<PauseOnLeave>(SDL_GetWindowID(window->view()->getWindow()));
-        window->setObserver(pauser.get());
-    }
-    const int status = app.run();
-    if (SdlRunner* window = app.window())
-        window->setObserver(nullptr);
-    return status;
+    return app.run();
 }

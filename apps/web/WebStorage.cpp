@@ -319,14 +319,9 @@ EM_JS(void, webStorageSave, (), {
         Module.webStorage.save();
 });
 
-EM_JS(int, webStorageCount, (int finished), {
-    var state = Module.webStorage;
-    return state ? (finished ? state.finished : state.started) : 0;
-});
-
 } // namespace
 
-namespace WebStorage {
+namespace web_storage {
 
 void mount(const std::string& folder, std::function<void(bool)> done) {
     auto* pending = new std::function<void(bool)>(std::move(done));
@@ -343,12 +338,4 @@ void save() {
     webStorageSave();
 }
 
-int savesStarted() {
-    return webStorageCount(0);
-}
-
-int savesFinished() {
-    return webStorageCount(1);
-}
-
-} // namespace WebStorage
+} // namespace web_storage

@@ -8,14 +8,11 @@
 // what changed at once, in a database transaction begun and committed in the same task, so a
 // write survives the tab closed right after it. Copies also run when the page is
 // hidden or left. Nothing is copied when the stored files could not be read.
-namespace WebStorage {
+namespace web_storage {
 
 // Mounts `folder` and reads what the browser kept; `done` runs with whether that worked
 // (false: the folder still works, in memory only).
 void mount(const std::string& folder, std::function<void(bool)> done);
 void save();
-// Copies started and finished so far, and whether one is running.
-int savesStarted();
-int savesFinished();
 
-} // namespace WebStorage
+} // namespace web_storage

@@ -13,6 +13,7 @@
 #include "host/web/WebHost.h"
 
 #include "app/AppDelegate.h"
+#include "app/CAdsDelegate.h"
 #include "app/LoadingScene.h"
 #include "app/Names.h"
 #include "game/AutoPlayer.h"
@@ -135,12 +136,33 @@ void afterFrame(double stepMs) {
         webPageStatus(whyNot.c_str());
 }
 
+// Hands every frame's step time to afterFrame.
+struct AfterFrame : Runner::Observer {
+    void onFrame(double seconds) override { afterFrame(seconds * 1000.0); }
+};
+
+// The gallery instead of the game. The page exports the game's callbacks: what the host reports
+// reaches the gallery through the game's own receivers.
+void showGallery() {
+    GalleryScene* gallery = GalleryScene::create();
+    if (!gallery)
+        return;
+    NotificationCenter::getInstance()->addObserver(
+        gallery, [](Ref*) { GalleryScene::notesReady(); }, names::kPreloadNotification);
+    CAdsDelegate* ads = CAdsDelegate::getInstance();
+    ads->setViewedCallback([] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::VIEWED); });
+    ads->setClickedCallback([] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::CLICKED); });
+    ads->setCanceledCallback(
+        [] { GalleryScene::videoEnded(GalleryScene::VideoOutcome::CANCELED); });
+    Director::getInstance()->replaceScene(gallery);
+}
+
 void launch() {
     FileUtils* files = FileUtils::getInstance();
     files->setPackageRoot(kPackageDir);
     files->setWritablePath(std::string(kDataDir) + "/");
     // Every value the game stores reaches the browser's storage at once.
-    UserDefault::setWriteListener([] { WebStorage::save(); });
+    UserDefault::setWriteListener([] { web_storage::save(); });
 
     const PageAddress address = PageAddress::read(parameter);
     game = new WebGame();
@@ -153,22 +175,16 @@ void launch() {
         webPageStatus("no WebGL: the game cannot draw in this browser");
         return;
     }
-    // Leaving the page during a run pauses it, as leaving the desktop's window does.
-    game->runner->view()->setLeaveCallback(
-        [] { NotificationCenter::getInstance()->postNotification(names::kPauseNotification); });
     WebHostOptions hostOptions;
     hostOptions.adsAvailable = address.adsAvailable;
     hostOptions.locale = address.locale;
-    hostOptions.onWritten = [] { WebStorage::save(); };
+    hostOptions.onWritten = [] { web_storage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
     setPageMessageBoard(game->host->getMessageBoard());
 
     game->delegate->applicationDidFinishLaunching();
-    if (address.gallery) {
-        GalleryScene* gallery = GalleryScene::create();
-        if (gallery)
-            Director::getInstance()->replaceScene(gallery);
-    }
+    if (address.gallery)
+        showGallery();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     const bool autoplay = game->autoplay;
     const int missRow = address.missRow;
@@ -178,14 +194,16 @@ void launch() {
             AutoPlayer::attachTo(scene, missRow);
         return scene;
     });
-    game->runner->start(afterFrame);
+    static AfterFrame afterFrames;
+    game->runner->setObserver(&afterFrames);
+    game->runner->run();
     webPageStatus("ready");
 }
 
 } // namespace
 
 int main() {
-    WebStorage::mount(kDataDir, [](bool kept) {
+    web_storage::mount(kDataDir, [](bool kept) {
         if (!kept)
             std::printf("melodybloom: the browser keeps no progress; playing without\n");
         // The CJK font is large: waited for only when the browser's language needs it.

@@ -4,7 +4,7 @@ are drawn white; the others carry their own colours."""
 from tools.art.registry import draw
 from tools.art.svg import fmt
 
-from look import PINK, PINK_DEEP, WHITE
+from look import PINK_DEEP, WHITE
 
 # Noto Sans digits stand 0.714 em tall above the baseline.
 CAP = 0.714
@@ -57,7 +57,9 @@ def revive_counter(doc):
 
 @draw("fonts/num_diamond.png")
 def diamond_digits(doc):
-    _atlas(doc, "./0123456789", 25, fill=WHITE, stroke="#e0508e", stroke_width=3.5)
+    # As large as the 23 x 29 cells allow: the top bar's counters read at a glance, and the
+    # digits stand close together.
+    _atlas(doc, "./0123456789", 32, fill=WHITE, stroke="#e0508e", stroke_width=3.5)
 
 
 @draw("img/number/game_long_tile_score.png")

@@ -1,6 +1,6 @@
 """Particle textures and the home screen's menu bar."""
 from tools.art.registry import draw
-from tools.art.svg import heart, note, round_rect, sparkle
+from tools.art.svg import heart, note, sparkle
 
 from look import PINK_LIGHT, WHITE, glow
 

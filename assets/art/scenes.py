@@ -4,9 +4,9 @@ where tiles and texts go, and carry their decoration near the edges."""
 import math
 
 from tools.art.registry import draw, theme_list
-from tools.art.svg import darker, fmt, heart, lighter, mix, note, round_rect, snowflake, sparkle, star
+from tools.art.svg import fmt, lighter, mix, note, round_rect, snowflake, sparkle
 
-from look import GOLD, LILAC, PINK, PINK_DEEP, PINK_LIGHT, PINK_SOFT, SKY, WHITE, confetti, glow
+from look import GOLD, PINK, PINK_DEEP, WHITE, confetti, glow
 from tiles import THEMES
 
 

@@ -5,9 +5,9 @@ Long tiles are cut into cells (bottom a, middle b, top c) that the game stacks a
 so their shading runs across the tile only, never along it: the cells meet without seams.
 """
 from tools.art.registry import draw, theme as theme_entry
-from tools.art.svg import darker, fmt, heart, lighter, mix, note, polygon, round_rect, snowflake, sparkle, star
+from tools.art.svg import darker, fmt, lighter, note, polygon, round_rect, snowflake, sparkle
 
-from look import GOLD, PINK_DEEP, WHITE, glow
+from look import GOLD, WHITE, glow
 
 # How each theme's tiles look; the colours the game itself uses come from the theme list.
 THEMES = {
@@ -168,7 +168,7 @@ def long_b(doc, theme):
 @draw("block_{theme}_long_c.png", theme=THEME_RE)
 def long_c(doc, theme):
     _column(doc, theme, top_round=True, bottom_round=False)
-    w, h = doc.width, doc.height
+    w = doc.width
     if theme in ("pig", "rabbit"):
         _motif(doc, theme, w / 2, 150, w * 0.7)
     elif theme == "ice":

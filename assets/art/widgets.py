@@ -2,13 +2,13 @@
 import math
 
 from tools.art.registry import draw
-from tools.art.svg import darker, fmt, gem, heart, lighter, mix, polygon, round_rect, sparkle, star
+from tools.art.svg import darker, fmt, heart, lighter, polygon, round_rect, sparkle
 
-from look import (BLUE, DIAMOND, GOLD, GOLD_DEEP, GREY, GREY_DEEP, LILAC, LILAC_LIGHT, MINT, PINK,
-                  PINK_DEEP, PINK_LIGHT, PINK_PALE, PINK_SOFT, SKY, WHITE, arrow_left, candy, card,
-                  check_icon, chevron_icon, close_glyph, crown_icon, diamond, gear_glyph, glow,
-                  header_card, heart_icon, house_glyph, lock_icon, note_icon, pill, play_icon,
-                  round_badge, speaker_glyph, star_icon, video_icon)
+from look import (DIAMOND, GOLD, GOLD_DEEP, GREY, GREY_DEEP, LILAC, LILAC_LIGHT, MINT, PINK_DEEP,
+                  PINK_LIGHT, PINK_SOFT, SKY, WHITE, arrow_left, candy, card, check_icon,
+                  chevron_icon, close_glyph, crown_icon, diamond, gear_glyph, glow, header_card,
+                  heart_icon, house_glyph, lock_icon, note_icon, pill, round_badge, speaker_glyph,
+                  star_icon, video_icon)
 
 # -- stars and crowns -------------------------------------------------------------------------
 

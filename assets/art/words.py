@@ -4,7 +4,7 @@ import json
 import pathlib
 
 from tools.art.registry import draw
-from tools.art.svg import darker, fit_size, fmt, lighter, round_rect, sparkle
+from tools.art.svg import darker, fit_size, lighter, round_rect
 
 from look import DIAMOND, LILAC, PINK, PINK_SOFT, SKY, WHITE, diamond, gear_glyph, house_glyph, note_icon
 

@@ -58,7 +58,7 @@ AnalyticsLog::AnalyticsLog(std::string path) : _path(std::move(path)) {}
 std::string AnalyticsLog::getPath() const {
     if (!_path.empty())
         return _path;
-    return stagekit::FileUtils::getInstance()->getWritablePath() + FILE_NAME;
+    return stagekit::FileUtils::getInstance()->getWritablePath() + kFileName;
 }
 
 std::string AnalyticsLog::quote(const std::string& text) {

@@ -6,9 +6,9 @@
 // per event: {"time":"2026-01-31T12:00:00Z","event":"name"} with "value" for a counted one.
 class AnalyticsLog {
 public:
-    static constexpr const char* FILE_NAME = "analytics.log";
+    static constexpr const char* kFileName = "analytics.log";
 
-    // The log file: `path` when given, else FILE_NAME in the writable path of the moment.
+    // The log file: `path` when given, else kFileName in the writable path of the moment.
     explicit AnalyticsLog(std::string path = "");
 
     bool logEvent(const std::string& name);

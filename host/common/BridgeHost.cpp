@@ -35,6 +35,7 @@ BridgeHost::BridgeHost(const DeviceLocale& locale, bool adsAvailable,
     _overlay = stagekit::Node::create();
     _overlay->retain();
     _video = RewardedVideo::create();
+    _video->setLocale(_locale);
     _video->setAvailable(adsAvailable);
     _video->setOutcomeCallback([](RewardedVideo::Outcome outcome) {
         log(std::string("rewarded video ") + toString(outcome));

@@ -20,12 +20,12 @@ constexpr int kLabelTag = 1;
 } // namespace
 
 void MessageBoard::showMessage(const std::string& text) {
-    if (_boxes.size() >= MAX_MESSAGES)
+    if (_boxes.size() >= kMaxMessages)
         removeBox(_boxes.front());
 
     const Size visible = Director::getInstance()->getVisibleSize();
     const float maxWidth = std::max(100.0f, visible.width * 0.8f - 2 * kPadding);
-    Label* label = Label::createWithTTF(text, HostStyle::FONT, kFontSize);
+    Label* label = Label::createWithTTF(text, host_style::kFont, kFontSize);
     if (label->getContentSize().width > maxWidth)
         label->setDimensions(maxWidth, 0);
     label->setAlignment(TextHAlignment::CENTER);
@@ -36,13 +36,13 @@ void MessageBoard::showMessage(const std::string& text) {
     box->setContentSize(boxSize);
     box->setAnchorPoint(Vec2(0.5f, 0.0f));
     box->setCascadeOpacityEnabled(true);
-    box->addChild(LayerColor::create(HostStyle::PANEL, boxSize.width, boxSize.height));
+    box->addChild(LayerColor::create(host_style::PANEL, boxSize.width, boxSize.height));
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     label->setPosition(boxSize.width / 2, boxSize.height / 2);
     box->addChild(label, 1, kLabelTag);
     addChild(box);
     _boxes.push_back(box);
-    box->runAction(Sequence::create(DelayTime::create(SHOW_SECONDS), FadeOut::create(FADE_SECONDS),
+    box->runAction(Sequence::create(DelayTime::create(kShowSeconds), FadeOut::create(kFadeSeconds),
                                     CallFuncN::create([this](Node* node) { removeBox(node); })));
     layout();
 }

@@ -10,9 +10,9 @@
 // few seconds, then fades out; newer ones push older ones up. Touches pass through.
 class MessageBoard : public stagekit::Node {
 public:
-    static constexpr float SHOW_SECONDS = 3.0f;
-    static constexpr float FADE_SECONDS = 0.6f;
-    static constexpr std::size_t MAX_MESSAGES = 4;
+    static constexpr float kShowSeconds = 3.0f;
+    static constexpr float kFadeSeconds = 0.6f;
+    static constexpr std::size_t kMaxMessages = 4;
 
     STAGEKIT_CREATE_FUNC(MessageBoard)
 

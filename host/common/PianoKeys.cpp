@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace PianoKeys {
+namespace piano_keys {
 
 const std::vector<std::string>& names() {
     static const std::vector<std::string> all(piano::kKeyNames.begin(), piano::kKeyNames.end());
@@ -29,4 +29,4 @@ int keyOfPath(const std::string& path) {
     return piano::keyOfSamplePath(path);
 }
 
-} // namespace PianoKeys
+} // namespace piano_keys

@@ -8,9 +8,9 @@
 // The 88 keys of a piano by the names the game plays them with (bridge/PianoKeyNames.h),
 // lowest first: "A-2", "#A-2", "B-2", then "C-1" to "B-1", "C-0" to "B-0", "c" to "b", "c1"
 // to "b4", and "c5". Key 0 is the lowest A (27.5 Hz); key 48 is the A of 440 Hz.
-namespace PianoKeys {
+namespace piano_keys {
 
-constexpr int KEY_COUNT = piano::kKeyCount;
+constexpr int kKeyCount = piano::kKeyCount;
 
 // All 88 names, lowest first.
 const std::vector<std::string>& names();
@@ -25,4 +25,4 @@ std::string nameOfPath(const std::string& path);
 // The key a sample path plays ("music/c1.mp3" gives 39), or -1 when it is no key's.
 int keyOfPath(const std::string& path);
 
-} // namespace PianoKeys
+} // namespace piano_keys

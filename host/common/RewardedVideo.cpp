@@ -1,9 +1,11 @@
 #include "host/common/RewardedVideo.h"
 
 #include "host/common/HostStyle.h"
+#include "host/common/RewardedVideoTexts.h"
 
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
@@ -86,7 +88,7 @@ void RewardedVideo::startLoad() {
             _loading = false;
             _loaded = _available;
         },
-        LOAD_SECONDS, kLoadKey);
+        kLoadSeconds, kLoadKey);
 }
 
 void RewardedVideo::show() {
@@ -105,20 +107,20 @@ void RewardedVideo::show() {
 }
 
 float RewardedVideo::getSecondsLeft() const {
-    return isShowing() ? std::max(0.0f, VIDEO_SECONDS - _elapsed) : 0.0f;
+    return isShowing() ? std::max(0.0f, kVideoSeconds - _elapsed) : 0.0f;
 }
 
 void RewardedVideo::update(float dt) {
     if (!isShowing())
         return;
     _elapsed += dt;
-    if (_elapsed >= VIDEO_SECONDS) {
+    if (_elapsed >= kVideoSeconds) {
         finish(Outcome::VIEWED);
         return;
     }
-    const int seconds = static_cast<int>(std::ceil(VIDEO_SECONDS - _elapsed));
-    _countdown->setString("Reward in " + std::to_string(seconds) + " s");
-    _progress->changeWidth(_progressWidth * std::min(1.0f, _elapsed / VIDEO_SECONDS));
+    const int seconds = static_cast<int>(std::ceil(kVideoSeconds - _elapsed));
+    _countdown->setString(RewardedVideoTexts::forLocale(_locale).countdownFor(seconds));
+    _progress->changeWidth(_progressWidth * std::min(1.0f, _elapsed / kVideoSeconds));
 }
 
 void RewardedVideo::finish(Outcome outcome) {
@@ -163,8 +165,12 @@ void RewardedVideo::build() {
 
     _content = Node::create();
     addChild(_content);
-    LayerColor* scrim = LayerColor::create(HostStyle::SCRIM, w, h);
-    scrim->setPosition(origin);
+    // The scrim covers the margins of a window wider or taller than the game's area too.
+    const GLView* view = director->getOpenGLView();
+    const Rect window = view ? view->getWindowRect() : Rect(origin, visible);
+    LayerColor* scrim =
+        LayerColor::create(host_style::SCRIM, window.size.width, window.size.height);
+    scrim->setPosition(window.origin);
     _content->addChild(scrim);
 
     // The "video": a screen with a few shapes moving about.
@@ -186,11 +192,11 @@ void RewardedVideo::build() {
         shape->runAction(RepeatForever::create(Sequence::create(there, back)));
         screen->addChild(shape);
     }
-    Label* title = text("Rewarded video", 44 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
+    const RewardedVideoTexts& words = RewardedVideoTexts::forLocale(_locale);
+    Label* title = text(words.title, 44 * unit, Color4B::kWhite, host_style::kBoldFont);
     title->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 70 * unit);
     _content->addChild(title);
-    Label* note = text("A simulated advertisement of the desktop host", 24 * unit,
-                       Color4B(200, 200, 210, 255), HostStyle::FONT);
+    Label* note = text(words.note, 24 * unit, Color4B(200, 200, 210, 255), host_style::kFont);
     note->setPosition(screenCentre.x, screenCentre.y + screenH / 2 + 25 * unit);
     _content->addChild(note);
 
@@ -199,10 +205,10 @@ void RewardedVideo::build() {
     const float barY = screenCentre.y - screenH / 2 - 14 * unit;
     LayerColor* track = box(Color4B(70, 70, 80, 255), screenW, 8 * unit, Vec2(centre.x, barY));
     _content->addChild(track);
-    _progress = LayerColor::create(HostStyle::ACCENT, 0, 8 * unit);
+    _progress = LayerColor::create(host_style::ACCENT, 0, 8 * unit);
     _progress->setPosition(track->getPosition());
     _content->addChild(_progress);
-    _countdown = text("", 34 * unit, HostStyle::ACCENT, HostStyle::BOLD_FONT);
+    _countdown = text("", 34 * unit, host_style::ACCENT, host_style::kBoldFont);
     _countdown->setPosition(centre.x, barY - 50 * unit);
     _content->addChild(_countdown);
 
@@ -210,16 +216,16 @@ void RewardedVideo::build() {
     const Vec2 clickCentre(centre.x, origin.y + h * 0.2f);
     _clickArea = box(Color4B(0, 150, 110, 255), w * 0.6f, 90 * unit, clickCentre);
     _content->addChild(_clickArea);
-    Label* learn = text("Learn more", 34 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
+    Label* learn = text(words.learnMore, 34 * unit, Color4B::kWhite, host_style::kBoldFont);
     learn->setPosition(clickCentre);
     _content->addChild(learn);
 
     // Close, in the top right corner.
     const float closeSide = 84 * unit;
     const Vec2 closeCentre(origin.x + w - closeSide * 0.8f, origin.y + h - closeSide * 0.8f);
-    _closeButton = box(HostStyle::BUTTON, closeSide, closeSide, closeCentre);
+    _closeButton = box(host_style::BUTTON, closeSide, closeSide, closeCentre);
     _content->addChild(_closeButton);
-    Label* cross = text("X", 44 * unit, Color4B::WHITE, HostStyle::BOLD_FONT);
+    Label* cross = text("X", 44 * unit, Color4B::kWhite, host_style::kBoldFont);
     cross->setPosition(closeCentre);
     _content->addChild(cross);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/common/DeviceLocale.h"
+
 #include "stagekit/base/Macros.h"
 #include "stagekit/nodes/Node.h"
 
@@ -12,7 +14,7 @@ class LayerColor;
 } // namespace stagekit
 
 // A simulated rewarded video drawn over the whole screen. When videos are available, one is
-// ready LOAD_SECONDS after loading starts. Showing it runs a countdown; its end reports the
+// ready kLoadSeconds after loading starts. Showing it runs a countdown; its end reports the
 // video viewed. The close button cancels it, the advertiser's area reports a click (the video
 // goes on). Every touch on screen belongs to the video while it shows. After a video the next
 // one starts loading.
@@ -21,8 +23,8 @@ public:
     enum class Outcome { VIEWED, CLICKED, CANCELED };
     using OutcomeCallback = std::function<void(Outcome)>;
 
-    static constexpr float LOAD_SECONDS = 1.0f;
-    static constexpr float VIDEO_SECONDS = 5.0f;
+    static constexpr float kLoadSeconds = 1.0f;
+    static constexpr float kVideoSeconds = 5.0f;
 
     STAGEKIT_CREATE_FUNC(RewardedVideo)
     bool init() override;
@@ -31,6 +33,8 @@ public:
     void setAvailable(bool available);
     bool isAvailable() const { return _available; }
     void setOutcomeCallback(OutcomeCallback callback) { _outcome = std::move(callback); }
+    // The device's locale, whose language the video's texts are in (English by default).
+    void setLocale(const DeviceLocale& locale) { _locale = locale; }
 
     void startLoad();
     bool isLoaded() const { return _loaded; }
@@ -59,6 +63,7 @@ private:
     bool _loading = false;
     float _elapsed = 0.0f;
     OutcomeCallback _outcome;
+    DeviceLocale _locale;
     stagekit::Node* _content = nullptr; // rebuilt for the screen size at every show
     stagekit::Node* _closeButton = nullptr;
     stagekit::Node* _clickArea = nullptr;

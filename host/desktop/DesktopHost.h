@@ -11,7 +11,7 @@ struct DesktopHostOptions {
     bool adsAvailable = true;
     // A locale name such as "zh_TW" (--lang); empty reads LANG.
     std::string locale;
-    int voices = NotePlayer::DEFAULT_VOICES;
+    int voices = NotePlayer::kDefaultVoices;
     // The analytics log; empty puts "analytics.log" in the writable path.
     std::string analyticsPath;
 };

@@ -37,7 +37,7 @@ void yieldToTheStartUp() {
 } // namespace
 
 NotePlayer::NotePlayer(PreloadCallback onPreloaded, int voices)
-    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(PianoKeys::KEY_COUNT),
+    : _onPreloaded(std::move(onPreloaded)), _pool(voices), _samples(piano_keys::kKeyCount),
       _voices(static_cast<std::size_t>(_pool.getVoiceCount())) {}
 
 NotePlayer::~NotePlayer() {
@@ -65,7 +65,7 @@ void NotePlayer::startPreload() {
         return;
     // On this thread: opening the device is not for a worker.
     SdlAudio::Config config;
-    config.sampleRate = SAMPLE_RATE;
+    config.sampleRate = kSampleRate;
     const bool open = SdlAudio::open(config);
     const int rate = open ? SdlAudio::sampleRate() : 0;
     if (open)
@@ -89,7 +89,7 @@ void NotePlayer::cancelPreload() {
 void NotePlayer::preload(int sampleRate) {
     yieldToTheStartUp();
     // Without a device there is nothing to decode the samples for: the notes stay silent.
-    for (int key = _nextKey++; key < PianoKeys::KEY_COUNT && sampleRate > 0; key = _nextKey++) {
+    for (int key = _nextKey++; key < piano_keys::kKeyCount && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
         loadKey(key, sampleRate);
@@ -99,19 +99,19 @@ void NotePlayer::preload(int sampleRate) {
 
 void NotePlayer::loadKey(int key, int sampleRate) {
     stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-    const std::string path = PianoKeys::samplePath(PianoKeys::names()[key]);
+    const std::string path = piano_keys::samplePath(piano_keys::names()[key]);
     std::vector<int16_t> sample;
     if (files->isFileExist(path)) {
         stagekit::Data data = files->getDataFromFile(path);
         // A preload cancelled while the file was read stops before any more work.
         if (_cancelled)
             return;
-        sample = SampleDecoder::decodeMono(data.data(), data.size(), sampleRate);
+        sample = sample_decoder::decodeMono(data.data(), data.size(), sampleRate);
         if (!sample.empty())
             ++_loadedFiles;
     }
     if (sample.empty()) {
-        sample = PianoSynth::render(key, sampleRate);
+        sample = piano_synth::render(key, sampleRate);
         if (!sample.empty())
             ++_synthesised;
     }
@@ -141,7 +141,7 @@ bool NotePlayer::waitUntilPreloaded(double seconds) const {
 }
 
 bool NotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOfPath(path);
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0 || !_preloaded || _mixSource == 0)
         return false;
     const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];

@@ -18,18 +18,18 @@
 // player mixes its own voices, so the device's channels stay free for the sound effects; when
 // all of its voices sound, the one that started longest ago gives way. The samples come from
 // "music/<name>.mp3" in the package, decoded by a few worker threads; a key whose file is
-// missing or does not decode gets a synthesised tone. The device is opened at SAMPLE_RATE when
+// missing or does not decode gets a synthesised tone. The device is opened at kSampleRate when
 // nobody has opened it; without a device the notes are silent.
 class NotePlayer {
 public:
-    static constexpr int DEFAULT_VOICES = 24;
+    static constexpr int kDefaultVoices = 24;
     // The rate the package's notes are recorded at: a device opened at it resamples nothing.
-    static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int kSampleRate = 44100;
     // Called once the samples are ready, on a preloading thread (or, when asked again after
     // that, on the asking one).
     using PreloadCallback = std::function<void(const NotePlayer& player)>;
 
-    explicit NotePlayer(PreloadCallback onPreloaded, int voices = DEFAULT_VOICES);
+    explicit NotePlayer(PreloadCallback onPreloaded, int voices = kDefaultVoices);
     // Cancels the preload and waits for its thread; stops the voices and frees the samples.
     ~NotePlayer();
     NotePlayer(const NotePlayer&) = delete;

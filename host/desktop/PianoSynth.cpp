@@ -6,7 +6,7 @@
 #include <cmath>
 #include <complex>
 
-namespace PianoSynth {
+namespace piano_synth {
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<int16_t> render(int key, int sampleRate, float seconds) {
     if (count == 0)
         return {};
 
-    const double f0 = PianoKeys::frequencyOf(key);
+    const double f0 = piano_keys::frequencyOf(key);
     const double nyquist = sampleRate * 0.5;
     // Stiffer strings higher up: the partials spread a little more.
     const double inharmonicity = 0.00008 * std::pow(2.0, (key - 48) / 24.0);
@@ -127,4 +127,4 @@ std::vector<uint8_t> encodeWav(const std::vector<int16_t>& samples, int sampleRa
     return out;
 }
 
-} // namespace PianoSynth
+} // namespace piano_synth

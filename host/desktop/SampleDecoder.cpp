@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-namespace SampleDecoder {
+namespace sample_decoder {
 
 namespace {
 
@@ -146,4 +146,4 @@ std::vector<int16_t> decodeMono(const unsigned char* bytes, std::size_t size, in
     return decoded ? toMono(pcm, sampleRate) : std::vector<int16_t>();
 }
 
-} // namespace SampleDecoder
+} // namespace sample_decoder

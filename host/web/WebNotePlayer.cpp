@@ -7,7 +7,7 @@
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/scheduler/Scheduler.h"
 
-using stagekit::WebAudio::Group;
+using stagekit::web_audio::Group;
 
 namespace {
 
@@ -21,17 +21,17 @@ WebNotePlayer::WebNotePlayer(PreloadCallback onPreloaded) : _onPreloaded(std::mo
 
 WebNotePlayer::~WebNotePlayer() {
     *_alive = false;
-    stagekit::WebAudio::stopAll(Group::NOTES);
+    stagekit::web_audio::stopAll(Group::NOTES);
 }
 
 void WebNotePlayer::findSamples() {
     if (!_samples.empty())
         return;
-    for (const std::string& name : PianoKeys::names()) {
+    for (const std::string& name : piano_keys::names()) {
         Sample sample;
-        sample.path = fullPath(PianoKeys::samplePath(name));
+        sample.path = fullPath(piano_keys::samplePath(name));
         if (!sample.path.empty())
-            sample.sound = stagekit::WebAudio::numberOf(sample.path);
+            sample.sound = stagekit::web_audio::numberOf(sample.path);
         _samples.push_back(std::move(sample));
     }
 }
@@ -50,7 +50,7 @@ void WebNotePlayer::checkPreload() {
         if (!alive.lock() || !*alive.lock())
             return;
         for (const Sample& sample : _samples)
-            if (sample.sound >= 0 && !stagekit::WebAudio::isDecoded(sample.path)) {
+            if (sample.sound >= 0 && !stagekit::web_audio::isDecoded(sample.path)) {
                 checkPreload(); // again at the next frame
                 return;
             }
@@ -62,10 +62,10 @@ void WebNotePlayer::checkPreload() {
 }
 
 bool WebNotePlayer::playSound(const std::string& path) {
-    const int key = PianoKeys::keyOfPath(path);
+    const int key = piano_keys::keyOfPath(path);
     if (key < 0)
         return false;
     findSamples();
     const int sound = _samples[static_cast<std::size_t>(key)].sound;
-    return sound >= 0 && stagekit::WebAudio::play(Group::NOTES, sound, 1.0f) != 0;
+    return sound >= 0 && stagekit::web_audio::play(Group::NOTES, sound, 1.0f) != 0;
 }

@@ -1,25 +1,23 @@
 #include "app/AppDelegate.h"
 
-#include "app/DataDecode.h"
 #include "app/GameConfig.h"
 #include "app/LoadingScene.h"
+#include "app/Names.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
+#include "package/PackageDecoding.h"
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
+#include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/FileUtils.h"
 
 #include <cstdlib>
 #include <ctime>
-
-#ifndef MELODYBLOOM_ASSET_KEY
-#error "MELODYBLOOM_ASSET_KEY is a build setting of the game library"
-#endif
 
 using stagekit::Director;
 using stagekit::FileUtils;
@@ -33,17 +31,6 @@ const char* const kViewTitle = "My Game";
 const Size kDesktopFrameSize(360.0f, 640.0f);
 const Size kDesignDeviceSize(720.0f, 1280.0f);
 } // namespace
-
-int32_t AppDelegate::getAssetKey() {
-    return static_cast<int32_t>(static_cast<int64_t>(MELODYBLOOM_ASSET_KEY));
-}
-
-void AppDelegate::installPackageDecoding() {
-    FileUtils* files = FileUtils::getInstance();
-    files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", getAssetKey());
-    files->setEnableDataCrypto("jpg", getAssetKey());
-}
 
 AppDelegate::AppDelegate() {
     // The game's own folder in the user's data home, unless a writable path was chosen.
@@ -70,7 +57,7 @@ void AppDelegate::initGLContextAttrs() {
 
 bool AppDelegate::applicationDidFinishLaunching() {
     // Before any picture is read: package pictures may be scrambled.
-    installPackageDecoding();
+    package_decoding::install();
 
     Director* director = Director::getInstance();
     if (!director->getOpenGLView() && _viewFactory) {
@@ -95,6 +82,14 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() {
     Director::getInstance()->stopAnimation();
     SimpleAudioEngine::getInstance()->pauseBackgroundMusic();
+}
+
+void AppDelegate::applicationDidLeave() {
+    pauseRun();
+}
+
+void AppDelegate::pauseRun() {
+    stagekit::NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
 }
 
 void AppDelegate::applicationWillEnterForeground() {

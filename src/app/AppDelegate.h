@@ -12,17 +12,13 @@ class GLView;
 }
 
 // The game's application delegate: registers the image decode hook, prepares the view and the
-// design resolution, and puts the loading scene on stage; pauses and resumes with the app.
+// design resolution, and puts the loading scene on stage; pauses and resumes with the app, and
+// pauses a run when the player leaves the window.
 class AppDelegate : public stagekit::Application {
 public:
     // Makes the view when the platform has not made one: an autoreleased view, or null.
     using ViewFactory =
         std::function<stagekit::GLView*(const std::string& title, const stagekit::Size& frame)>;
-
-    // The key the package's pictures are scrambled with; a build setting.
-    static int32_t getAssetKey();
-    // Lets the file loader read the package's scrambled pictures (png and jpg) with that key.
-    static void installPackageDecoding();
 
     // Seeds the C library's 48-bit random generator with the time in seconds, and the engine's
     // random engine from the clock, so every start lays out its own rows.
@@ -34,6 +30,12 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    // Leaving the window or the page pauses a run going on.
+    void applicationDidLeave() override;
+
+    // Pauses the run going on, if any: posts "pause", which the game scene hears. Whatever
+    // else should pause a run as leaving the window does calls this too.
+    static void pauseRun();
 
     void setViewFactory(ViewFactory factory) { _viewFactory = std::move(factory); }
 

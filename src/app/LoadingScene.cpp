@@ -11,10 +11,13 @@
 
 #include "stagekit/audio/SimpleAudioEngine.h"
 #include "stagekit/director/Director.h"
+#include "stagekit/director/GLView.h"
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
+#include "stagekit/render/Texture2D.h"
 #include "stagekit/render/TextureCache.h"
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -61,14 +64,47 @@ void LoadingScene::onExit() {
     CSceneEx::onExit();
 }
 
+void LoadingScene::extendSplash(stagekit::Sprite* splash) {
+    // A window wider than the picture: its outer columns drawn out to the window's edges, so
+    // that its colours run on without the logo being cut or stretched.
+    const stagekit::GLView* view = stagekit::Director::getInstance()->getOpenGLView();
+    stagekit::Texture2D* texture = splash->getTexture();
+    if (!view || !texture)
+        return;
+    const stagekit::Rect window = view->getWindowRect();
+    const stagekit::Rect picture = splash->getBoundingBox();
+    const float margin = picture.getMinX() - window.getMinX();
+    if (margin <= 0.0f)
+        return;
+    const stagekit::Rect& rect = splash->getTextureRect();
+    constexpr float kColumn = 2.0f;
+    const struct {
+        float x;
+        float anchor;
+        float textureX;
+    } sides[] = {{picture.getMinX(), 1.0f, rect.getMinX()},
+                 {picture.getMaxX(), 0.0f, rect.getMaxX() - kColumn}};
+    for (const auto& side : sides) {
+        stagekit::Sprite* strip = stagekit::Sprite::createWithTexture(
+            texture, stagekit::Rect(side.textureX, rect.getMinY(), kColumn, rect.size.height));
+        if (!strip)
+            continue;
+        strip->setAnchorPoint(stagekit::Vec2(side.anchor, 0.5f));
+        strip->setPosition(side.x, picture.getMidY());
+        strip->setScale((margin + 1.0f) / kColumn, splash->getScaleY());
+        addChild(strip, -1);
+    }
+}
+
 void LoadingScene::initView() {
     const stagekit::Size win = stagekit::Director::getInstance()->getWinSize();
     if (stagekit::Sprite* splash = stagekit::Sprite::create(kSplashBackground)) {
-        const float height = splash->getContentSize().height;
-        if (height > 0)
-            splash->setScale(win.height / height);
+        const stagekit::Size size = splash->getContentSize();
+        const float scale = size.height > 0 ? win.height / size.height : 1.0f;
+        splash->setScale(scale);
         splash->setPosition(win.width / 2, win.height / 2);
         addChild(splash, -1);
+        extendSplash(splash);
     }
     // The load completes at a later frame; the scene stays alive until then, so the step
     // never runs on a scene already gone.

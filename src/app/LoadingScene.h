@@ -1,5 +1,9 @@
 #pragma once
 
+namespace stagekit {
+class Sprite;
+}
+
 #include "guilib/Classes/gui/CSceneEx.h"
 
 #include <functional>
@@ -26,6 +30,7 @@ public:
     void onExit() override;
 
     // The splash, and the asynchronous load of the splash logo.
+    void extendSplash(stagekit::Sprite* splash);
     void initView();
     // The loading step, on the main thread once the logo has loaded (or failed to).
     void loadedCallback(stagekit::Texture2D* texture);

@@ -7,28 +7,13 @@
 #include <vector>
 
 #include "app/DataCodec.h"
+#include "app/JsonFields.h"
 #include "data/DayStamp.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "language/MultiLanguageName.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"
-
-namespace {
-
-int intMember(const rapidjson::Value& object, const char* key) {
-    auto it = object.FindMember(key);
-    return it != object.MemberEnd() && it->value.IsInt() ? it->value.GetInt() : 0;
-}
-
-std::string stringMember(const rapidjson::Value& object, const char* key) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsString())
-        return std::string();
-    return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-} // namespace
 
 DailyTaskManager::DailyTaskManager() {
     _stateDay = DayStamp::today();
@@ -44,12 +29,12 @@ void DailyTaskManager::loadTasks() {
         if (!item.IsObject())
             continue;
         DailyTaskModel* task = DailyTaskModel::create();
-        task->setID(intMember(item, "id"));
-        task->setIconPath(stringMember(item, "icon"));
-        task->setIconDisablePath(stringMember(item, "icon_disable"));
-        task->setRewardDiamond(intMember(item, "diamond"));
-        task->setRewardXP(intMember(item, "xp"));
-        task->setSongsPlayed(intMember(item, "songs_play"));
+        task->setID(intField(item, "id"));
+        task->setIconPath(stringField(item, "icon"));
+        task->setIconDisablePath(stringField(item, "icon_disable"));
+        task->setRewardDiamond(intField(item, "diamond"));
+        task->setRewardXP(intField(item, "xp"));
+        task->setSongsPlayed(intField(item, "songs_play"));
         MultiLanguageName* name = MultiLanguageName::parse(item);
         task->setLanguageName(name);
         name->release();

@@ -19,7 +19,7 @@ stagekit::Sprite* createThemeBackground() {
     if (!background)
         background = stagekit::Sprite::create();
     const stagekit::Size win = stagekit::Director::getInstance()->getWinSize();
-    background->setScale(GameConfig::getInstance()->getBgScale());
+    GameConfig::coverWindow(background);
     background->setPosition(win.width * 0.5f, win.height * 0.5f);
     return background;
 }

@@ -3,32 +3,12 @@
 #include <rapidjson/document.h>
 
 #include "app/DataCodec.h"
+#include "app/JsonFields.h"
 #include "stagekit/platform/UserDefault.h"
 
 namespace {
 
 const stagekit::Color3B kWhite{255, 255, 255};
-
-uint8_t channel(const rapidjson::Value& v) {
-    if (v.IsInt()) {
-        int c = v.GetInt();
-        return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
-    }
-    if (v.IsNumber()) {
-        double c = v.GetDouble();
-        return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
-    }
-    return 255;
-}
-
-// An array of at least three numbers as red, green and blue; white otherwise.
-stagekit::Color3B readColor(const rapidjson::Value& object, const char* key) {
-    auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || !it->value.IsArray() || it->value.Size() < 3)
-        return kWhite;
-    const auto& a = it->value;
-    return stagekit::Color3B(channel(a[0]), channel(a[1]), channel(a[2]));
-}
 
 } // namespace
 
@@ -58,13 +38,10 @@ void ThemeManager::loadThemes() {
         auto type = item.FindMember("type");
         if (type != item.MemberEnd() && type->value.IsString())
             theme->setType(parseThemeType(type->value.GetString()));
-        auto bg = item.FindMember("bg");
-        if (bg != item.MemberEnd() && bg->value.IsInt())
-            theme->setBgIndex(bg->value.GetInt());
-        theme->setPressColor(readColor(item, "press_color"));
-        theme->setScoreColor(readColor(item, "score_color"));
-        auto cartoon = item.FindMember("iscartoon");
-        theme->setIsCartoon(cartoon != item.MemberEnd() && cartoon->value.IsTrue());
+        theme->setBgIndex(intField(item, "bg", theme->getBgIndex()));
+        theme->setPressColor(colorField(item, "press_color", kWhite));
+        theme->setScoreColor(colorField(item, "score_color", kWhite));
+        theme->setIsCartoon(trueField(item, "iscartoon"));
         theme->retain();
         _themes.push_back(theme);
     }

@@ -100,7 +100,7 @@ bool ThemeSelectSlider::init() {
     _scrollView->setDirection(stagekit::ScrollView::Direction::HORIZONTAL);
     _scrollView->setContentSize(content->getContentSize());
     if (_marker->getPositionX() < width - _iconWidth)
-        _scrollView->setContentOffset(stagekit::Vec2::ZERO);
+        _scrollView->setContentOffset(stagekit::Vec2::kZero);
     else
         _scrollView->setContentOffset(_scrollView->minContainerOffset());
     addChild(_scrollView);

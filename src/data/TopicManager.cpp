@@ -4,17 +4,9 @@
 #include <string>
 
 #include "app/DataCodec.h"
+#include "app/JsonFields.h"
 #include "data/SongRecordManager.h"
 #include "language/MultiLanguageName.h"
-
-namespace {
-
-uint8_t channel(const rapidjson::Value& v) {
-    int c = v.IsInt() ? v.GetInt() : 255;
-    return static_cast<uint8_t>(c < 0 ? 0 : (c > 255 ? 255 : c));
-}
-
-} // namespace
 
 TopicManager::TopicManager() {
     loadTopics();
@@ -29,27 +21,20 @@ void TopicManager::loadTopics() {
         if (!item.IsObject())
             continue;
         TopicModel* topic = TopicModel::create();
-        auto id = item.FindMember("id");
-        if (id != item.MemberEnd() && id->value.IsInt())
-            topic->setID(id->value.GetInt());
-        auto icon = item.FindMember("icon");
-        if (icon != item.MemberEnd() && icon->value.IsString())
-            topic->setIconPath(std::string(icon->value.GetString(), icon->value.GetStringLength()));
+        topic->setID(intField(item, "id", topic->getID()));
+        topic->setIconPath(stringField(item, "icon"));
 
-        auto songs = item.FindMember("songs");
-        if (songs != item.MemberEnd() && songs->value.IsArray()) {
-            for (const auto& songID : songs->value.GetArray()) {
-                if (songID.IsInt())
-                    topic->addSong(records->getRecord(songID.GetInt()));
+        const rapidjson::Value* songs = findField(item, "songs");
+        if (songs && songs->IsArray()) {
+            for (const auto& songID : songs->GetArray()) {
+                int32_t id = 0;
+                if (readWholeNumber(songID, id))
+                    topic->addSong(records->getRecord(id));
             }
         }
         topic->setSongCount(static_cast<int32_t>(topic->getSongs().size()));
 
-        auto color = item.FindMember("bgColor");
-        if (color != item.MemberEnd() && color->value.IsArray() && color->value.Size() == 3) {
-            const auto& c = color->value;
-            topic->setBgColor(stagekit::Color3B(channel(c[0]), channel(c[1]), channel(c[2])));
-        }
+        topic->setBgColor(colorField(item, "bgColor", topic->getBgColor()));
 
         auto name = item.FindMember("name");
         if (name != item.MemberEnd()) {

@@ -20,17 +20,10 @@ GLView* view() {
     return Director::getInstance()->getOpenGLView();
 }
 
-// Sends one finger's phase through the view, in device points as the platform gives them.
-void sendTouch(void (GLView::*phase)(int, intptr_t[], float[], float[]), int finger,
-               const Vec2& designPoint) {
-    GLView* glView = view();
-    if (!glView)
-        return;
-    Vec2 device = glView->convertToDevice(designPoint);
-    intptr_t ids[1] = {finger};
-    float xs[1] = {device.x};
-    float ys[1] = {device.y};
-    (glView->*phase)(1, ids, xs, ys);
+// One finger's phase through the running view, as a player's finger would reach the board.
+void sendTouch(EventTouch::EventCode phase, int finger, const Vec2& designPoint) {
+    if (GLView* glView = view())
+        glView->touchAt(phase, finger, designPoint);
 }
 
 // Waits for the board of its scene, then puts the player beside it and leaves.
@@ -168,8 +161,8 @@ BlockRow* AutoPlayer::nextRow(BlocksLayer* board) {
 }
 
 bool AutoPlayer::isInLowestBand(BlockRow* row) const {
-    float bottom = row->convertToWorldSpace(Vec2::ZERO).y;
-    float boardBottom = _board->convertToWorldSpace(Vec2::ZERO).y;
+    float bottom = row->convertToWorldSpace(Vec2::kZero).y;
+    float boardBottom = _board->convertToWorldSpace(Vec2::kZero).y;
     return bottom < boardBottom + _board->getUnitHeight();
 }
 
@@ -178,8 +171,8 @@ bool AutoPlayer::canTapStart(BlocksLayer* board, BlockNode* tile) {
     Sprite* loading = tile->getLoadingSprite();
     if (loading && loading->isVisible())
         return false;
-    float bottom = tile->convertToWorldSpace(Vec2::ZERO).y;
-    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
+    float bottom = tile->convertToWorldSpace(Vec2::kZero).y;
+    float boardBottom = board->convertToWorldSpace(Vec2::kZero).y;
     return bottom < boardBottom + board->getContentSize().height &&
            bottom + tile->getContentSize().height > boardBottom;
 }
@@ -199,8 +192,8 @@ void AutoPlayer::remember(int row, int col, bool start) {
 Vec2 AutoPlayer::pressPoint(BlocksLayer* board, BlockNode* tile) {
     const Size& size = tile->getContentSize();
     float y = std::min(size.height, board->getUnitHeight()) * 0.5f;
-    float boardBottom = board->convertToWorldSpace(Vec2::ZERO).y;
-    float tileBottom = tile->convertToWorldSpace(Vec2::ZERO).y;
+    float boardBottom = board->convertToWorldSpace(Vec2::kZero).y;
+    float tileBottom = tile->convertToWorldSpace(Vec2::kZero).y;
     if (tileBottom + y < boardBottom) // the tile's bottom has sunk below the board
         y = std::min(size.height, boardBottom - tileBottom + board->getUnitHeight() * 0.25f);
     return tile->convertToWorldSpace(Vec2(size.width * 0.5f, y));
@@ -238,7 +231,7 @@ int AutoPlayer::fingerDown(const Vec2& point, BlockNode* tile) {
         finger.point = point;
         assignRetained(finger.tile, tile);
         ++_touchCount;
-        sendTouch(&GLView::handleTouchesBegin, i + 1, point);
+        sendTouch(EventTouch::EventCode::BEGAN, i + 1, point);
         return i;
     }
     return -1;
@@ -248,6 +241,6 @@ void AutoPlayer::fingerUp(int index) {
     Finger& finger = _fingers[index];
     finger.down = false;
     finger.hold = false;
-    sendTouch(&GLView::handleTouchesEnd, index + 1, finger.point);
+    sendTouch(EventTouch::EventCode::ENDED, index + 1, finger.point);
     safeRelease(finger.tile);
 }

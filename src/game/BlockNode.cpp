@@ -66,7 +66,7 @@ Label* startLabel(float fontSize, float maxWidth, float pulse = 1.0f) {
     Label* label =
         Label::createWithTTF(getLocalString(kStartText),
                              MultiLanguageManager::getInstance()->getLanguageFont(), fontSize);
-    label->setTextColor(Color4B::WHITE);
+    label->setTextColor(Color4B::kWhite);
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
     lum_FitLabelWidth(label, maxWidth / pulse);
     return label;
@@ -132,10 +132,10 @@ void BlockNode::initView() {
 }
 
 void BlockNode::addMainSprite(const std::string& frame) {
-    _mainSprite = ThemeFrames::sprite(frame);
+    _mainSprite = theme_frames::sprite(frame);
     const Size& size = _mainSprite->getContentSize();
-    _mainScaleX = ThemeFrames::fill(_unitWidth, size.width);
-    _mainScaleY = ThemeFrames::fill(_unitHeight, size.height);
+    _mainScaleX = theme_frames::fill(_unitWidth, size.width);
+    _mainScaleY = theme_frames::fill(_unitHeight, size.height);
     _mainSprite->setScale(_mainScaleX, _mainScaleY);
     _mainSprite->setPosition(_unitWidth / 2.0f, _unitHeight / 2.0f);
     addChild(_mainSprite);
@@ -143,8 +143,8 @@ void BlockNode::addMainSprite(const std::string& frame) {
 
 void BlockNode::initShortView() {
     setContentSize(Size(_unitWidth, _unitHeight));
-    addMainSprite(ThemeFrames::themed(kShortFrame));
-    _pressedSprite = ThemeFrames::sprite(ThemeFrames::themed(kPressedFrame));
+    addMainSprite(theme_frames::themed(kShortFrame));
+    _pressedSprite = theme_frames::sprite(theme_frames::themed(kPressedFrame));
     _pressedSprite->setPosition(_unitWidth / 2.0f, _unitHeight / 2.0f);
     _pressedSprite->setScale(_mainScaleX * 0.85f, _mainScaleY * 0.85f);
     _pressedSprite->setOpacity(100);
@@ -162,9 +162,9 @@ void BlockNode::initLongView() {
     _pressLayer->setVisible(false);
     addChild(_pressLayer, 1);
 
-    _pressTopSprite = ThemeFrames::sprite(ThemeFrames::themed(kPressTopFrame));
+    _pressTopSprite = theme_frames::sprite(theme_frames::themed(kPressTopFrame));
     const Size& topSize = _pressTopSprite->getContentSize();
-    float topScale = ThemeFrames::fill(_unitWidth + 2.0f, topSize.width * 0.75f);
+    float topScale = theme_frames::fill(_unitWidth + 2.0f, topSize.width * 0.75f);
     _pressTopSprite->setScale(topScale);
     _pressTopSprite->setAnchorPoint(Vec2(0.5f, 0.0f));
     _pressTopSprite->setPosition(_unitWidth / 2.0f, 0.0f);
@@ -175,12 +175,12 @@ void BlockNode::initLongView() {
     for (int i = 0; i < _tilesCount; ++i) {
         bool last = i == _tilesCount - 1;
         const char* pattern = i == 0 ? kLongBottomFrame : last ? kLongTopFrame : kLongMiddleFrame;
-        Sprite* segment = ThemeFrames::sprite(ThemeFrames::themed(pattern));
+        Sprite* segment = theme_frames::sprite(theme_frames::themed(pattern));
         const Size& size = segment->getContentSize();
         // The lower cells reach one point into the next, so no seam shows between them.
         float cellHeight = last ? _unitHeight : _unitHeight + 1.0f;
-        segment->setScale(ThemeFrames::fill(_unitWidth, size.width),
-                          ThemeFrames::fill(cellHeight, size.height));
+        segment->setScale(theme_frames::fill(_unitWidth, size.width),
+                          theme_frames::fill(cellHeight, size.height));
         segment->setAnchorPoint(Vec2(0.5f, 0.0f));
         segment->setPosition(_unitWidth / 2.0f, static_cast<float>(i) * _unitHeight);
         addChild(segment);
@@ -209,7 +209,7 @@ void BlockNode::initLongView() {
         for (size_t i = 0; i < _secondNotes.size(); ++i) {
             SongNoteModel* note = _secondNotes[i];
             if (i > 0 && !note->getIsEmpty() && beats > 0.0f) {
-                Sprite* spot = ThemeFrames::sprite(ThemeFrames::themed(kLightSpotFrame));
+                Sprite* spot = theme_frames::sprite(theme_frames::themed(kLightSpotFrame));
                 spot->setUserObject(note);
                 spot->setPosition(_unitWidth / 2.0f, passed * height / beats);
                 spot->setVisible(false);
@@ -234,7 +234,7 @@ void BlockNode::initStartView() {
     if (SongManager::getInstance()->getIsNotesPreloaded())
         return;
     _startLabel->setPositionY(_unitHeight * 0.3f);
-    _loadingSprite = ThemeFrames::sprite(kLoadingFrame);
+    _loadingSprite = theme_frames::sprite(kLoadingFrame);
     _loadingSprite->setPosition(_unitWidth * 0.5f, _unitHeight * 0.6f);
     addChild(_loadingSprite);
     // Fires 1000 times: the first firing and 999 repeats.
@@ -492,20 +492,20 @@ void BlockNode::changeTheme() {
     if (_blockType != BLOCK_NOTE)
         return;
     if (!_isLongTile) {
-        ThemeFrames::show(_mainSprite, ThemeFrames::themed(kShortFrame));
-        ThemeFrames::show(_pressedSprite, ThemeFrames::themed(kPressedFrame));
+        theme_frames::show(_mainSprite, theme_frames::themed(kShortFrame));
+        theme_frames::show(_pressedSprite, theme_frames::themed(kPressedFrame));
         return;
     }
     ThemeManager* themes = ThemeManager::getInstance();
     _pressLayer->setColor(themes->getThemePressColor());
-    ThemeFrames::show(_pressTopSprite, ThemeFrames::themed(kPressTopFrame));
+    theme_frames::show(_pressTopSprite, theme_frames::themed(kPressTopFrame));
     for (size_t i = 0; i < _segments.size(); ++i) {
         bool last = i + 1 == _segments.size();
         const char* pattern = i == 0 ? kLongBottomFrame : last ? kLongTopFrame : kLongMiddleFrame;
-        ThemeFrames::show(_segments[i], ThemeFrames::themed(pattern));
+        theme_frames::show(_segments[i], theme_frames::themed(pattern));
     }
     for (Sprite* spot : _lightSpots)
-        ThemeFrames::show(spot, ThemeFrames::themed(kLightSpotFrame));
+        theme_frames::show(spot, theme_frames::themed(kLightSpotFrame));
     _scoreLabel->setColor(themes->getThemeScoreColor());
     _blockSpot->changeTheme();
 }

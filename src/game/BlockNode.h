@@ -142,7 +142,6 @@ private:
     void completeLongTile();
     void stopLongNote();
     void reportEnd();
-    float tileHeight() const { return _unitHeight * static_cast<float>(_tilesCount); }
 
     SongNoteModel* _mainNote = nullptr;
     std::vector<SongNoteModel*> _secondNotes;

@@ -19,10 +19,10 @@ bool BlockSpot::init() {
     float side = GameData::getInstance()->getBlockUnitWidth() / 2.0f;
     setContentSize(Size(side, side));
     Vec2 centre(side / 2.0f, side / 2.0f);
-    _inner = ThemeFrames::sprite(ThemeFrames::themed(kInnerFrame));
+    _inner = theme_frames::sprite(theme_frames::themed(kInnerFrame));
     _inner->setPosition(centre);
     addChild(_inner);
-    _outer = ThemeFrames::sprite(ThemeFrames::themed(kOuterFrame));
+    _outer = theme_frames::sprite(theme_frames::themed(kOuterFrame));
     _outer->setPosition(centre);
     addChild(_outer);
     setVisible(false);
@@ -41,6 +41,6 @@ void BlockSpot::startSpot() {
 }
 
 void BlockSpot::changeTheme() {
-    ThemeFrames::show(_inner, ThemeFrames::themed(kInnerFrame));
-    ThemeFrames::show(_outer, ThemeFrames::themed(kOuterFrame));
+    theme_frames::show(_inner, theme_frames::themed(kInnerFrame));
+    theme_frames::show(_outer, theme_frames::themed(kOuterFrame));
 }

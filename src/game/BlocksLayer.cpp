@@ -117,7 +117,7 @@ void BlocksLayer::initView() {
         if (!separator)
             continue;
         separator->setAnchorPoint(Vec2(0.5f, 0.0f));
-        separator->setColor(Color3B::WHITE);
+        separator->setColor(Color3B::kWhite);
         separator->setPosition(static_cast<float>(i) * _unitWidth, 0.0f);
         float pictureHeight = separator->getContentSize().height;
         if (pictureHeight > 0.0f)

@@ -138,7 +138,7 @@ void GameOverScene::initView() {
     const float h = win.height;
 
     stagekit::Sprite* bg = lum_CreateSprite("img/bg_home.png");
-    bg->setScale(GameConfig::getInstance()->getBgScale());
+    GameConfig::coverWindow(bg);
     bg->setPosition(w * 0.5f, h * 0.5f);
     addChild(bg, -1);
     for (float y : {h * 0.8f, h * 0.5f}) {
@@ -171,7 +171,7 @@ void GameOverScene::initView() {
     const bool leveledUp = GameData::getInstance()->addLevelXPValue(_XPAdded);
 
     if (StarsView* starsView = StarsView::create("over/star", _starsNum, 26, true)) {
-        starsView->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        starsView->setAnchorPoint(Vec2::kAnchorMiddle);
         starsView->setPosition(w * 0.5f, onPanel(0.78f));
         addChild(starsView);
     }
@@ -179,7 +179,7 @@ void GameOverScene::initView() {
     MultiLanguageManager* language = MultiLanguageManager::getInstance();
     Label* title = Label::createWithTTF(_record->getTitle(), language->getLanguageTitleFont(), 46);
     title->setTextColor(stagekit::Color4B(kPink, 255));
-    title->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    title->setAnchorPoint(Vec2::kAnchorMiddle);
     title->setPosition(w * 0.5f, onPanel(0.878f));
     // Long titles stay on the ribbon, between its hearts.
     lum_FitLabelWidth(title, w * kTitleShare);
@@ -188,7 +188,7 @@ void GameOverScene::initView() {
     if (Label* score = Label::createWithCharMap("fonts/num_over_score.png", 49, 70, '0')) {
         score->setString(std::to_string(_score));
         score->setColor(kPink);
-        score->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        score->setAnchorPoint(Vec2::kAnchorMiddle);
         score->setPosition(w * 0.5f, onPanel(0.68f));
         addChild(score);
     }
@@ -198,7 +198,7 @@ void GameOverScene::initView() {
         Label::createWithTTF(getLocalString("best_score") + std::to_string(_record->getBestScore()),
                              language->getLanguageFont(), 38);
     best->setTextColor(stagekit::Color4B(kPink, 255));
-    best->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    best->setAnchorPoint(Vec2::kAnchorMiddle);
     best->setPosition(w * 0.5f, onPanel(0.63f));
     best->setName("best_score");
     addChild(best);

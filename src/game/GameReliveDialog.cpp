@@ -11,6 +11,7 @@
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/nodes/Label.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -29,6 +30,12 @@ constexpr int kDigitHeight = 104;
 constexpr float kButtonGap = 5.0f;
 // Between the three parts of the next-star line.
 constexpr float kLineGap = 12.0f;
+// The next-star line: its middle, the room the panel's border leaves it, and where its two
+// halves go when it wraps (clear of the counter above and the stars below).
+constexpr float kLineY = 312.0f;
+constexpr float kLineMargin = 40.0f;
+constexpr float kWrappedLineUp = 24.0f;
+constexpr float kWrappedLineDown = 16.0f;
 constexpr float kButtonY = 0.154f;
 // Marks the ring's current turn, so that only one runs at a time.
 constexpr int kRingTurnTag = 1;
@@ -47,6 +54,30 @@ stagekit::Label* makeLabel(const std::string& text, const std::string& font, flo
 
 float scaledWidth(const stagekit::Node* node) {
     return node->getContentSize().width * node->getScaleX();
+}
+
+// The width of labels set side by side, kLineGap apart.
+float lineWidth(stagekit::Label* const* first, stagekit::Label* const* last) {
+    float width = 0.0f;
+    for (auto* part = first; part != last; ++part)
+        width += (part == first ? 0.0f : kLineGap) + scaledWidth(*part);
+    return width;
+}
+
+// Sets the labels side by side, centred on `middle`; a line wider than `room` takes smaller
+// sizes, the same share for every label, down to the smallest readable one.
+void placeLine(stagekit::Label* const* first, stagekit::Label* const* last, float middle, float y,
+               float room) {
+    const float width = lineWidth(first, last);
+    if (width > room)
+        for (auto* part = first; part != last; ++part)
+            (*part)->setSystemFontSize(
+                std::max(kLabelSizeFloor, (*part)->getSystemFontSize() * room / width));
+    float x = middle - lineWidth(first, last) * 0.5f;
+    for (auto* part = first; part != last; ++part) {
+        (*part)->setPosition(x, y);
+        x += scaledWidth(*part) + kLineGap;
+    }
 }
 
 } // namespace
@@ -148,7 +179,7 @@ void GameReliveDialog::buildCountdown(stagekit::Node* panel) {
         stagekit::Label::createWithCharMap(kCounterDigits, kDigitWidth, kDigitHeight, '0');
     if (_counterLabel) {
         _counterLabel->setString(std::to_string(static_cast<int>(std::ceil(_remaining))));
-        _counterLabel->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        _counterLabel->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         _counterLabel->setPosition(centre);
         panel->addChild(_counterLabel, 2);
     }
@@ -165,7 +196,7 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
 
     if (more < 1) {
         stagekit::Label* now = makeLabel(getLocalString("revive_now"), titleFont, 40, kTitlePink);
-        now->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        now->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         now->setPosition(size.width * 0.5f, size.height * 0.58f);
         panel->addChild(now);
         descY = 0.4f;
@@ -175,20 +206,22 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
             makeLabel(std::to_string(more), titleFont, 44, kNumberRed),
             makeLabel(getLocalString("revive_title_more"), titleFont, 32, kTitlePink),
         };
-        float lineWidth = 2 * kLineGap;
-        for (stagekit::Label* part : parts)
-            lineWidth += scaledWidth(part);
-        float x = size.width * 0.5f - lineWidth * 0.5f;
         for (stagekit::Label* part : parts) {
             part->setAnchorPoint(stagekit::Vec2(0.0f, 0.5f));
-            part->setPosition(x, 312);
             panel->addChild(part);
-            x += scaledWidth(part) + kLineGap;
+        }
+        const float room = size.width - 2 * kLineMargin;
+        if (lineWidth(parts, parts + 3) <= room) {
+            placeLine(parts, parts + 3, size.width * 0.5f, kLineY, room);
+        } else {
+            // Longer languages: the count on the first line, what it counts to on the second.
+            placeLine(parts, parts + 2, size.width * 0.5f, kLineY + kWrappedLineUp, room);
+            placeLine(parts + 2, parts + 3, size.width * 0.5f, kLineY - kWrappedLineDown, room);
         }
 
         if (StarsView* stars =
                 StarsView::create("revive/star", _songRecord->getNextStarCount(_tiles), 24, true)) {
-            stars->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            stars->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             stars->setPosition(size.width * 0.5f, size.height * 0.51f);
             panel->addChild(stars);
         }
@@ -196,7 +229,7 @@ void GameReliveDialog::buildNextStarLine(stagekit::Node* panel) {
 
     MultiLangLabelTTF* desc = MultiLangLabelTTF::create("revive_desc", 25, kDescPink);
     if (desc) {
-        desc->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        desc->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         desc->setPosition(size.width * 0.5f, size.height * descY);
         panel->addChild(desc);
     }
@@ -207,11 +240,11 @@ void GameReliveDialog::decorate(MySprite* button, bool video) {
     stagekit::Node* first = nullptr;
     stagekit::Node* second = nullptr;
     if (video) {
-        first = makeLabel(getLocalString("revive_btn"), font, 25, stagekit::Color3B::WHITE);
+        first = makeLabel(getLocalString("revive_btn"), font, 25, stagekit::Color3B::kWhite);
         second = lum_CreateSprite(kVideoIcon);
     } else {
         first = lum_CreateSprite(kDiamondIcon);
-        second = makeLabel(std::to_string(kDiamondCost), font, 30, stagekit::Color3B::WHITE);
+        second = makeLabel(std::to_string(kDiamondCost), font, 30, stagekit::Color3B::kWhite);
     }
     const stagekit::Size size = button->getContentSize();
     const float pairWidth = scaledWidth(first) + kButtonGap + scaledWidth(second);

@@ -30,6 +30,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <vector>
 
 using stagekit::Color3B;
 using stagekit::Color4B;
@@ -53,6 +54,11 @@ const char* const kTipsPicture = "img/tips_bg.png";
 constexpr float kTipsHiddenY = 1.3f;
 constexpr float kTipsShownY = 0.93f;
 constexpr float kTipsInset = 30.0f;
+// The panel's note icon and the margin beside it; the gap to the score above.
+constexpr float kTipsIconRoom = 70.0f;
+constexpr float kTipsScoreGap = 12.0f;
+// Between the theme picker and the best score's line above it.
+constexpr float kInfoLineGap = 10.0f;
 const Color3B kTipsColour(32, 180, 242);
 const char* const kInfoBackground = "img/game_songinfo_bg.png";
 const char* const kSongIcon = "song_info/song_icon.png";
@@ -145,8 +151,8 @@ void GameScene::initView() {
         stagekit::Label::createWithCharMap(kScoreDigits, kScoreDigitWidth, kScoreDigitHeight, '0');
     if (_scoreLabel) {
         _scoreLabel->setString("0");
-        _scoreLabel->setColor(Color3B::WHITE);
-        _scoreLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        _scoreLabel->setColor(Color3B::kWhite);
+        _scoreLabel->setAnchorPoint(Vec2::kAnchorMiddle);
         _scoreLabel->setPosition(win.width * 0.5f, scoreY);
         addChild(_scoreLabel, 1);
     }
@@ -227,7 +233,7 @@ void GameScene::addSongInfoPanel(float unitHeight) {
     const float width = stagekit::Director::getInstance()->getWinSize().width;
     _songInfoPanel = stagekit::Node::create();
     _songInfoPanel->setContentSize(Size(width, unitHeight));
-    _songInfoPanel->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    _songInfoPanel->setAnchorPoint(Vec2::kAnchorBottomLeft);
     _songInfoPanel->setPosition(0.0f, 0.0f);
     addChild(_songInfoPanel);
 
@@ -239,21 +245,29 @@ void GameScene::addSongInfoPanel(float unitHeight) {
         _songInfoPanel->addChild(background);
     }
 
+    _themeSlider = ThemeSelectSlider::create();
+    // The best score's line stands clear above the theme picker, the title's above it.
+    float bestY = unitHeight * 0.4625f;
+    const float titleY = unitHeight * 0.672f;
+    stagekit::Sprite* recordIcon = lum_CreateSprite(kRecordIcon);
+    if (_themeSlider)
+        bestY = std::max(bestY, _themeSlider->getContentSize().height + kInfoLineGap +
+                                    recordIcon->getContentSize().height * 0.5f);
+    const float lift = bestY - unitHeight * 0.4625f;
+
     stagekit::Sprite* songIcon = lum_CreateSprite(kSongIcon);
-    songIcon->setPosition(width * 0.064f, unitHeight * 0.672f);
+    songIcon->setPosition(width * 0.064f, titleY + lift);
     _songInfoPanel->addChild(songIcon);
     stagekit::Label* title = makeInfoLabel(_songRecord->getTitle(), kTitleColour);
-    title->setPosition(width * 0.11f, unitHeight * 0.672f);
+    title->setPosition(width * 0.11f, titleY + lift);
     _songInfoPanel->addChild(title);
 
-    stagekit::Sprite* recordIcon = lum_CreateSprite(kRecordIcon);
-    recordIcon->setPosition(width * 0.067f, unitHeight * 0.4625f);
+    recordIcon->setPosition(width * 0.067f, bestY);
     _songInfoPanel->addChild(recordIcon);
     stagekit::Label* best = makeInfoLabel(std::to_string(_songRecord->getBestScore()), kBestColour);
-    best->setPosition(width * 0.11f, unitHeight * 0.4625f);
+    best->setPosition(width * 0.11f, bestY);
     _songInfoPanel->addChild(best);
 
-    _themeSlider = ThemeSelectSlider::create();
     if (_themeSlider) {
         _themeSlider->setBgVisible(false);
         _themeSlider->setPosition(0.0f, 0.0f);
@@ -434,18 +448,66 @@ void GameScene::showCrowns(int count) {
     _starsView->runAction(show);
 }
 
+std::string GameScene::balanceTip(const std::string& text, const std::string& font, float& fontSize,
+                                  float room) {
+    auto widthOf = [&](const std::string& line) {
+        stagekit::Label* probe = stagekit::Label::createWithTTF(line, font, fontSize);
+        return probe ? probe->getContentSize().width : 0.0f;
+    };
+    if (room <= 0.0f || widthOf(text) <= room)
+        return text;
+    // Two lines of about the same width, broken at a space, or anywhere in a script written
+    // without them.
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if (text[i] == ' ')
+            breaks.push_back(i);
+    const bool spaced = !breaks.empty();
+    if (!spaced)
+        for (std::size_t i = 1; i < text.size(); ++i)
+            if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+                breaks.push_back(i);
+    std::string best = text;
+    float bestWidth = widthOf(text);
+    for (std::size_t at : breaks) {
+        const std::string first = text.substr(0, at);
+        const std::string second = text.substr(spaced ? at + 1 : at);
+        const float width = std::max(widthOf(first), widthOf(second));
+        if (width < bestWidth) {
+            bestWidth = width;
+            best = first + "\n" + second;
+        }
+    }
+    if (bestWidth > room)
+        fontSize = std::max(kLabelSizeFloor, fontSize * room / bestWidth);
+    return best;
+}
+
 void GameScene::showTips(const std::string& key, float fontSize) {
     if (!_tipsPanel)
         return;
     const Size win = stagekit::Director::getInstance()->getWinSize();
     const Size& size = _tipsPanel->getContentSize();
     _tipsPanel->removeAllChildren();
+    const std::string font = MultiLanguageManager::getInstance()->getLanguageFont();
+    // Centred lines clear of the panel's note icon on the left, and of its mirror on the right.
+    const std::string text =
+        balanceTip(getLocalString(key), font, fontSize, size.width - 2 * kTipsIconRoom);
     stagekit::Label* label = stagekit::Label::createWithTTF(
-        getLocalString(key), MultiLanguageManager::getInstance()->getLanguageFont(), fontSize,
+        text, font, fontSize,
         Size(std::max(size.width - kTipsInset, 0.0f), std::max(size.height - kTipsInset, 0.0f)),
         stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
+    // Scripts with tall lines may need a smaller size for two of them.
+    const float boxHeight = label->getDimensions().height;
+    for (int round = 0; round < 4 && boxHeight > 0.0f && fontSize > kLabelSizeFloor &&
+                        label->getTextMetrics().size.height > boxHeight;
+         ++round) {
+        fontSize = std::max(kLabelSizeFloor,
+                            fontSize * boxHeight / label->getTextMetrics().size.height - 1.0f);
+        label->setSystemFontSize(fontSize);
+    }
     label->setTextColor(Color4B(kTipsColour, 255));
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->setAnchorPoint(Vec2::kAnchorMiddle);
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
     _tipsPanel->addChild(label);
     label->runAction(stagekit::Sequence::create(
@@ -454,8 +516,13 @@ void GameScene::showTips(const std::string& key, float fontSize) {
     _tipsPanel->setOpacity(255);
     _tipsPanel->setPosition(win.width * 0.5f, win.height * kTipsHiddenY);
     _tipsPanel->stopActionByTag(kTipsTag);
+    // Under the score, which it would hide for its seconds otherwise.
+    float shownY = win.height * kTipsShownY;
+    if (_scoreLabel)
+        shownY = std::min(shownY, _scoreLabel->getBoundingBox().getMinY() - kTipsScoreGap -
+                                      size.height * 0.5f);
     stagekit::Action* slide = stagekit::Sequence::create(
-        {stagekit::MoveTo::create(0.3f, Vec2(win.width * 0.5f, win.height * kTipsShownY)),
+        {stagekit::MoveTo::create(0.3f, Vec2(win.width * 0.5f, shownY)),
          stagekit::DelayTime::create(3.0f), stagekit::FadeOut::create(1.0f)});
     slide->setTag(kTipsTag);
     _tipsPanel->runAction(slide);

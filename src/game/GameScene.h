@@ -57,6 +57,11 @@ public:
     void onGameModeChanged(BlocksLayer* sender, EGAME_MODE mode);
 
     void showTips(const std::string& key, float fontSize);
+    // The tip's text as it is when it fits `room` on one line, else broken into two lines of
+    // about the same width; `fontSize` goes down (not under the smallest readable size) when
+    // even those are wider.
+    static std::string balanceTip(const std::string& text, const std::string& font, float& fontSize,
+                                  float room);
     void showCrowns(int count);
     // The end of the run.
     void gameOver();

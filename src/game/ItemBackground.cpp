@@ -17,7 +17,7 @@ stagekit::Scale9Sprite* create_9scale_item_bg(stagekit::Node* node) {
     if (!background)
         return nullptr;
     const stagekit::Size& size = node->getContentSize();
-    background->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    background->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     background->setContentSize(stagekit::Size(size.width + kOverhang, size.height + kOverhang));
     background->setPosition(size.width / 2, size.height / 2);
     node->addChild(background);

@@ -5,7 +5,7 @@
 #include "stagekit/nodes/Sprite.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 
-namespace ThemeFrames {
+namespace theme_frames {
 
 std::string themed(const char* pattern) {
     // The theme's text comes from a fixed table, but it is still spliced, never formatted.
@@ -34,4 +34,4 @@ float fill(float target, float size) {
     return size > 0.0f ? target / size : 1.0f;
 }
 
-} // namespace ThemeFrames
+} // namespace theme_frames

@@ -7,7 +7,7 @@ class Sprite;
 }
 
 // Tile pictures named after the current theme: "block_%s.png" with the theme's text.
-namespace ThemeFrames {
+namespace theme_frames {
 
 // `pattern` with its one "%s" replaced by the current theme's text.
 std::string themed(const char* pattern);
@@ -19,4 +19,4 @@ void show(stagekit::Sprite* sprite, const std::string& frameName);
 // `target` ÷ `size`, or 1 when a missing frame leaves no size to scale.
 float fill(float target, float size);
 
-} // namespace ThemeFrames
+} // namespace theme_frames

@@ -16,7 +16,7 @@ constexpr float kContainerRise = 20.0f;
 stagekit::Sprite* addDialogContainer(DialogLayer* dialog, const std::string& image) {
     const stagekit::Size window = stagekit::Director::getInstance()->getWinSize();
     stagekit::Sprite* container = lum_CreateSprite(image);
-    container->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    container->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     container->setPosition(window.width * 0.5f, window.height * 0.5f + kContainerRise);
     dialog->addChild(container);
     dialog->setContainer(container);
@@ -47,7 +47,7 @@ stagekit::Label* createDialogText(const std::string& text, const std::string& fo
                                   const stagekit::Color3B& colour) {
     stagekit::Label* label = stagekit::Label::createWithTTF(text, font, size);
     label->setTextColor(stagekit::Color4B(colour, 255));
-    label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    label->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     return label;
 }
 
@@ -62,7 +62,7 @@ stagekit::Label* addDialogTitle(stagekit::Node* container, const std::string& ke
 
 void addCentred(stagekit::Node* parent, stagekit::Node* child) {
     const stagekit::Size size = parent->getContentSize();
-    child->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    child->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     child->setPosition(size.width * 0.5f, size.height * 0.5f);
     parent->addChild(child);
 }

@@ -31,7 +31,7 @@ MySprite* createDialogButton(const std::string& frameName, const MySprite::Callb
 
 // A text in `font` and `colour`, anchored in its middle.
 stagekit::Label* createDialogText(const std::string& text, const std::string& font, float size,
-                                  const stagekit::Color3B& colour = stagekit::Color3B::WHITE);
+                                  const stagekit::Color3B& colour = stagekit::Color3B::kWhite);
 
 // The title of a rate, feedback or quit dialog: the string of `key` in the language's title
 // font, centred 60 points below the top of `container`.

@@ -105,7 +105,7 @@ void HomeDailyTaskItem::initView() {
     create_9scale_item_bg(this);
 
     stagekit::Sprite* gift = lum_CreateSprite("home/gift_icon.png");
-    gift->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    gift->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     gift->setPosition(kGiftX, size.height / 2);
     addChild(gift);
 
@@ -126,7 +126,7 @@ void HomeDailyTaskItem::initView() {
     _step = tasks.size() > 1 ? kTrackLength / static_cast<float>(tasks.size() - 1) : 0.0f;
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         stagekit::Sprite* marker = lum_CreateSprite(tasks.at(i)->getIconDisablePath());
-        marker->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        marker->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         marker->setPosition(_track->getPositionX() + static_cast<float>(i) * _step,
                             _track->getPositionY());
         addChild(marker);
@@ -176,7 +176,7 @@ MySprite* HomeDailyTaskItem::addButton(const std::function<void(stagekit::Ref*)>
     if (!button)
         return nullptr;
     const stagekit::Size buttonSize = button->getContentSize();
-    button->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    button->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     button->setPosition(getContentSize().width - buttonSize.width / 2 - kButtonMargin, y);
     // The home tab's list scrolls under the row's buttons.
     button->setIsSwallowTouch(false);

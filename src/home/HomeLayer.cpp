@@ -121,11 +121,13 @@ void HomeLayer::initView() {
         item->setOnSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
             onSongItemSelect(sender, record);
         });
+        item->setOnRelocalisedCallback([this] { shareDescriptionSize(); });
         _items.push_back(item);
         _topicItems.push_back(item);
         _contentHeight += kTopicItemHeight + kItemGap;
     }
     _contentHeight += kBottomRoom;
+    shareDescriptionSize();
 
     const float containerHeight = std::max(_contentHeight, _viewHeight);
     _scrollView = stagekit::ScrollView::create(stagekit::Size(win.width, _viewHeight));
@@ -144,6 +146,15 @@ void HomeLayer::initView() {
         y -= height / 2;
     }
     _scrollView->setContentOffset(stagekit::Vec2(0, _viewHeight - containerHeight));
+}
+
+void HomeLayer::shareDescriptionSize() {
+    // The size the longest description needs, for every topic: rows that look alike.
+    float common = TopicListItem::kDescriptionFontSize;
+    for (TopicListItem* item : _topicItems)
+        common = std::min(common, item->fitDescription(TopicListItem::kDescriptionFontSize));
+    for (TopicListItem* item : _topicItems)
+        item->fitDescription(common);
 }
 
 void HomeLayer::updateView() {

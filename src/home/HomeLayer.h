@@ -37,6 +37,8 @@ public:
 
     // Shows the songs' current state in every topic's rows.
     void updateView();
+    // Every topic's description at the size the longest one needs.
+    void shareDescriptionSize();
     // `sender` is the tapped song row, or the daily task row with its suggested song.
     void onSongItemSelect(stagekit::Ref* sender, SongRecordModel* record);
     void onLevelUp(stagekit::Ref* sender);

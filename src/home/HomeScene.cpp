@@ -80,10 +80,11 @@ void HomeScene::initView() {
 
     stagekit::Sprite* background = lum_CreateSprite("img/bg_home.png");
     background->setPosition(w / 2, h / 2);
-    background->setScale(bgScale);
+    GameConfig::coverWindow(background);
     addChild(background, -1);
     addParticles(this, "particle/home_bg_1.plist", stagekit::Vec2(w / 2, h / 2), 0);
-    addParticles(this, "particle/heart.plist", stagekit::Vec2(w / 2, h * 0.1f), 1);
+    // Behind the tabs' cards, which it rises between.
+    addParticles(this, "particle/heart.plist", stagekit::Vec2(w / 2, h * 0.1f), 0);
 
     _topLevelLayer = TopLevelLayer::create(stagekit::Size(w, kTopBarHeight));
     if (_topLevelLayer) {

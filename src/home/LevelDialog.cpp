@@ -63,31 +63,31 @@ void LevelDialog::initCommonView() {
     const int level = GameData::getInstance()->getLevelNum();
 
     stagekit::Sprite* container = lum_CreateSprite("img/bg_level.png");
-    container->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    container->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     container->setPosition(win.width / 2, win.height / 2 + 20);
     addChild(container);
     setContainer(container);
     const stagekit::Size c = container->getContentSize();
 
     stagekit::Sprite* circle = lum_CreateSprite("level/lv_circle.png");
-    circle->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    circle->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     circle->setPosition(c.width / 2, c.height - 100);
     container->addChild(circle);
 
     _levelLabel = makeLabel(std::to_string(level), languages->getLanguageTitleFont(), 80,
-                            stagekit::Vec2::ANCHOR_MIDDLE);
+                            stagekit::Vec2::kAnchorMiddle);
     _levelLabel->setTextColor(stagekit::Color4B(kLevelColour, 255));
     _levelLabel->setPosition(circle->getPosition());
     container->addChild(_levelLabel);
 
     MultiLangLabelTTF* caption = MultiLangLabelTTF::create("level_upgrade_reward", 32, kTextColour);
-    caption->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    caption->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     caption->setPosition(c.width / 2, c.height - 280);
     container->addChild(caption);
 
     _rewardRow = stagekit::Node::create();
     _rewardRow->setContentSize(stagekit::Size(c.width, 20));
-    _rewardRow->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    _rewardRow->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     _rewardRow->setPosition(c.width / 2, caption->getPositionY() - 48);
     container->addChild(_rewardRow);
 
@@ -127,8 +127,8 @@ void LevelDialog::initLevelUpView() {
         _receiveButton->setPosition(c.width / 2, rowY - 140);
         container->addChild(_receiveButton);
         MultiLangLabelTTF* text =
-            MultiLangLabelTTF::create("level_upgrade_recieve", 34, stagekit::Color3B::WHITE);
-        text->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            MultiLangLabelTTF::create("level_upgrade_recieve", 34, stagekit::Color3B::kWhite);
+        text->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         const stagekit::Size& button = _receiveButton->getContentSize();
         text->setPosition(button.width / 2, button.height / 2);
         _receiveButton->addChild(text);
@@ -154,7 +154,7 @@ void LevelDialog::initInfoView() {
 
     const stagekit::Vec2 barCentre(c.width / 2, c.height - 208);
     stagekit::Sprite* barBackground = lum_CreateSprite("level/progress_bg.png");
-    barBackground->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    barBackground->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     barBackground->setPosition(barCentre);
     container->addChild(barBackground);
 
@@ -162,20 +162,20 @@ void LevelDialog::initInfoView() {
     const int total = data->getNextLevelTotalXP();
     _progressBar = lumUIProgressBar::create("level/progress_front.png", "level/progress_bg.png");
     if (_progressBar) {
-        _progressBar->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        _progressBar->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         _progressBar->setPosition(barCentre);
         _progressBar->setPercentage(total > 0 ? static_cast<float>(current * 100 / total) : 0.0f);
         container->addChild(_progressBar);
     }
 
     stagekit::Sprite* exp = lum_CreateSprite("level/exp.png");
-    exp->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    exp->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     exp->setPosition(barCentre.x - barBackground->getContentSize().width / 2, barCentre.y);
     container->addChild(exp);
 
     _progressLabel = makeLabel(std::to_string(current) + "/" + std::to_string(total),
                                MultiLanguageManager::getInstance()->getLanguageFont(), 30,
-                               stagekit::Vec2::ANCHOR_MIDDLE);
+                               stagekit::Vec2::kAnchorMiddle);
     _progressLabel->setTextColor(stagekit::Color4B(kProgressTextColour, 255));
     _progressLabel->setPosition(barCentre);
     container->addChild(_progressLabel);

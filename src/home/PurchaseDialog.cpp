@@ -100,7 +100,7 @@ void PurchaseDialog::initView() {
     row->addChild(_videoBtn);
 
     MultiLangLabelTTF* text =
-        MultiLangLabelTTF::create("purchase_free", 35, stagekit::Color3B::WHITE);
+        MultiLangLabelTTF::create("purchase_free", 35, stagekit::Color3B::kWhite);
     stagekit::Sprite* video = lum_CreateSprite("purchase/video.png");
     const float iconWidth = video->getContentSize().width * video->getScaleX();
     // A long word shrinks so that the pair stays on the button.

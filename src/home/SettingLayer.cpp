@@ -103,7 +103,7 @@ void SettingLayer::initView() {
     _soundTitle = addRowText(_soundRow, getLocalString("setting_sound_title"), 30, kMiddleRight,
                              stagekit::Vec2(_rowWidth - kRightMargin, kTitleY));
     _soundStateLabel =
-        addRowText(_soundRow, soundStateText(soundOn), 40, stagekit::Vec2::ANCHOR_MIDDLE,
+        addRowText(_soundRow, soundStateText(soundOn), 40, stagekit::Vec2::kAnchorMiddle,
                    stagekit::Vec2(_rowWidth - 88, kLowerLineY));
     if (_soundStateLabel)
         _soundStateLabel->setTextColor(stagekit::Color4B(kSoundStateColour, 255));
@@ -178,7 +178,7 @@ stagekit::Label* SettingLayer::addRowButton(MySprite* row, const std::string& te
         text, MultiLanguageManager::getInstance()->getLanguageTitleFont(), 30);
     if (!label)
         return nullptr;
-    label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    label->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     label->setPosition(size.width / 2, size.height / 2);
     button->addChild(label);
     return label;

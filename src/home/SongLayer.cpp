@@ -13,10 +13,12 @@
 #include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
 #include "language/MultiLangLabelTTF.h"
+#include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
+#include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/ui/TableView.h"
 
@@ -35,6 +37,10 @@ constexpr float kItemWidthFactor = 0.92f;
 // The empty last cell gives room above the bottom menu.
 constexpr float kSpacerWidthFactor = 0.925f;
 constexpr float kSpacerHeightFactor = 0.156f;
+constexpr float kEmptyNoteSize = 30.0f;
+constexpr float kEmptyNoteWidthFactor = 0.8f;
+constexpr float kEmptyNoteTopGap = 80.0f;
+const stagekit::Color3B kEmptyNoteColour(253, 113, 162);
 
 // The video bridge keeps one pending outcome; these clear what a song unlock left there.
 void clearVideoCallbacks() {
@@ -89,6 +95,19 @@ void SongLayer::initView() {
             _unreadableLabel->setPosition(W / 2, y0 - kUnreadableTopGap);
             addChild(_unreadableLabel, 1);
         }
+    }
+
+    // What an empty list of liked songs is for, in the list's place for as long as it is empty.
+    _emptyNote = stagekit::Label::createWithTTF(
+        getLocalString("tips_no_song_marked"),
+        MultiLanguageManager::getInstance()->getLanguageFont(), kEmptyNoteSize,
+        stagekit::Size(W * kEmptyNoteWidthFactor, 0.0f), stagekit::TextHAlignment::CENTER);
+    if (_emptyNote) {
+        _emptyNote->setAnchorPoint(stagekit::Vec2(0.5f, 1.0f));
+        _emptyNote->setPosition(W / 2, y0 - kEmptyNoteTopGap);
+        _emptyNote->setTextColor(stagekit::Color4B(kEmptyNoteColour, 255));
+        _emptyNote->setVisible(false);
+        addChild(_emptyNote, 1);
     }
 
     initLevelItems();
@@ -161,6 +180,11 @@ void SongLayer::initLevelItems() {
             CPlatformDelegate::getInstance()->doAlert(getLocalString("tips_no_song_marked"));
         break;
     }
+    if (_emptyNote) {
+        _emptyNote->setString(getLocalString("tips_no_song_marked"));
+        _emptyNote->setSystemFontName(MultiLanguageManager::getInstance()->getLanguageFont());
+        _emptyNote->setVisible(getRankType() == SONG_RANK_FAVOURITE && rows == 0);
+    }
     _table->m_cellCount = static_cast<unsigned int>(rows) + 1;
     _table->reloadData();
 }
@@ -204,7 +228,7 @@ void SongLayer::onCellProcess(lumUITableView* table) {
         stagekit::Node* spacer = stagekit::Node::create();
         spacer->setContentSize(
             stagekit::Size(win.width * kSpacerWidthFactor, win.height * kSpacerHeightFactor));
-        spacer->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        spacer->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         spacer->setPosition(centre);
         spacer->setTag(kSpacerTag);
         spacer->setName(kContentName);
@@ -233,7 +257,7 @@ void SongLayer::onCellProcess(lumUITableView* table) {
     if (!item)
         return;
     item->setTag(kSongItemTag);
-    item->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    item->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     item->setPosition(centre);
     item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* chosen) {
         onSongItemSelect(sender, chosen);

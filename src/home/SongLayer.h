@@ -51,6 +51,8 @@ public:
     SONG_RANK_TYPE getRankType() const;
     const stagekit::Size& getItemSize() const { return _itemSize; }
     TabRankControl* getRankControl() const { return _rankControl; }
+    // The explanation shown while the list of liked songs is empty.
+    stagekit::Label* getEmptyNote() const { return _emptyNote; }
     lumUITableView* getTable() const { return _table; }
     // Shows every song, scrolled so that the row of `songID` is at the top (or as near as the
     // list's end allows); false when no row shows that song.
@@ -72,6 +74,7 @@ private:
 
     stagekit::Size _itemSize;
     TabRankControl* _rankControl = nullptr;      // a child
+    stagekit::Label* _emptyNote = nullptr;       // a child
     lumUITableView* _table = nullptr;            // a child
     stagekit::Label* _unreadableLabel = nullptr; // a child, only without a song list
     // The liked records at the last filter change, in record order.

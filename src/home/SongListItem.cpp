@@ -8,6 +8,7 @@
 #include "game/ItemBackground.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LikeButton.h"
+#include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "language/CStrinCfg.h"
 #include "language/LocalLabel.h"
@@ -40,6 +41,8 @@ constexpr float kTopLineY = 127.0f;
 constexpr float kBottomLineY = 38.0f;
 constexpr float kEdgeMargin = 12.0f;
 constexpr float kButtonInset = 22.0f;
+constexpr float kTitleSize = 28.0f;
+constexpr float kTitleGap = 10.0f;
 
 stagekit::Label* makeLabel(const std::string& text, const std::string& font, float size,
                            const stagekit::Vec2& anchor) {
@@ -119,7 +122,7 @@ void SongListItem::buildChildren() {
     const float h = _height;
 
     _stateIcon = stagekit::Sprite::create();
-    _stateIcon->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    _stateIcon->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     _stateIcon->setPosition(kStateIconX, h / 2);
     addChild(_stateIcon);
 
@@ -127,7 +130,7 @@ void SongListItem::buildChildren() {
     _indexLabel->setPosition(15, 145);
     addChild(_indexLabel, 1);
 
-    _titleLabel = makeLabel("", font, 28, kMiddleLeft, kPink);
+    _titleLabel = makeLabel("", font, kTitleSize, kMiddleLeft, kPink);
     _titleLabel->setPosition(kTextX, kTopLineY);
     addChild(_titleLabel);
 
@@ -153,7 +156,7 @@ void SongListItem::buildChildren() {
     _likeButton =
         LikeButton::create(_record->getIsLiked(), "song/like_enable.png", "song/like_disable.png");
     if (_likeButton) {
-        _likeButton->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        _likeButton->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         _likeButton->setPosition(w - _likeButton->getContentSize().width / 2 - kEdgeMargin,
                                  kTopLineY);
         _likeButton->setIsLikeUpdateCallback(
@@ -190,7 +193,7 @@ void SongListItem::buildChildren() {
 
         _videoIcon = stagekit::Sprite::createWithSpriteFrameName("song/unlock_video.png");
         if (_videoIcon) {
-            _videoIcon->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            _videoIcon->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             _videoIcon->setPosition(button.width / 2, button.height / 2);
             _startButton->addChild(_videoIcon);
         }
@@ -239,7 +242,12 @@ void SongListItem::updateRecord(SongRecordModel* record, int index) {
         _unlockLabel->setString(
             formatLocalNumber(getLocalString("home_label_unlock"), _record->getUnlockVal()));
 
+    _titleLabel->setSystemFontSize(kTitleSize);
     _titleLabel->setString(_record->getTitle());
+    // A long title stops short of the like heart.
+    const float titleEnd = _likeButton ? _likeButton->getBoundingBox().getMinX() - kTitleGap
+                                       : getContentSize().width - kEdgeMargin;
+    lum_FitLabelWidth(_titleLabel, titleEnd - _titleLabel->getPositionX());
     if (_likeButton)
         _likeButton->updateIsLike(_record->getIsLiked());
     if (_starsView)

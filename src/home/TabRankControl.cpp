@@ -87,21 +87,22 @@ void TabRankControl::initView() {
 
         stagekit::Label* label =
             stagekit::Label::createWithTTF(getLocalString(kLabelKeys[k]), font, kLabelSize,
-                                           stagekit::Size::ZERO, stagekit::TextHAlignment::CENTER);
+                                           stagekit::Size::kZero, stagekit::TextHAlignment::CENTER);
         if (label) {
-            label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            label->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             label->setPosition(centre);
             addChild(label, 1);
         }
         _labels[k] = label;
         fitLabel(k);
     }
+    evenLabelSizes();
 
     for (int k = 1; k < kSegmentCount; ++k) {
         stagekit::Sprite* split = stagekit::Sprite::createWithSpriteFrameName(kSplit);
         if (!split)
             continue;
-        split->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        split->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         split->setPosition(w * k / kSegmentCount, h / 2);
         addChild(split);
     }
@@ -140,6 +141,17 @@ void TabRankControl::relocalise() {
         _labels[k]->setString(getLocalString(kLabelKeys[k]));
         fitLabel(k);
     }
+    evenLabelSizes();
+}
+
+void TabRankControl::evenLabelSizes() {
+    float common = kLabelSize;
+    for (stagekit::Label* label : _labels)
+        if (label)
+            common = std::min(common, label->getSystemFontSize());
+    for (stagekit::Label* label : _labels)
+        if (label)
+            label->setSystemFontSize(common);
 }
 
 void TabRankControl::fitLabel(int k) {

@@ -60,6 +60,8 @@ private:
     void relocalise();
     // The label of segment `k` at its size, or smaller when it would not fit its third.
     void fitLabel(int k);
+    // The three labels at the size the longest one needs: a row whose words look alike.
+    void evenLabelSizes();
     bool onTouchBegan(stagekit::Touch* touch, stagekit::Event* event);
     void onTouchMoved(stagekit::Touch* touch, stagekit::Event* event);
     void onTouchEnded(stagekit::Touch* touch, stagekit::Event* event);

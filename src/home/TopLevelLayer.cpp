@@ -47,7 +47,7 @@ Label* createDigits(const std::string& text) {
         Label::createWithCharMap(TopLevelLayer::kDigitAtlas, TopLevelLayer::kDigitWidth,
                                  TopLevelLayer::kDigitHeight, TopLevelLayer::kDigitFirst);
     if (label) {
-        label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        label->setAnchorPoint(Vec2::kAnchorMiddle);
         label->setString(text);
     }
     return label;
@@ -162,7 +162,7 @@ void TopLevelLayer::initView() {
     updateDiamond(false);
 
     stagekit::Sprite* plus = lum_CreateSprite("top/plus.png");
-    plus->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    plus->setAnchorPoint(Vec2::kAnchorMiddle);
     plus->setPosition(buttonAt.x + _progressWidth - 20, mid);
     addChild(plus);
 }

@@ -14,6 +14,7 @@
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/LayerColor.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -28,7 +29,6 @@ const char* const kFoldedFrame = "topic/btn_not_expand.png";
 const char* const kUnfoldedFrame = "topic/btn_expand.png";
 constexpr float kTextX = 24.0f;
 constexpr float kNameFontSize = 32.0f;
-constexpr float kDescriptionFontSize = 28.0f;
 // The description's top below the name's middle, and the lines it may take.
 constexpr float kDescriptionTop = 24.0f;
 constexpr int kDescriptionLines = 2;
@@ -122,11 +122,11 @@ void TopicListItem::initView() {
             _descriptionLabel->getPositionY() - kFoldButtonY - button.height / 2 - kDescriptionGap;
         stagekit::Label* count = stagekit::Label::createWithTTF(
             std::to_string(_topic->getSongCount()), languages->getLanguageTitleFont(), 28);
-        count->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        count->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         count->setPosition(107, button.height / 2);
         _expandButton->addChild(count);
     }
-    fitDescription();
+    fitDescription(kDescriptionFontSize);
 
     _colourStrip = stagekit::LayerColor::create(stagekit::Color4B(_topic->getBgColor(), 255), w, 1);
     _colourStrip->setIgnoreAnchorPointForPosition(false);
@@ -181,7 +181,7 @@ void TopicListItem::unfold() {
             if (!item)
                 continue;
             item->setTag(kSongItemTag);
-            item->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            item->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
             item->setPosition(_width / 2, _height / 2);
             item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
                 onSongItemSelect(sender, record);
@@ -247,19 +247,32 @@ void TopicListItem::onSongItemSelect(stagekit::Ref* sender, SongRecordModel* rec
         _selectCallback(sender, record);
 }
 
-void TopicListItem::fitDescription() {
+float TopicListItem::fitDescription(float largest) {
+    if (!_descriptionLabel || !_topic)
+        return largest;
     // Wrapped beside the picture; a longer text takes a smaller size rather than a third line.
-    _descriptionLabel->setSystemFontSize(kDescriptionFontSize);
+    _descriptionLabel->setString(_topic->getDescriptionStr());
     _descriptionLabel->setDimensions(_textWidth, 0.0f);
     auto tooBig = [this] {
         return _descriptionLabel->getStringNumLines() > kDescriptionLines ||
                (_descriptionHeight > 0.0f &&
                 _descriptionLabel->getContentSize().height > _descriptionHeight);
     };
-    for (float size = kDescriptionFontSize; tooBig() && size > 12.0f;) {
-        size -= 2.0f;
+    float size = std::max(largest, kLabelSizeFloor);
+    _descriptionLabel->setSystemFontSize(size);
+    while (tooBig() && size > kLabelSizeFloor) {
+        size = std::max(kLabelSizeFloor, size - 1.0f);
         _descriptionLabel->setSystemFontSize(size);
     }
+    if (tooBig()) {
+        const float lines = static_cast<float>(kDescriptionLines);
+        const float room =
+            _descriptionHeight > 0.0f
+                ? std::min(_descriptionHeight, _descriptionLabel->getLineHeight() * lines)
+                : _descriptionLabel->getLineHeight() * lines;
+        lum_EllipsizeLabel(_descriptionLabel, _textWidth, room + 0.5f);
+    }
+    return size;
 }
 
 void TopicListItem::relocalise() {
@@ -274,7 +287,8 @@ void TopicListItem::relocalise() {
     }
     if (_descriptionLabel) {
         _descriptionLabel->setSystemFontName(languages->getLanguageFont());
-        _descriptionLabel->setString(_topic->getDescriptionStr());
-        fitDescription();
+        fitDescription(kDescriptionFontSize);
     }
+    if (_onRelocalised)
+        _onRelocalised();
 }

@@ -21,6 +21,16 @@ class TopicModel;
 // select callback, and the owner moves the rows below through the expand callbacks.
 class TopicListItem : public stagekit::Sprite {
 public:
+    // The description's size where it fits.
+    static constexpr float kDescriptionFontSize = 28.0f;
+    // Wraps the description beside the picture on two lines at the largest size up to
+    // `largest` that fits; at the smallest readable size a text still too long ends in "…".
+    // Gives the size taken, so that a list can give every topic the same.
+    float fitDescription(float largest);
+    // Told after a change of language has laid the texts out again.
+    void setOnRelocalisedCallback(std::function<void()> callback) {
+        _onRelocalised = std::move(callback);
+    }
     using SelectCallback = std::function<void(stagekit::Ref* sender, SongRecordModel* record)>;
     using ExpandCallback = std::function<void(stagekit::Ref* sender, float duration)>;
     using ExpandCompletedCallback = std::function<void(stagekit::Ref* sender)>;
@@ -82,8 +92,8 @@ private:
     void fold();
     void unfold();
     void relocalise();
-    void fitDescription();
 
+    std::function<void()> _onRelocalised;
     TopicModel* _topic = nullptr; // retained
     float _width = 0.0f;
     float _height = 0.0f;

@@ -38,7 +38,7 @@ void UnlockSongsDialog::initView() {
     setIsOutsideTouchDismissed(false);
 
     _header = lum_CreateSprite("img/home/top_unlock_songs.png");
-    _header->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    _header->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     const float headerWidth = _header->getContentSize().width;
     if (headerWidth > 0)
         _header->setScale(win.width / headerWidth);
@@ -56,7 +56,7 @@ void UnlockSongsDialog::initView() {
             record, stagekit::Size(win.width * kRowWidthShare, kRowHeight), 0, false);
         if (!item)
             continue;
-        item->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        item->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         item->setPosition(start);
         item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* selected) {
             onSongSelect(sender, selected);
@@ -75,8 +75,8 @@ void UnlockSongsDialog::initView() {
     if (_returnButton) {
         _returnButton->setClickEffect(CLICK_EFFECT_SHRINK);
         MultiLangLabelTTF* text =
-            MultiLangLabelTTF::create("unlock_return", 42, stagekit::Color3B::WHITE);
-        text->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+            MultiLangLabelTTF::create("unlock_return", 42, stagekit::Color3B::kWhite);
+        text->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         const stagekit::Size& button = _returnButton->getContentSize();
         text->setPosition(button.width / 2, button.height / 2);
         _returnButton->addChild(text);

@@ -45,7 +45,7 @@ bool LanguageListItem::initWithLanguage(LanguageType type, const std::string& di
 
     _label = stagekit::Label::createWithTTF(
         displayName, MultiLanguageManager::getInstance()->getLanguageFont(type), kFontSize,
-        stagekit::Size::ZERO, stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
+        stagekit::Size::kZero, stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
     _label->setAnchorPoint(stagekit::Vec2(0.0f, 0.5f));
     _label->setPosition(kLabelX * size.width, 0.5f * size.height);
     _label->setTextColor(stagekit::Color4B(kTextColour, 255));

@@ -61,12 +61,13 @@ void LanguageSetScene::initView() {
     const float h = win.height;
 
     if (stagekit::Sprite* background = stagekit::Sprite::create(kBackground)) {
-        background->setScale(GameConfig::getInstance()->getBgScale());
+        GameConfig::coverWindow(background);
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }
     addParticle(this, kBackgroundParticle, Vec2(0.5f * w, 0.5f * h), 0);
-    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 1);
+    // Behind the list's rows, as on the home scene.
+    addParticle(this, kHeartParticle, Vec2(0.5f * w, 0.1f * h), 0);
 
     // The list hangs from the header strip: its middle-top at (0.5 W, 0.916 H) puts its
     // bottom-left corner at the window's.
@@ -122,7 +123,7 @@ stagekit::TableViewCell* LanguageSetScene::onCellProcess(stagekit::TableViewCell
     if (LanguageListItem* row = LanguageListItem::create(entry.type, entry.name)) {
         const stagekit::Size& size = cell->getContentSize();
         row->setTag(0);
-        row->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+        row->setAnchorPoint(Vec2::kAnchorMiddle);
         row->setPosition(size.width / 2, size.height / 2);
         row->setName(kRowName);
         cell->addChild(row);

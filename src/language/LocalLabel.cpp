@@ -9,7 +9,7 @@ namespace {
 stagekit::Label* localLabel(const std::string& key, const std::string& font, float fontSize) {
     stagekit::Label* label = stagekit::Label::createWithTTF(getLocalString(key), font, fontSize);
     if (label)
-        label->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        label->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     return label;
 }
 

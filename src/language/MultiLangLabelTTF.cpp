@@ -20,7 +20,7 @@ MultiLangLabelTTF* MultiLangLabelTTF::create(const std::string& key, float fontS
                                              const stagekit::Color3B& colour) {
     return stagekit::autoreleaseIfInitialised(
         new (std::nothrow) MultiLangLabelTTF(), [&](MultiLangLabelTTF* label) {
-            if (!label->initWithKey(key, fontSize, stagekit::Size::ZERO,
+            if (!label->initWithKey(key, fontSize, stagekit::Size::kZero,
                                     stagekit::TextHAlignment::LEFT, stagekit::TextVAlignment::TOP))
                 return false;
             label->setTextColor(stagekit::Color4B(colour, 255));

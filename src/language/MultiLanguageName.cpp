@@ -22,10 +22,6 @@ MultiLanguageName* MultiLanguageName::parse(const rapidjson::Value& json) {
     return name;
 }
 
-const char* MultiLanguageName::memberName(int type) {
-    return type >= 0 && type < kLanguageCount ? kMemberNames[type] : nullptr;
-}
-
 std::string MultiLanguageName::getNameByType(int type) const {
     return type >= 0 && type < kLanguageCount ? _names[type] : std::string();
 }

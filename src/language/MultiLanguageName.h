@@ -27,9 +27,6 @@ public:
     std::string getNameByType(int type) const;
     void setNameByType(int type, const std::string& name);
 
-    // The JSON member name of a language's variant ("nameEN" for 0), or null outside 0..17.
-    static const char* memberName(int type);
-
     virtual std::string getNameEN() const { return _names[0]; }
     virtual void setNameEN(const std::string& v) { _names[0] = v; }
     virtual std::string getNameCN() const { return _names[1]; }

@@ -127,7 +127,7 @@ void SongListenScene::initView() {
     _lineHeight = kLineOfWindow * h;
 
     if (stagekit::Sprite* background = stagekit::Sprite::create(kBackground)) {
-        background->setScale(GameConfig::getInstance()->getBgScale());
+        GameConfig::coverWindow(background);
         background->setPosition(w / 2, h / 2);
         addChild(background, -1);
     }
@@ -178,7 +178,7 @@ void SongListenScene::initView() {
     SongModel* song = SongManager::getInstance()->getSong();
     _titleLabel = stagekit::Label::createWithTTF(song ? song->getTitle() : "",
                                                  languages->getLanguageTitleFont(), kTitleFontSize);
-    _titleLabel->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    _titleLabel->setAnchorPoint(Vec2::kAnchorMiddle);
     _titleLabel->setPosition(0.5f * w, buttonsY + kTitleAbovePlay);
     _titleLabel->setTextColor(stagekit::Color4B(kTitleColour, 255));
     addChild(_titleLabel);
@@ -336,7 +336,7 @@ void SongListenScene::updatePlayButton() {
         SongRecordManager::getInstance()->getRecord(SongManager::getInstance()->getCurSongID());
     const bool playable = record && record->isAvailableForPlay();
     _playButton->setEnabled(playable);
-    _playButton->setColor(playable ? stagekit::Color3B::WHITE : stagekit::Color3B::GRAY);
+    _playButton->setColor(playable ? stagekit::Color3B::kWhite : stagekit::Color3B::kGray);
 }
 
 void SongListenScene::updateSpeed() {

@@ -27,7 +27,7 @@ bool SongListenVolumeBar::init() {
     const float slot = width / kBarCount;
     for (int i = 0; i < kBarCount; ++i) {
         stagekit::Sprite* bar = stagekit::Sprite::createWithSpriteFrameName(kBarFrame);
-        const stagekit::Size image = bar ? bar->getContentSize() : stagekit::Size::ZERO;
+        const stagekit::Size image = bar ? bar->getContentSize() : stagekit::Size::kZero;
         if (image.width <= 0.0f || image.height <= 0.0f)
             break; // no picture to scale: no bars
         _barScaleX = (slot - 1.0f) / image.width;

@@ -2,6 +2,7 @@
 
 #include "app/CJavaHelper.h"
 #include "app/DataCodec.h"
+#include "app/JsonFields.h"
 #include "app/Names.h"
 #include "bridge/BridgeMethods.h"
 #include "data/GameData.h"
@@ -41,52 +42,6 @@ const char* const kClickMelody[SongManager::kClickMelodyLength] = {
 void logMessage(const std::string& message) {
     std::fputs(message.c_str(), stderr);
     std::fputc('\n', stderr);
-}
-
-// Whole numbers as the data files hold them: any number is truncated into int32 range;
-// anything else counts as 0.
-int32_t toInt(const rapidjson::Value& value) {
-    if (value.IsInt())
-        return value.GetInt();
-    if (!value.IsNumber())
-        return 0;
-    double d = value.GetDouble();
-    if (std::isnan(d))
-        return 0;
-    if (d >= static_cast<double>(INT32_MAX))
-        return INT32_MAX;
-    if (d <= static_cast<double>(INT32_MIN))
-        return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
-const rapidjson::Value* member(const rapidjson::Value& object, const char* name) {
-    if (!object.IsObject())
-        return nullptr;
-    auto it = object.FindMember(name);
-    return it == object.MemberEnd() ? nullptr : &it->value;
-}
-
-int32_t intMember(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* value = member(object, name);
-    return value ? toInt(*value) : 0;
-}
-
-double doubleMember(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* value = member(object, name);
-    return value && value->IsNumber() ? value->GetDouble() : 0.0;
-}
-
-std::string stringMember(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* value = member(object, name);
-    if (!value || !value->IsString())
-        return std::string();
-    return std::string(value->GetString(), value->GetStringLength());
-}
-
-bool trueMember(const rapidjson::Value& object, const char* name) {
-    const rapidjson::Value* value = member(object, name);
-    return value && value->IsTrue();
 }
 
 // A chart name must stay inside the package's chart folder.
@@ -200,7 +155,7 @@ void SongManager::loadCatalogue() {
     rapidjson::Document document;
     const rapidjson::Value* list = nullptr;
     if (readEncodedJson(kSongListFile, document) && document.IsObject())
-        list = member(document, "song_list");
+        list = findField(document, "song_list");
     _isCatalogueReadable = list && list->IsArray();
     if (!_isCatalogueReadable) {
         logMessage(std::string(kSongListFile) + ": missing or unreadable; there are no songs");
@@ -210,15 +165,15 @@ void SongManager::loadCatalogue() {
         if (_songCount >= kMaxSongs)
             break;
         SongModel* song = SongModel::create();
-        song->setIndex(intMember(entry, "index"));
-        song->setID(intMember(entry, "id"));
-        song->setFileName(stringMember(entry, "name"));
-        song->setUnlockType(static_cast<SONG_UNLOCK_TYPE>(intMember(entry, "lock_type")));
-        song->setUnlockVal(intMember(entry, "unlock_val"));
-        song->setTilesNum(intMember(entry, "tiles"));
-        song->setFullScore(intMember(entry, "max_score"));
-        song->setIsNew(trueMember(entry, "new"));
-        song->setisHot(trueMember(entry, "hot"));
+        song->setIndex(intField(entry, "index"));
+        song->setID(intField(entry, "id"));
+        song->setFileName(stringField(entry, "name"));
+        song->setUnlockType(static_cast<SONG_UNLOCK_TYPE>(intField(entry, "lock_type")));
+        song->setUnlockVal(intField(entry, "unlock_val"));
+        song->setTilesNum(intField(entry, "tiles"));
+        song->setFullScore(intField(entry, "max_score"));
+        song->setIsNew(trueField(entry, "new"));
+        song->setisHot(trueField(entry, "hot"));
         MultiLanguageName* title = MultiLanguageName::parse(entry);
         song->setSongLanguage(title);
         stagekit::safeRelease(title);
@@ -295,7 +250,7 @@ void SongManager::loadChart(SongModel* song) {
         return;
     _isSongFinished = false;
 
-    const rapidjson::Value* chapters = member(document, "chapters");
+    const rapidjson::Value* chapters = findField(document, "chapters");
     if (chapters && chapters->IsArray()) {
         for (const rapidjson::Value& chapterJson : chapters->GetArray()) {
             if (song->getChapterLength() >= SongModel::kMaxChapters)
@@ -303,10 +258,10 @@ void SongManager::loadChart(SongModel* song) {
             SongChapterModel* chapter = SongChapterModel::create();
             song->addChapter(chapter);
             chapter->setSong(song);
-            chapter->setBPM(intMember(chapterJson, "bpm"));
-            chapter->setBaseBeats(finiteOrZero(doubleMember(chapterJson, "baseBeats")));
+            chapter->setBPM(intField(chapterJson, "bpm"));
+            chapter->setBaseBeats(finiteOrZero(doubleField(chapterJson, "baseBeats")));
 
-            const rapidjson::Value* periods = member(chapterJson, "periods");
+            const rapidjson::Value* periods = findField(chapterJson, "periods");
             if (!periods || !periods->IsArray())
                 continue;
             for (const rapidjson::Value& periodJson : periods->GetArray()) {
@@ -317,7 +272,7 @@ void SongManager::loadChart(SongModel* song) {
                 period->setChapterModel(chapter);
 
                 int32_t tileIndex = 0;
-                forEachPiece(stringMember(periodJson, "main"), [&](const std::string& text) {
+                forEachPiece(stringField(periodJson, "main"), [&](const std::string& text) {
                     if (period->getMainLength() >= SongPeriodModel::kMaxNotes)
                         return false;
                     SongNoteModel* note = SongNoteModel::create(text);
@@ -327,7 +282,7 @@ void SongManager::loadChart(SongModel* song) {
                     period->addMainNote(note);
                     return true;
                 });
-                forEachPiece(stringMember(periodJson, "second"), [&](const std::string& text) {
+                forEachPiece(stringField(periodJson, "second"), [&](const std::string& text) {
                     if (period->getSecondLength() >= SongPeriodModel::kMaxNotes)
                         return false;
                     SongNoteModel* note = SongNoteModel::create(text);

@@ -10,7 +10,7 @@ class Node;
 // frame and releases it when done.
 class Action : public Ref {
 public:
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     virtual Action* clone() const = 0;
     virtual Action* reverse() const { return nullptr; }
@@ -40,7 +40,7 @@ protected:
 
     Node* _originalTarget = nullptr;
     Node* _target = nullptr; // not retained: the manager keeps the target alive
-    int _tag = INVALID_TAG;
+    int _tag = kInvalidTag;
 };
 
 // An action with a duration (instant actions have 0).

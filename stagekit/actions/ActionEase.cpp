@@ -7,7 +7,7 @@ namespace stagekit {
 
 namespace {
 
-constexpr float BACK_OVERSHOOT = 1.70158f;
+constexpr float kBackOvershoot = 1.70158f;
 constexpr double PI = 3.14159265358979323846;
 
 } // namespace
@@ -96,7 +96,7 @@ ActionEase* EaseBackOut::reverse() const {
 }
 float EaseBackOut::ease(float time) const {
     float t = time - 1.0f;
-    return t * t * ((BACK_OVERSHOOT + 1.0f) * t + BACK_OVERSHOOT) + 1.0f;
+    return t * t * ((kBackOvershoot + 1.0f) * t + kBackOvershoot) + 1.0f;
 }
 
 EaseBackIn* EaseBackIn::create(ActionInterval* action) {
@@ -109,7 +109,7 @@ ActionEase* EaseBackIn::reverse() const {
     return EaseBackOut::create(_inner->reverse());
 }
 float EaseBackIn::ease(float time) const {
-    return time * time * ((BACK_OVERSHOOT + 1.0f) * time - BACK_OVERSHOOT);
+    return time * time * ((kBackOvershoot + 1.0f) * time - kBackOvershoot);
 }
 
 } // namespace stagekit

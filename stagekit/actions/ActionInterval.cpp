@@ -70,7 +70,7 @@ bool reversesOf(const Vector<FiniteTimeAction*>& actions,
 
 bool ActionInterval::reached(double time, double end) {
     // Relative part: progress comes back as a float fraction of long durations.
-    return time + TIME_EPSILON + end * 1e-6 >= end;
+    return time + kTimeEpsilon + end * 1e-6 >= end;
 }
 
 void ActionInterval::initWithDuration(float duration) {

@@ -12,11 +12,11 @@ namespace stagekit {
 
 // An action spread over its duration. Every step adds the frame's dt to the elapsed time, the
 // first one included, so an action of n frames' length reaches its end on its n-th step; the
-// end value is set exactly on that step. Elapsed time within TIME_EPSILON of the duration
+// end value is set exactly on that step. Elapsed time within kTimeEpsilon of the duration
 // counts as the end, which absorbs the rounding of summed float frame times.
 class ActionInterval : public FiniteTimeAction {
 public:
-    static constexpr double TIME_EPSILON = 1e-5;
+    static constexpr double kTimeEpsilon = 1e-5;
 
     double getElapsed() const { return _elapsed; }
     bool isDone() const override;

@@ -8,7 +8,7 @@ namespace stagekit {
 struct AffineTransform {
     float a = 1.0f, b = 0.0f, c = 0.0f, d = 1.0f, tx = 0.0f, ty = 0.0f;
 
-    static const AffineTransform IDENTITY;
+    static const AffineTransform kIdentity;
 
     static AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
     static AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }

@@ -15,7 +15,7 @@ struct Color3B {
     bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
     bool operator!=(const Color3B& o) const { return !(*this == o); }
 
-    static const Color3B WHITE, BLACK, RED, GREEN, BLUE, YELLOW, GRAY;
+    static const Color3B kWhite, kBlack, kRed, kGreen, kBlue, kYellow, kGray;
 };
 
 struct Color4B {
@@ -28,7 +28,7 @@ struct Color4B {
     bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color4B& o) const { return !(*this == o); }
 
-    static const Color4B WHITE, BLACK, TRANSPARENT;
+    static const Color4B kWhite, kBlack, kTransparent;
 };
 
 struct Color4F {
@@ -42,7 +42,7 @@ struct Color4F {
     bool operator==(const Color4F& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color4F& o) const { return !(*this == o); }
 
-    static const Color4F WHITE, BLACK;
+    static const Color4F kWhite, kBlack;
 };
 
 } // namespace stagekit

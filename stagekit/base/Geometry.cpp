@@ -7,24 +7,24 @@
 
 namespace stagekit {
 
-const Vec2 Vec2::ZERO(0.0f, 0.0f);
-const Vec2 Vec2::ANCHOR_MIDDLE(0.5f, 0.5f);
-const Vec2 Vec2::ANCHOR_BOTTOM_LEFT(0.0f, 0.0f);
-const Size Size::ZERO(0.0f, 0.0f);
-const Rect Rect::ZERO(0.0f, 0.0f, 0.0f, 0.0f);
+const Vec2 Vec2::kZero(0.0f, 0.0f);
+const Vec2 Vec2::kAnchorMiddle(0.5f, 0.5f);
+const Vec2 Vec2::kAnchorBottomLeft(0.0f, 0.0f);
+const Size Size::kZero(0.0f, 0.0f);
+const Rect Rect::kZero(0.0f, 0.0f, 0.0f, 0.0f);
 
-const Color3B Color3B::WHITE(255, 255, 255);
-const Color3B Color3B::BLACK(0, 0, 0);
-const Color3B Color3B::RED(255, 0, 0);
-const Color3B Color3B::GREEN(0, 255, 0);
-const Color3B Color3B::BLUE(0, 0, 255);
-const Color3B Color3B::YELLOW(255, 255, 0);
-const Color3B Color3B::GRAY(166, 166, 166);
-const Color4B Color4B::WHITE(255, 255, 255, 255);
-const Color4B Color4B::BLACK(0, 0, 0, 255);
-const Color4B Color4B::TRANSPARENT(0, 0, 0, 0);
-const Color4F Color4F::WHITE(1, 1, 1, 1);
-const Color4F Color4F::BLACK(0, 0, 0, 1);
+const Color3B Color3B::kWhite(255, 255, 255);
+const Color3B Color3B::kBlack(0, 0, 0);
+const Color3B Color3B::kRed(255, 0, 0);
+const Color3B Color3B::kGreen(0, 255, 0);
+const Color3B Color3B::kBlue(0, 0, 255);
+const Color3B Color3B::kYellow(255, 255, 0);
+const Color3B Color3B::kGray(166, 166, 166);
+const Color4B Color4B::kWhite(255, 255, 255, 255);
+const Color4B Color4B::kBlack(0, 0, 0, 255);
+const Color4B Color4B::kTransparent(0, 0, 0, 0);
+const Color4F Color4F::kWhite(1, 1, 1, 1);
+const Color4F Color4F::kBlack(0, 0, 0, 1);
 
 namespace {
 uint8_t toByte(float v) {
@@ -36,7 +36,7 @@ Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
 Color4B::Color4B(const Color4F& c)
     : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
 
-const AffineTransform AffineTransform::IDENTITY{};
+const AffineTransform AffineTransform::kIdentity{};
 
 AffineTransform AffineTransform::rotationDegrees(float degrees) {
     float rad = -degrees * static_cast<float>(M_PI) / 180.0f;
@@ -65,7 +65,7 @@ AffineTransform AffineTransform::concat(const AffineTransform& f) const {
 AffineTransform AffineTransform::invert() const {
     float det = a * d - b * c;
     if (det == 0.0f)
-        return IDENTITY;
+        return kIdentity;
     float id = 1.0f / det;
     return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
 }

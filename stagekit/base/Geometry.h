@@ -12,9 +12,9 @@ struct Vec2 {
     constexpr Vec2() = default;
     constexpr Vec2(float px, float py) : x(px), y(py) {}
 
-    static const Vec2 ZERO;
-    static const Vec2 ANCHOR_MIDDLE;
-    static const Vec2 ANCHOR_BOTTOM_LEFT;
+    static const Vec2 kZero;
+    static const Vec2 kAnchorMiddle;
+    static const Vec2 kAnchorBottomLeft;
 
     Vec2 operator+(const Vec2& o) const { return {x + o.x, y + o.y}; }
     Vec2 operator-(const Vec2& o) const { return {x - o.x, y - o.y}; }
@@ -72,7 +72,7 @@ struct Size {
     constexpr Size() = default;
     constexpr Size(float w, float h) : width(w), height(h) {}
 
-    static const Size ZERO;
+    static const Size kZero;
 
     Size operator*(float s) const { return {width * s, height * s}; }
     Size operator/(float s) const { return {width / s, height / s}; }
@@ -93,7 +93,7 @@ struct Rect {
     constexpr Rect(float x, float y, float w, float h) : origin(x, y), size(w, h) {}
     constexpr Rect(const Vec2& o, const Size& s) : origin(o), size(s) {}
 
-    static const Rect ZERO;
+    static const Rect kZero;
 
     float getMinX() const { return origin.x; }
     float getMidX() const { return origin.x + size.width * 0.5f; }

@@ -8,7 +8,7 @@
 
 namespace stagekit {
 
-const Value Value::Null;
+const Value Value::kNull;
 
 Value::Value() {
     _u.i = 0;

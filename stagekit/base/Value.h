@@ -16,7 +16,7 @@ class Value {
 public:
     enum class Type { NONE, INTEGER, FLOAT, DOUBLE, BOOLEAN, STRING, VECTOR, MAP };
 
-    static const Value Null;
+    static const Value kNull;
 
     Value();
     explicit Value(int v);

@@ -8,7 +8,8 @@ namespace stagekit {
 
 // Base of the game's application delegate. The backend constructs the one delegate, asks it
 // for the context attributes, then calls `applicationDidFinishLaunching` once the view and
-// director exist, and the background/foreground pair when the app is hidden and shown.
+// director exist, the background/foreground pair when the app is hidden and shown, and
+// `applicationDidLeave` whenever the player leaves it (hidden, minimised or out of focus).
 class Application {
 public:
     Application();
@@ -21,6 +22,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
+    // The player left the window: it went out of sight or lost the focus. Every backend says so
+    // through GLView::leave; what it means (a run pauses) is the game's to decide.
+    virtual void applicationDidLeave() {}
 
     // Two-letter lower-case language code of the device, "en" until the host sets it.
     static const char* getCurrentLanguageCode();

@@ -44,7 +44,7 @@ Director::Director() {
     _eventDispatcher = new EventDispatcher();
     ActionManager* actions = _actionManager;
     _scheduler->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
-                               Scheduler::PRIORITY_SYSTEM, false);
+                               Scheduler::kPrioritySystem, false);
     // Asynchronous texture loads complete on the main thread through this scheduler.
     TextureCache::getInstance()->setScheduler(_scheduler);
     _afterDraw.reserve(8);
@@ -233,9 +233,9 @@ void Director::step(float dt) {
     if (_renderer) {
         _renderer->beginFrame(getWinSize(), _clearColor);
         if (_runningScene)
-            _runningScene->visit(_renderer, AffineTransform::IDENTITY);
+            _runningScene->visit(_renderer, AffineTransform::kIdentity);
         if (_notificationNode)
-            _notificationNode->visit(_renderer, AffineTransform::IDENTITY);
+            _notificationNode->visit(_renderer, AffineTransform::kIdentity);
         _renderer->endFrame();
     }
 
@@ -250,10 +250,6 @@ void Director::step(float dt) {
 #endif
     }
     ++_totalFrames;
-}
-
-void Director::drawScene() {
-    mainLoop(_animationInterval);
 }
 
 void Director::runAfterDraw(std::function<void()> function) {
@@ -284,15 +280,15 @@ void Director::setOpenGLView(GLView* view) {
 }
 
 Size Director::getWinSize() const {
-    return _view ? _view->getDesignResolutionSize() : Size::ZERO;
+    return _view ? _view->getDesignResolutionSize() : Size::kZero;
 }
 
 Size Director::getVisibleSize() const {
-    return _view ? _view->getVisibleSize() : Size::ZERO;
+    return _view ? _view->getVisibleSize() : Size::kZero;
 }
 
 Vec2 Director::getVisibleOrigin() const {
-    return _view ? _view->getVisibleOrigin() : Vec2::ZERO;
+    return _view ? _view->getVisibleOrigin() : Vec2::kZero;
 }
 
 } // namespace stagekit

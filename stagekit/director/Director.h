@@ -53,8 +53,6 @@ public:
 
     // One frame step with the given delta time.
     void mainLoop(float dt);
-    // One frame step with the animation interval as delta time.
-    void drawScene();
     void setAnimationInterval(float interval) { _animationInterval = interval; }
     float getAnimationInterval() const { return _animationInterval; }
     // Runs once, after the next frame is drawn.

@@ -102,7 +102,15 @@ Vec2 GLView::getVisibleOrigin() const {
         return Vec2((_designResolutionSize.width - visible.width) / 2.0f,
                     (_designResolutionSize.height - visible.height) / 2.0f);
     }
-    return Vec2::ZERO;
+    return Vec2::kZero;
+}
+
+Rect GLView::getWindowRect() const {
+    if (_scaleX <= 0.0f || _scaleY <= 0.0f)
+        return Rect(Vec2::kZero, _designResolutionSize);
+    const Vec2 bottomLeft = convertToDesign(Vec2(0.0f, _frameSize.height));
+    return Rect(bottomLeft.x, bottomLeft.y, _frameSize.width / _scaleX,
+                _frameSize.height / _scaleY);
 }
 
 Vec2 GLView::convertToDesign(const Vec2& devicePoint) const {
@@ -120,7 +128,7 @@ Vec2 GLView::convertToDevice(const Vec2& designPoint) const {
 // Input -----------------------------------------------------------------------------------
 
 int GLView::findSlot(intptr_t platformId) const {
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    for (int i = 0; i < kMaxTouches; ++i)
         if (_slots[i].active && _slots[i].platformId == platformId)
             return i;
     return -1;
@@ -191,11 +199,11 @@ void GLView::handleTouchesEndOrCancel(EventTouch::EventCode code, int num, intpt
     gatherMoves(num, ids, xs, ys);
     // The slots stay taken while the listeners hear the touches' last phase.
     const std::vector<Touch*>& lifted = _touchEvent.getTouches();
-    bool ending[MAX_TOUCHES];
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    bool ending[kMaxTouches];
+    for (int i = 0; i < kMaxTouches; ++i)
         ending[i] = std::find(lifted.begin(), lifted.end(), _slots[i].touch) != lifted.end();
     dispatchTouchEvent(code);
-    for (int i = 0; i < MAX_TOUCHES; ++i)
+    for (int i = 0; i < kMaxTouches; ++i)
         if (ending[i])
             _slots[i].active = false;
 }
@@ -206,6 +214,27 @@ void GLView::handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]) {
 
 void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]) {
     handleTouchesEndOrCancel(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
+}
+
+void GLView::touchAt(EventTouch::EventCode phase, intptr_t id, const Vec2& designPoint) {
+    const Vec2 device = convertToDevice(designPoint);
+    intptr_t ids[1] = {id};
+    float xs[1] = {device.x};
+    float ys[1] = {device.y};
+    switch (phase) {
+    case EventTouch::EventCode::BEGAN:
+        handleTouchesBegin(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::MOVED:
+        handleTouchesMove(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::ENDED:
+        handleTouchesEnd(1, ids, xs, ys);
+        break;
+    case EventTouch::EventCode::CANCELLED:
+        handleTouchesCancel(1, ids, xs, ys);
+        break;
+    }
 }
 
 // Pointers ---------------------------------------------------------------------------------
@@ -303,6 +332,12 @@ void GLView::cancelTouches() {
     fingers.swap(_fingers);
     for (Finger& f : fingers)
         handleTouchesCancel(1, &f.id, &f.x, &f.y);
+}
+
+void GLView::leave() {
+    cancelTouches();
+    if (Application* app = Application::getInstance())
+        app->applicationDidLeave();
 }
 
 void GLView::enterBackground() {

@@ -42,7 +42,7 @@ struct GLContextAttrs {
 // design resolution with y up, and turns the platform's touches and keys into events.
 class GLView : public Ref {
 public:
-    static constexpr int MAX_TOUCHES = 10;
+    static constexpr int kMaxTouches = 10;
 
     ~GLView() override;
 
@@ -53,8 +53,6 @@ public:
     // Asks the window to close; the loop that drives the director stops when it sees it.
     virtual void end();
     virtual bool windowShouldClose() const { return _ended; }
-    // Reads the platform's pending input and hands it to the handle* functions.
-    virtual void pollEvents() {}
 
     virtual void setFrameSize(float width, float height);
     virtual Size getFrameSize() const { return _frameSize; }
@@ -73,18 +71,25 @@ public:
     float getScaleY() const { return _scaleY; }
     // Where the design area lands in the frame, in device pixels from the top left.
     const Rect& getViewPortRect() const { return _viewPortRect; }
+    // The whole frame in design coordinates: the design area and the margins a fitted policy
+    // leaves around it (the origin is negative where there are margins).
+    Rect getWindowRect() const;
 
     // Device point (y down from the frame's top) to design coordinates (y up), and back.
     Vec2 convertToDesign(const Vec2& devicePoint) const;
     Vec2 convertToDevice(const Vec2& designPoint) const;
 
     // Platform input, in device points. A touch keeps the platform's id; unknown ids are ignored
-    // in the later phases, and at most MAX_TOUCHES fingers are tracked at once.
+    // in the later phases, and at most kMaxTouches fingers are tracked at once.
     void handleTouchesBegin(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesMove(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     void handleKey(KeyCode keyCode, bool pressed);
+    // One finger's phase at a design point, put in as the platform would put it: turned into
+    // device points and handed to the phase's handle* function, so the view's own conversion
+    // is on the way. For what plays the stage itself: the bot, the tour, tests.
+    void touchAt(EventTouch::EventCode phase, intptr_t id, const Vec2& designPoint);
 
     // Touches currently down.
     int getActiveTouchCount() const;
@@ -101,6 +106,11 @@ public:
     // Cancels the mouse press and every finger down, where each last was (the view lost the
     // focus, or went out of sight).
     void cancelTouches();
+
+    // The player left the window (it went out of sight, was minimised or lost the focus): the
+    // touches down are cancelled and the application delegate hears it, each time. The one
+    // signal for leaving, whatever the backend; called before enterBackground when both apply.
+    void leave();
 
     // The application going out of sight and coming back: the touches down are cancelled and
     // the application delegate hears it, once for each change.
@@ -142,7 +152,7 @@ private:
     intptr_t fingerId(int64_t finger, bool create);
     void releaseFinger(int64_t finger);
 
-    TouchSlot _slots[MAX_TOUCHES];
+    TouchSlot _slots[kMaxTouches];
     EventTouch _touchEvent; // reused: dispatching a touch does not allocate
     bool _inBackground = false;
     bool _mouseDown = false;

@@ -247,6 +247,20 @@ bool EventDispatcher::hasListenersForTarget(const Node* target) const {
     return false;
 }
 
+std::vector<const EventListenerTouchOneByOne*> EventDispatcher::getNodeTouchListeners() const {
+    std::vector<EventListener*> touch;
+    for (EventListener* l : _listeners)
+        if (l->getType() == EventListener::Type::TOUCH_ONE_BY_ONE && l->_node &&
+            isAvailable(l, true))
+            touch.push_back(l);
+    sortByPriority(touch);
+    std::vector<const EventListenerTouchOneByOne*> ordered;
+    ordered.reserve(touch.size());
+    for (EventListener* l : touch)
+        ordered.push_back(static_cast<const EventListenerTouchOneByOne*>(l));
+    return ordered;
+}
+
 // Dispatch --------------------------------------------------------------------------------
 
 void EventDispatcher::collect(Event* event, std::vector<EventListener*>& out) const {

@@ -15,6 +15,7 @@ class Event;
 class EventCustom;
 class EventKeyboard;
 class EventListenerCustom;
+class EventListenerTouchOneByOne;
 class EventTouch;
 class Node;
 
@@ -53,6 +54,9 @@ public:
     // Registered listeners, including those waiting to be added after the current dispatch.
     std::size_t getListenerCount() const;
     bool hasListenersForTarget(const Node* target) const;
+    // The touch listeners bound to nodes that a new touch would be offered to now, in the order
+    // it would be, front-most first: for checks of which node takes a touch where.
+    std::vector<const EventListenerTouchOneByOne*> getNodeTouchListeners() const;
 
 private:
     void addListener(EventListener* listener, bool paused);

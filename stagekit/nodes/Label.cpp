@@ -58,7 +58,7 @@ Label* Label::createWithCharMap(Texture2D* texture, int itemWidth, int itemHeigh
 }
 
 bool Label::init() {
-    return initWithFont("", "", 12.0f, Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+    return initWithFont("", "", 12.0f, Size::kZero, TextHAlignment::LEFT, TextVAlignment::TOP);
 }
 
 bool Label::initWithFont(const std::string& text, const std::string& fontFile, float fontSize,
@@ -66,7 +66,7 @@ bool Label::initWithFont(const std::string& text, const std::string& fontFile, f
                          TextVAlignment vAlignment) {
     if (!Node::init())
         return false;
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     safeRelease(_charMapTexture);
     _text = text;
     _fontFile = fontFile;
@@ -83,7 +83,7 @@ bool Label::initWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, i
         return false;
     if (!Node::init())
         return false;
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     assignRetained(_charMapTexture, texture);
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
@@ -191,7 +191,7 @@ void Label::rasterize() {
     }
     const float wrap = _dimensions.width > 0.0f ? _dimensions.width : 0.0f;
     if (!TextBackend::getCurrent()->rasterizeRGBA(_text, _fontFile, _fontSize, wrap, _hAlignment,
-                                                  _vAlignment, width, height, Color4B::WHITE,
+                                                  _vAlignment, width, height, Color4B::kWhite,
                                                   _pixelBuffer)) {
         safeRelease(_textTexture);
         return;

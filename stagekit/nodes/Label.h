@@ -37,14 +37,14 @@ public:
     // An empty label in the default font.
     STAGEKIT_CREATE_FUNC(Label)
     static Label* createWithTTF(const std::string& text, const std::string& fontFile,
-                                float fontSize, const Size& dimensions = Size::ZERO,
+                                float fontSize, const Size& dimensions = Size::kZero,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     static Label* createWithTTF(const TTFConfig& config, const std::string& text,
                                 TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 float maxLineWidth = 0.0f);
     static Label* createWithSystemFont(const std::string& text, const std::string& font,
-                                       float fontSize, const Size& dimensions = Size::ZERO,
+                                       float fontSize, const Size& dimensions = Size::kZero,
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // Null when the picture is missing or the cell size is not positive.
@@ -115,7 +115,7 @@ protected:
     void drawCharMap(Renderer* renderer, const AffineTransform& transform);
 
     std::string _text;
-    Color4B _textColor = Color4B::WHITE;
+    Color4B _textColor = Color4B::kWhite;
     BlendFunc _blendFunc;
 
     // Font text.

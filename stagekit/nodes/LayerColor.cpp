@@ -19,7 +19,7 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 }
 
 bool LayerColor::init() {
-    return initWithColor(Color4B::TRANSPARENT);
+    return initWithColor(Color4B::kTransparent);
 }
 
 bool LayerColor::initWithColor(const Color4B& color) {

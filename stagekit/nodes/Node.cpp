@@ -49,7 +49,7 @@ bool Node::initWindowSized() {
     if (!Node::init())
         return false;
     setIgnoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     setContentSize(Director::getInstance()->getWinSize());
     return true;
 }
@@ -162,7 +162,7 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
 }
 
 Node* Node::getChildByTag(int tag) const {
-    if (tag == INVALID_TAG)
+    if (tag == kInvalidTag)
         return nullptr;
     for (Node* child : _children)
         if (child->_tag == tag)
@@ -269,7 +269,7 @@ uint8_t Node::opacityForChildren() const {
 }
 
 Color3B Node::colorForChildren() const {
-    return _cascadeColor ? _displayedColor : Color3B::WHITE;
+    return _cascadeColor ? _displayedColor : Color3B::kWhite;
 }
 
 void Node::setOpacity(uint8_t opacity) {
@@ -285,7 +285,7 @@ void Node::updateDisplayedOpacity(uint8_t parentOpacity) {
 
 void Node::setColor(const Color3B& color) {
     _color = color;
-    updateDisplayedColor(_parent ? _parent->colorForChildren() : Color3B::WHITE);
+    updateDisplayedColor(_parent ? _parent->colorForChildren() : Color3B::kWhite);
 }
 
 void Node::updateDisplayedColor(const Color3B& parentColor) {
@@ -468,12 +468,12 @@ std::size_t Node::getNumberOfRunningActions() const {
 // Timers ----------------------------------------------------------------------------------
 
 void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
-    schedule(callback, 0.0f, REPEAT_FOREVER, 0.0f, key);
+    schedule(callback, 0.0f, kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval,
                     const std::string& key) {
-    schedule(callback, interval, REPEAT_FOREVER, 0.0f, key);
+    schedule(callback, interval, kRepeatForever, 0.0f, key);
 }
 
 void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned repeat,

@@ -24,7 +24,7 @@ class Touch;
 // which pause while the node is off stage and stop when it is removed with clean-up.
 class Node : public Ref {
 public:
-    static constexpr int INVALID_TAG = -1;
+    static constexpr int kInvalidTag = -1;
 
     static Node* create();
     virtual bool init();
@@ -218,7 +218,7 @@ protected:
     int _localZOrder = 0;
     uint32_t _orderOfArrival = 0;
     bool _reorderChildDirty = false;
-    int _tag = INVALID_TAG;
+    int _tag = kInvalidTag;
     std::string _name;
     Ref* _userObject = nullptr;
     void* _userData = nullptr;

@@ -23,7 +23,7 @@ constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 const Value& lookup(const ValueMap& map, const char* key) {
     auto it = map.find(key);
-    return it == map.end() ? Value::Null : it->second;
+    return it == map.end() ? Value::kNull : it->second;
 }
 
 float number(const ValueMap& map, const char* key, float fallback = 0.0f) {
@@ -113,17 +113,17 @@ ParticleSystem::~ParticleSystem() {
 bool ParticleSystem::initWithTotalParticles(int numberOfParticles) {
     if (!Node::init())
         return false;
-    _totalParticles = std::max(0, std::min(numberOfParticles, MAX_PARTICLES));
+    _totalParticles = std::max(0, std::min(numberOfParticles, kMaxParticles));
     _particles.assign(static_cast<std::size_t>(_totalParticles), Particle());
     _particleCount = 0;
     _emitCounter = 0.0f;
     _elapsed = 0.0f;
     _isActive = true;
-    _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    _blendFunc = BlendFunc::kAlphaNonPremultiplied;
     _positionType = PositionType::FREE;
     _emitterMode = Mode::GRAVITY;
     _autoRemoveOnFinish = false;
-    setTextureWithRect(nullptr, Rect::ZERO);
+    setTextureWithRect(nullptr, Rect::kZero);
     // After the actions of the frame, so that particles start where moves put the emitter.
     scheduleUpdateWithPriority(1);
     return true;
@@ -153,7 +153,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     readWithVariance(d, "rotationStart", _startSpin, _startSpinVar);
     readWithVariance(d, "rotationEnd", _endSpin, _endSpinVar);
     readWithVariance(d, "particleLifespan", _life, _lifeVar);
-    _duration = number(d, "duration", DURATION_INFINITY);
+    _duration = number(d, "duration", kDurationInfinity);
     if (!lookup(d, "blendFuncSource").isNull() && !lookup(d, "blendFuncDestination").isNull())
         _blendFunc = BlendFunc{static_cast<uint32_t>(lookup(d, "blendFuncSource").asInt()),
                                static_cast<uint32_t>(lookup(d, "blendFuncDestination").asInt())};
@@ -205,7 +205,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 }
 
 void ParticleSystem::setTexture(Texture2D* texture) {
-    setTextureWithRect(texture, Rect::ZERO);
+    setTextureWithRect(texture, Rect::kZero);
 }
 
 void ParticleSystem::setTextureWithRect(Texture2D* texture, const Rect& rect) {
@@ -250,13 +250,13 @@ void ParticleSystem::stopSystem() {
 Vec2 ParticleSystem::currentEmitterPosition() const {
     switch (_positionType) {
     case PositionType::FREE:
-        return convertToWorldSpace(Vec2::ZERO);
+        return convertToWorldSpace(Vec2::kZero);
     case PositionType::RELATIVE:
         return _position;
     case PositionType::GROUPED:
         break;
     }
-    return Vec2::ZERO;
+    return Vec2::kZero;
 }
 
 void ParticleSystem::addParticle() {
@@ -288,7 +288,7 @@ void ParticleSystem::initParticle(Particle& p) {
 
     float startSize = std::max(0.0f, _startSize + _startSizeVar * rand_minus1_1());
     p.size = startSize;
-    if (_endSize == START_SIZE_EQUAL_TO_END_SIZE) {
+    if (_endSize == kStartSizeEqualToEndSize) {
         p.deltaSize = 0.0f;
     } else {
         float endSize = std::max(0.0f, _endSize + _endSizeVar * rand_minus1_1());
@@ -314,9 +314,8 @@ void ParticleSystem::initParticle(Particle& p) {
         float startRadius = _startRadius + _startRadiusVar * rand_minus1_1();
         float endRadius = _endRadius + _endRadiusVar * rand_minus1_1();
         p.radius = startRadius;
-        p.deltaRadius = _endRadius == START_RADIUS_EQUAL_TO_END_RADIUS
-                            ? 0.0f
-                            : perSecond(endRadius - startRadius);
+        p.deltaRadius =
+            _endRadius == kStartRadiusEqualToEndRadius ? 0.0f : perSecond(endRadius - startRadius);
         p.angle = a;
         p.degreesPerSecond = (_rotatePerSecond + _rotatePerSecondVar * rand_minus1_1()) * kDegToRad;
     }
@@ -334,7 +333,7 @@ void ParticleSystem::update(float dt) {
             _emitCounter -= rate;
         }
         _elapsed += dt;
-        if (_duration != DURATION_INFINITY && _duration < _elapsed)
+        if (_duration != kDurationInfinity && _duration < _elapsed)
             stopSystem();
     }
 

@@ -18,7 +18,7 @@ class Texture2D;
 // moves each particle with a speed, gravity and radial and tangential accelerations; radius
 // mode turns particles around the emitter while their radius goes from a start to an end
 // value. Particles are emitted at maxParticles / particleLifespan per second until the
-// duration (or forever with DURATION_INFINITY) has passed. The simulation runs in `update`
+// duration (or forever with kDurationInfinity) has passed. The simulation runs in `update`
 // with the scheduler's dt and draws from the engine's random engine, so a seeded run is
 // repeatable. Every array is allocated once at initialisation.
 class ParticleSystem : public Node {
@@ -29,11 +29,11 @@ public:
     // with the emitter.
     enum class PositionType { FREE, RELATIVE, GROUPED };
 
-    static constexpr float DURATION_INFINITY = -1.0f;
-    static constexpr float START_SIZE_EQUAL_TO_END_SIZE = -1.0f;
-    static constexpr float START_RADIUS_EQUAL_TO_END_RADIUS = -1.0f;
+    static constexpr float kDurationInfinity = -1.0f;
+    static constexpr float kStartSizeEqualToEndSize = -1.0f;
+    static constexpr float kStartRadiusEqualToEndRadius = -1.0f;
     // Quads are indexed with 16 bits.
-    static constexpr int MAX_PARTICLES = 16383;
+    static constexpr int kMaxParticles = 16383;
 
     ~ParticleSystem() override;
 
@@ -188,7 +188,7 @@ protected:
     bool _isActive = true;
     bool _autoRemoveOnFinish = false;
 
-    float _duration = DURATION_INFINITY;
+    float _duration = kDurationInfinity;
     float _emissionRate = 0.0f;
     Mode _emitterMode = Mode::GRAVITY;
     PositionType _positionType = PositionType::FREE;

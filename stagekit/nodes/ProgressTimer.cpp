@@ -38,7 +38,7 @@ ProgressTimer::~ProgressTimer() {
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
     if (!Node::init())
         return false;
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     _type = Type::RADIAL;
     _percentage = 0.0f;
     _midpoint = Vec2(0.5f, 0.5f);
@@ -50,7 +50,7 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 
 void ProgressTimer::setSprite(Sprite* sprite) {
     assignRetained(_sprite, sprite);
-    setContentSize(_sprite ? _sprite->getContentSize() : Size::ZERO);
+    setContentSize(_sprite ? _sprite->getContentSize() : Size::kZero);
 }
 
 void ProgressTimer::setPercentage(float percentage) {

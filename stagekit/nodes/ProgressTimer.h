@@ -57,11 +57,11 @@ protected:
     bool _reverseDirection = false;
 
     // The radial fan: centre, start, four corners, end.
-    static constexpr int MAX_VERTICES = 7;
-    Vec2 _localPositions[MAX_VERTICES];
-    Vec2 _texCoords[MAX_VERTICES];
-    V2F_C4B_T2F _vertices[MAX_VERTICES];
-    uint16_t _indices[(MAX_VERTICES - 2) * 3];
+    static constexpr int kMaxVertices = 7;
+    Vec2 _localPositions[kMaxVertices];
+    Vec2 _texCoords[kMaxVertices];
+    V2F_C4B_T2F _vertices[kMaxVertices];
+    uint16_t _indices[(kMaxVertices - 2) * 3];
 };
 
 } // namespace stagekit

@@ -42,11 +42,11 @@ Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& rect,
 }
 
 Scale9Sprite* Scale9Sprite::create(const Rect& capInsets, const std::string& file) {
-    return create(file, Rect::ZERO, capInsets);
+    return create(file, Rect::kZero, capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file) {
-    return create(file, Rect::ZERO, Rect::ZERO);
+    return create(file, Rect::kZero, Rect::kZero);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
@@ -56,7 +56,7 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return createWithSpriteFrame(frame, Rect::ZERO);
+    return createWithSpriteFrame(frame, Rect::kZero);
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
@@ -66,13 +66,13 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
 }
 
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name) {
-    return createWithSpriteFrameName(name, Rect::ZERO);
+    return createWithSpriteFrameName(name, Rect::kZero);
 }
 
 bool Scale9Sprite::init() {
     if (!Node::init())
         return false;
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     return true;
 }
 
@@ -84,8 +84,8 @@ bool Scale9Sprite::initWithFile(const std::string& file, const Rect& rect, const
         return false;
     Rect r = rect.size.width > 0.0f && rect.size.height > 0.0f
                  ? rect
-                 : Rect(Vec2::ZERO, texture->getContentSize());
-    return setup(texture, r, false, Vec2::ZERO, r.size, capInsets);
+                 : Rect(Vec2::kZero, texture->getContentSize());
+    return setup(texture, r, false, Vec2::kZero, r.size, capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
@@ -126,7 +126,7 @@ void Scale9Sprite::setCapInsets(const Rect& capInsets) {
 }
 
 Rect Scale9Sprite::getCapInsets() const {
-    if (_capInsets.equals(Rect::ZERO)) {
+    if (_capInsets.equals(Rect::kZero)) {
         float w = _originalSize.width / 3.0f, h = _originalSize.height / 3.0f;
         return Rect(w, h, w, h);
     }
@@ -210,7 +210,7 @@ void Scale9Sprite::updateLayout() const {
     const float th = _texture ? static_cast<float>(_texture->getPixelsHigh()) : 0.0f;
     auto texCoord = [&](float ox, float oy) {
         if (tw <= 0.0f || th <= 0.0f)
-            return Vec2::ZERO;
+            return Vec2::kZero;
         float u = ox - trimX, v = oy - trimY; // in the trimmed picture, top-down
         if (_rotated)
             return Vec2((_rect.origin.x + (rh - v)) / tw, (_rect.origin.y + u) / th);

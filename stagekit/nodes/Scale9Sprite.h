@@ -21,7 +21,7 @@ class Texture2D;
 class Scale9Sprite : public Node {
 public:
     STAGEKIT_CREATE_FUNC(Scale9Sprite)
-    // Insets of Rect::ZERO split the picture into equal thirds.
+    // Insets of Rect::kZero split the picture into equal thirds.
     static Scale9Sprite* create(const std::string& file, const Rect& rect, const Rect& capInsets);
     static Scale9Sprite* create(const Rect& capInsets, const std::string& file);
     static Scale9Sprite* create(const std::string& file);
@@ -36,7 +36,7 @@ public:
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
     // Keeps the content size when one was set, else takes the frame's original size.
-    void setSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::ZERO);
+    void setSpriteFrame(SpriteFrame* frame, const Rect& capInsets = Rect::kZero);
     Texture2D* getTexture() const { return _texture; }
 
     void setCapInsets(const Rect& capInsets);
@@ -77,13 +77,13 @@ protected:
     Size _originalSize;
     Rect _capInsets;
 
-    static constexpr int MAX_QUADS = 9;
+    static constexpr int kMaxQuads = 9;
     mutable bool _layoutDirty = true;
     mutable int _quadCount = 0;
-    mutable Vec2 _localPositions[MAX_QUADS * 4];
-    mutable Vec2 _texCoords[MAX_QUADS * 4];
-    V2F_C4B_T2F _vertices[MAX_QUADS * 4];
-    uint16_t _indices[MAX_QUADS * 6];
+    mutable Vec2 _localPositions[kMaxQuads * 4];
+    mutable Vec2 _texCoords[kMaxQuads * 4];
+    V2F_C4B_T2F _vertices[kMaxQuads * 4];
+    uint16_t _indices[kMaxQuads * 6];
 };
 
 } // namespace stagekit

@@ -39,7 +39,7 @@ Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     if (!texture)
         return nullptr;
-    Rect rect(Vec2::ZERO, texture->getContentSize());
+    Rect rect(Vec2::kZero, texture->getContentSize());
     return make([&](Sprite* s) { return s->initWithTexture(texture, rect, false); });
 }
 
@@ -60,16 +60,16 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
 }
 
 bool Sprite::init() {
-    return initWithTexture(nullptr, Rect::ZERO, false);
+    return initWithTexture(nullptr, Rect::kZero, false);
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     if (!Node::init())
         return false;
-    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(Vec2::kAnchorMiddle);
     _flippedX = _flippedY = false;
-    _unflippedOffset = Vec2::ZERO;
-    _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    _unflippedOffset = Vec2::kZero;
+    _blendFunc = BlendFunc::kAlphaNonPremultiplied;
     safeRelease(_spriteFrame);
     assignRetained(_texture, texture);
     setTextureRect(rect, rotated, rect.size);
@@ -91,7 +91,7 @@ bool Sprite::initWithFile(const std::string& filename) {
     Texture2D* texture = TextureCache::getInstance()->addImage(filename);
     if (!texture)
         return false;
-    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
+    return initWithTexture(texture, Rect(Vec2::kZero, texture->getContentSize()), false);
 }
 
 void Sprite::setTexture(Texture2D* texture) {
@@ -107,8 +107,8 @@ void Sprite::setTexture(const std::string& filename) {
         return;
     setTexture(texture);
     safeRelease(_spriteFrame);
-    _unflippedOffset = Vec2::ZERO;
-    setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    _unflippedOffset = Vec2::kZero;
+    setTextureRect(Rect(Vec2::kZero, texture->getContentSize()));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
@@ -140,7 +140,7 @@ void Sprite::updateQuad() {
 
     if (!_texture) {
         for (Vec2& t : _texCoords)
-            t = Vec2::ZERO;
+            t = Vec2::kZero;
         return;
     }
     const float tw = static_cast<float>(_texture->getPixelsWide());

@@ -9,7 +9,7 @@
 namespace stagekit {
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect) {
-    return create(textureFile, rect, false, Vec2::ZERO, rect.size);
+    return create(textureFile, rect, false, Vec2::kZero, rect.size);
 }
 
 SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rect, bool rotated,
@@ -20,7 +20,7 @@ SpriteFrame* SpriteFrame::create(const std::string& textureFile, const Rect& rec
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
+    return createWithTexture(texture, rect, false, Vec2::kZero, rect.size);
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,

@@ -54,7 +54,7 @@ Size sizeFromString(const std::string& text) {
 
 const Value& lookup(const ValueMap& map, const char* key) {
     auto it = map.find(key);
-    return it == map.end() ? Value::Null : it->second;
+    return it == map.end() ? Value::kNull : it->second;
 }
 
 std::string directoryOf(const std::string& path) {

@@ -110,14 +110,14 @@ void Scheduler::schedule(Callback callback, void* target, float interval, unsign
     timer->delay = std::max(0.0f, delay);
     timer->useDelay = delay > 0.0f;
     timer->repeat = repeat;
-    timer->runForever = repeat == REPEAT_FOREVER;
+    timer->runForever = repeat == kRepeatForever;
     timer->fresh = _updating;
     entry->timers.push_back(timer);
 }
 
 void Scheduler::schedule(Callback callback, void* target, float interval, bool paused,
                          const std::string& key) {
-    schedule(std::move(callback), target, interval, REPEAT_FOREVER, 0.0f, paused, key);
+    schedule(std::move(callback), target, interval, kRepeatForever, 0.0f, paused, key);
 }
 
 void Scheduler::insertUpdate(UpdateEntry* update) {
@@ -219,7 +219,7 @@ void Scheduler::unscheduleAll() {
         TargetEntry* entry = findTarget(target);
         if (!entry)
             continue;
-        if (entry->update && entry->update->priority == PRIORITY_SYSTEM) {
+        if (entry->update && entry->update->priority == kPrioritySystem) {
             for (Timer* timer : entry->timers)
                 timer->removed = true;
             _needsPurge = true;

@@ -11,7 +11,7 @@
 namespace stagekit {
 
 // Repeat count that never ends.
-constexpr unsigned REPEAT_FOREVER = std::numeric_limits<unsigned>::max() - 1;
+constexpr unsigned kRepeatForever = std::numeric_limits<unsigned>::max() - 1;
 
 // Per-frame updates and timers, keyed by (target, key); ticked once per frame by the director.
 // Everything here runs on the main thread except `performFunctionInMainThread`, the one way
@@ -20,13 +20,13 @@ class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
     // The engine's own per-frame work (the action manager) runs before everything else.
-    static constexpr int PRIORITY_SYSTEM = std::numeric_limits<int>::min();
+    static constexpr int kPrioritySystem = std::numeric_limits<int>::min();
 
     Scheduler();
     ~Scheduler();
 
     // Runs `callback` every `interval` seconds (0: every frame) after `delay`; it fires
-    // `repeat + 1` times, or for ever with REPEAT_FOREVER. Scheduling an existing key again
+    // `repeat + 1` times, or for ever with kRepeatForever. Scheduling an existing key again
     // only updates its interval, except from inside the timer's own last firing, which starts
     // it anew.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,

@@ -86,4 +86,21 @@ void wrapParagraph(std::u32string_view codePoints, std::size_t begin, std::size_
     }
 }
 
+void wrapText(std::u32string_view codePoints, float maxWidth, const RangeWidth& widthOf,
+              const LineSink& addLine, const ParagraphSink& beginParagraph) {
+    std::size_t paragraphStart = 0;
+    while (paragraphStart <= codePoints.size()) {
+        std::size_t paragraphEnd = codePoints.find(U'\n', paragraphStart);
+        if (paragraphEnd == std::u32string_view::npos)
+            paragraphEnd = codePoints.size();
+        if (beginParagraph)
+            beginParagraph(paragraphStart, paragraphEnd);
+        if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
+            addLine(paragraphStart, paragraphEnd);
+        else
+            wrapParagraph(codePoints, paragraphStart, paragraphEnd, maxWidth, widthOf, addLine);
+        paragraphStart = paragraphEnd + 1;
+    }
+}
+
 } // namespace stagekit

@@ -29,4 +29,12 @@ using LineSink = std::function<void(std::size_t begin, std::size_t end)>;
 void wrapParagraph(std::u32string_view codePoints, std::size_t begin, std::size_t end,
                    float maxWidth, const RangeWidth& widthOf, const LineSink& addLine);
 
+// A paragraph [begin, end) about to be broken into lines.
+using ParagraphSink = std::function<void(std::size_t begin, std::size_t end)>;
+// Splits the code points at their line breaks ('\n') and wraps each paragraph as
+// wrapParagraph does; with `maxWidth` <= 0, or an empty paragraph, the paragraph is one line.
+// `beginParagraph` (may be empty) hears each paragraph before its lines.
+void wrapText(std::u32string_view codePoints, float maxWidth, const RangeWidth& widthOf,
+              const LineSink& addLine, const ParagraphSink& beginParagraph = {});
+
 } // namespace stagekit

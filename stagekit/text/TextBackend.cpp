@@ -61,7 +61,7 @@ Texture2D* TextBackend::createTexture(const std::string& text, const std::string
                                       TextVAlignment vAlignment, int width, int height) {
     std::vector<uint8_t> rgba;
     if (!rasterizeRGBA(text, fontFile, fontSize, maxWidth, hAlignment, vAlignment, width, height,
-                       Color4B::WHITE, rgba))
+                       Color4B::kWhite, rgba))
         return nullptr;
     auto* texture = new Texture2D();
     if (!texture->initWithData(rgba.data(), width, height)) {

@@ -14,8 +14,8 @@ namespace stagekit {
 
 namespace {
 // Short keys stay within the string's inline buffer, so scheduling does not allocate them.
-const char* const DECELERATE_KEY = "sv.decelerate";
-const char* const ANIMATE_KEY = "sv.animate";
+const char* const kDecelerateKey = "sv.decelerate";
+const char* const kAnimateKey = "sv.animate";
 } // namespace
 
 ScrollView* ScrollView::create() {
@@ -85,7 +85,7 @@ Vec2 ScrollView::clampOffset(const Vec2& offset) const {
 
 void ScrollView::setContentOffset(const Vec2& offset, bool animated) {
     if (animated) {
-        setContentOffsetInDuration(offset, ANIMATION_DURATION);
+        setContentOffsetInDuration(offset, kAnimationDuration);
         return;
     }
     stopAnimatedScroll();
@@ -104,7 +104,7 @@ void ScrollView::setContentOffsetInDuration(const Vec2& offset, float duration) 
     _animationTo = target;
     _animationDuration = duration;
     _animationElapsed = 0.0f;
-    schedule([this](float dt) { animate(dt); }, ANIMATE_KEY);
+    schedule([this](float dt) { animate(dt); }, kAnimateKey);
 }
 
 void ScrollView::animate(float dt) {
@@ -122,7 +122,7 @@ void ScrollView::stopAnimatedScroll() {
     if (!_animating)
         return;
     _animating = false;
-    unschedule(ANIMATE_KEY);
+    unschedule(kAnimateKey);
 }
 
 void ScrollView::relocateContainer(bool animated) {
@@ -297,7 +297,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     if (!_touchMoved) {
         // Small moves add up from the touch-down point; crossing the threshold starts the
         // drag from where the finger is, so the content does not jump.
-        if (move.length() < MOVE_THRESHOLD)
+        if (move.length() < kMoveThreshold)
             return;
         _touchMoved = true;
         move = Vec2();
@@ -306,7 +306,7 @@ void ScrollView::onTouchMoved(Touch* touch, Event* event) {
     _scrollDistance = move;
     Vec2 target = getContentOffset() + move;
     if (_bounceable) {
-        Vec2 margin(_viewSize.width * BOUNCE_FRACTION, _viewSize.height * BOUNCE_FRACTION);
+        Vec2 margin(_viewSize.width * kBounceFraction, _viewSize.height * kBounceFraction);
         Vec2 low = minContainerOffset() - margin, high = maxContainerOffset() + margin;
         target = Vec2(std::clamp(target.x, low.x, high.x), std::clamp(target.y, low.y, high.y));
     } else {
@@ -334,7 +334,7 @@ void ScrollView::endTouch(bool startDeceleration) {
     _touchMoved = false;
     if (moved && startDeceleration && _running) {
         _decelerating = true;
-        schedule([this](float dt) { decelerate(dt); }, DECELERATE_KEY);
+        schedule([this](float dt) { decelerate(dt); }, kDecelerateKey);
     } else {
         relocateContainer(_running);
     }
@@ -347,10 +347,10 @@ void ScrollView::decelerate(float dt) {
         return;
     }
     Vec2 offset = getContentOffset() + _scrollDistance;
-    _scrollDistance *= DECELERATION;
+    _scrollDistance *= kDeceleration;
     Vec2 low = minContainerOffset(), high = maxContainerOffset();
     Vec2 margin = _bounceable
-                      ? Vec2(_viewSize.width * BOUNCE_FRACTION, _viewSize.height * BOUNCE_FRACTION)
+                      ? Vec2(_viewSize.width * kBounceFraction, _viewSize.height * kBounceFraction)
                       : Vec2();
     // Stop at the bounce margin (or at the edge, without bouncing), then glide back inside.
     bool outside = false;
@@ -363,7 +363,7 @@ void ScrollView::decelerate(float dt) {
         offset.y = std::clamp(offset.y, low.y - margin.y, high.y + margin.y);
     }
     bool slow =
-        std::fabs(_scrollDistance.x) <= STOP_SPEED && std::fabs(_scrollDistance.y) <= STOP_SPEED;
+        std::fabs(_scrollDistance.x) <= kStopSpeed && std::fabs(_scrollDistance.y) <= kStopSpeed;
     if (slow || outside)
         stopDeceleration();
     moveContainerTo(offset);
@@ -375,7 +375,7 @@ void ScrollView::stopDeceleration() {
     if (!_decelerating)
         return;
     _decelerating = false;
-    unschedule(DECELERATE_KEY);
+    unschedule(kDecelerateKey);
 }
 
 // Geometry and drawing --------------------------------------------------------------------

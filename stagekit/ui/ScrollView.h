@@ -23,14 +23,14 @@ public:
     enum class Direction { NONE, HORIZONTAL, VERTICAL, BOTH };
 
     // Movement under this many points does not count as a drag.
-    static constexpr float MOVE_THRESHOLD = 7.0f;
+    static constexpr float kMoveThreshold = 7.0f;
     // Per-frame factor of the release velocity.
-    static constexpr float DECELERATION = 0.95f;
+    static constexpr float kDeceleration = 0.95f;
     // Deceleration stops under this many points per frame.
-    static constexpr float STOP_SPEED = 1.0f;
+    static constexpr float kStopSpeed = 1.0f;
     // How far past its edges a bounceable container may go, as a fraction of the view size.
-    static constexpr float BOUNCE_FRACTION = 0.2f;
-    static constexpr float ANIMATION_DURATION = 0.15f;
+    static constexpr float kBounceFraction = 0.2f;
+    static constexpr float kAnimationDuration = 0.15f;
 
     static ScrollView* create();
     // `container` null makes an empty node of the view size.
@@ -40,7 +40,7 @@ public:
     ~ScrollView() override;
 
     // Offset.
-    // Animated offsets glide there over ANIMATION_DURATION. Without bouncing the offset is
+    // Animated offsets glide there over kAnimationDuration. Without bouncing the offset is
     // kept within the limits.
     void setContentOffset(const Vec2& offset, bool animated = false);
     void setContentOffsetInDuration(const Vec2& offset, float duration);
@@ -85,7 +85,7 @@ public:
     void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const { return _swallowTouches; }
 
-    // Touch state. A touch counts as moved once it went past MOVE_THRESHOLD; that stays
+    // Touch state. A touch counts as moved once it went past kMoveThreshold; that stays
     // true until the touch ends.
     bool isDragging() const { return _dragging; }
     bool isTouchMoved() const { return _touchMoved; }

@@ -99,14 +99,14 @@ Vec2 TableView::offsetFromIndex(ssize_t idx) const {
 
 ssize_t TableView::indexFromOffset(const Vec2& offset) const {
     if (_cellCount == 0)
-        return TableViewCell::INVALID_INDEX;
+        return TableViewCell::kInvalidIndex;
     float along = offset.x;
     if (!isHorizontal())
         along = _fillOrder == VerticalFillOrder::TOP_DOWN
                     ? _container->getContentSize().height - offset.y
                     : offset.y;
     if (along < 0.0f || along >= _cellsPositions.back())
-        return TableViewCell::INVALID_INDEX;
+        return TableViewCell::kInvalidIndex;
     auto it = std::upper_bound(_cellsPositions.begin(), _cellsPositions.end(), along);
     return std::clamp<ssize_t>(static_cast<ssize_t>(it - _cellsPositions.begin()) - 1, 0,
                                _cellCount - 1);

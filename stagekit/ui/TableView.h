@@ -57,7 +57,7 @@ public:
 
     // Where the cell at `idx` sits in the container.
     Vec2 offsetFromIndex(ssize_t idx) const;
-    // The index of the cell under a container point, or INVALID_INDEX.
+    // The index of the cell under a container point, or kInvalidIndex.
     ssize_t indexFromOffset(const Vec2& offset) const;
 
     bool onTouchBegan(Touch* touch, Event* event) override;

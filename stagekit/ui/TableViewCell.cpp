@@ -3,7 +3,7 @@
 namespace stagekit {
 
 void TableViewCell::reset() {
-    _idx = INVALID_INDEX;
+    _idx = kInvalidIndex;
 }
 
 } // namespace stagekit

@@ -11,7 +11,7 @@ namespace stagekit {
 // cell waits in the table's reuse queue with no index until the data source takes it again.
 class TableViewCell : public Node {
 public:
-    static constexpr ssize_t INVALID_INDEX = -1;
+    static constexpr ssize_t kInvalidIndex = -1;
 
     STAGEKIT_CREATE_FUNC(TableViewCell)
 
@@ -22,7 +22,7 @@ public:
 
 protected:
     TableViewCell() = default;
-    ssize_t _idx = INVALID_INDEX;
+    ssize_t _idx = kInvalidIndex;
 };
 
 } // namespace stagekit

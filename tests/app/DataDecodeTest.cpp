@@ -1,4 +1,4 @@
-#include "app/DataDecode.h"
+#include "package/DataDecode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
+#include "package/PackageDecoding.h"
 #include "song/SongManager.h"
 
 #include <gtest/gtest.h>
@@ -66,9 +67,6 @@ TEST(GameConfigTest, DesignResolutionFollowsTheFrameShape) {
         {720, 1280, 720, 1280, 1.0f, 1.0f, 1.0f},
         // Taller than 9:16: the width stays, the height grows.
         {540, 1170, 720, 1560, 1.21875f, 1.0f, 1.21875f},
-        // Wider than 9:16: the height stays, the width grows; the height scale keeps the
-        // width-fitted value.
-        {1536, 2048, 960, 1280, 960.0f / 720.0f, 960.0f / 720.0f, 0.75f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
@@ -94,9 +92,72 @@ TEST(GameConfigTest, DesignResolutionFollowsTheFrameShape) {
     }
 }
 
+TEST(GameConfigTest, ShapesOutsideThePortraitRangeShowTheAreaWholeAndCentred) {
+    struct Case {
+        float frameWidth, frameHeight;
+        float designHeight;
+        // Where the design area lands in the frame, and the scale that covers the window.
+        float viewX, viewY, viewWidth, viewHeight;
+        float windowBgScale;
+    };
+    const Case cases[] = {
+        // Landscape and a 3:4 tablet: the 9:16 area, as tall as the frame, margins beside it.
+        {1280, 720, 1280, 437.5f, 0, 405, 720, 1280.0f / 405.0f},
+        {1920, 1080, 1280, 656.25f, 0, 607.5f, 1080, 1920.0f / 607.5f},
+        {768, 1024, 1280, 96, 0, 576, 1024, 768.0f / 576.0f},
+        // Taller than 9:21: the 9:21 area, as wide as the frame, margins above and below.
+        {720, 2000, 1680, 0, 160, 720, 1680, 2000.0f / 1280.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frameWidth << "x" << c.frameHeight);
+        Stage stage(frameOf(c.frameWidth, c.frameHeight));
+        GameConfig::setDesignDeviceSize(Size(720, 1280));
+        GameConfig* config = GameConfig::getInstance();
+        config->initData();
+        config->adpativeScreen();
+
+        EXPECT_FLOAT_EQ(config->getDesignResolutionSize().width, 720);
+        EXPECT_FLOAT_EQ(config->getDesignResolutionSize().height, c.designHeight);
+        EXPECT_FLOAT_EQ(config->getDesignWScale(), 1.0f);
+        EXPECT_FLOAT_EQ(config->getBgScale(), c.designHeight / 1280);
+        const Rect& view = stage.view()->getViewPortRect();
+        EXPECT_FLOAT_EQ(view.origin.x, c.viewX);
+        EXPECT_FLOAT_EQ(view.origin.y, c.viewY);
+        EXPECT_FLOAT_EQ(view.size.width, c.viewWidth);
+        EXPECT_FLOAT_EQ(view.size.height, c.viewHeight);
+        EXPECT_NEAR(config->getWindowBgScale(), c.windowBgScale, 1e-4f);
+    }
+}
+
+TEST(GameConfigTest, ABackgroundKeepsCoveringAResizedWindow) {
+    Stage stage(frameOf(720, 1280));
+    GameConfig::setDesignDeviceSize(Size(720, 1280));
+    GameConfig* config = GameConfig::getInstance();
+    config->initData();
+    config->adpativeScreen();
+    Scene* scene = Scene::create();
+    Node* background = Node::create();
+    scene->addChild(background);
+    stage.director()->replaceScene(scene);
+    GameConfig::coverWindow(background);
+    stage.frame();
+    EXPECT_FLOAT_EQ(background->getScale(), 1.0f);
+
+    // Maximised on a landscape screen: the layout stays, the background covers the margins.
+    stage.view()->setFrameSize(1920, 1080);
+    stage.frame();
+    EXPECT_FLOAT_EQ(stage.director()->getWinSize().width, 720);
+    EXPECT_FLOAT_EQ(stage.director()->getWinSize().height, 1280);
+    EXPECT_NEAR(background->getScale(), 1920.0f / 607.5f, 1e-4f);
+
+    stage.view()->setFrameSize(720, 1280);
+    stage.frame();
+    EXPECT_FLOAT_EQ(background->getScale(), 1.0f);
+}
+
 TEST(AppDelegateTest, StartUpRegistersTheDecodeHookForBothPictureKinds) {
     Stage stage(frameOf(720, 1280));
-    const int32_t key = AppDelegate::getAssetKey();
+    const int32_t key = package_decoding::assetKey();
     const std::string plain = std::string("\x89PNG\r\n\x1a\n\0\x01\x02", 11);
     stage.writeFile("a.png", scramble(plain, key));
     stage.writeFile("b.jpg", scramble(plain, key));

@@ -80,7 +80,7 @@ protected:
         plist << sheet.rdbuf();
         for (const char* name : kSheets)
             stage.writeFile(name, plist.str());
-        const std::string white = picture::png(8, 16, [](int, int) { return Color4B::WHITE; });
+        const std::string white = picture::png(8, 16, [](int, int) { return Color4B::kWhite; });
         stage.writeFile("splash_bg.jpg", white);
         stage.writeFile("splash_logo.png", white);
         LoadingScene::setNextSceneFactory([this] {

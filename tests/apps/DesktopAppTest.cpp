@@ -1,4 +1,5 @@
 #include "apps/common/DesktopApp.h"
+#include "apps/melodybloom/GameStartUp.h"
 
 #include "host/desktop/DesktopHost.h"
 #include "tests/support/TempDir.h"
@@ -119,7 +120,7 @@ TEST(DesktopApp, AHeadlessStartSeedsTheEngineRunsTheFramesAndSavesTheScreenshot)
 
     int32_t firstDraw = -1;
     {
-        DesktopApp app({"melodybloom", "app", "App", ""});
+        DesktopApp app({"melodybloom", "app", "App", "", std::make_shared<GameStartUp>()});
         ASSERT_EQ(app.parseCommandLine(static_cast<int>(argv.size()), argv.data()), -1);
         ASSERT_TRUE(app.start([&firstDraw] {
             firstDraw = randomInt();
@@ -145,7 +146,7 @@ TEST(DesktopApp, AMissingPackageFolderIsNamedAndTheStartFails) {
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
-    DesktopApp app({"melodybloom", "app", "App", ""});
+    DesktopApp app({"melodybloom", "app", "App", "", std::make_shared<GameStartUp>()});
     ASSERT_EQ(app.parseCommandLine(static_cast<int>(argv.size()), argv.data()), -1);
     testing::internal::CaptureStderr();
     bool built = false;

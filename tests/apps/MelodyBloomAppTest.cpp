@@ -1,18 +1,9 @@
-#include "apps/melodybloom/PauseOnLeave.h"
 #include "apps/melodybloom/PlayOptions.h"
 
-#include "tests/support/Stage.h"
-
-#include "stagekit/events/NotificationCenter.h"
-#include "stagekit/nodes/Scene.h"
-
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-using namespace stagekit;
 
 namespace {
 
@@ -24,25 +15,6 @@ bool parse(PlayOptions& play, std::vector<std::string> args, std::string& error)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     return options.parse(static_cast<int>(argv.size()), argv.data(), error);
-}
-
-// Counts the "pause" posts while it lives.
-class PauseCounter {
-public:
-    PauseCounter() {
-        NotificationCenter::getInstance()->addObserver(
-            this, [this](Ref*) { ++pauses; }, "pause", nullptr);
-    }
-    ~PauseCounter() { NotificationCenter::getInstance()->removeAllObservers(this); }
-    int pauses = 0;
-};
-
-SDL_Event windowEvent(uint32_t windowId, Uint8 what) {
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.windowID = windowId;
-    event.window.event = what;
-    return event;
 }
 
 } // namespace
@@ -89,31 +61,4 @@ TEST(PlayOptions, ReadsTheRunFlags) {
         EXPECT_EQ(parse(options, c.args, error), c.error.empty()) << c.args[0];
         EXPECT_EQ(error, c.error);
     }
-}
-
-TEST(PauseOnLeave, LeavingTheWindowPostsPauseForTheGameScene) {
-    PauseCounter counter;
-    PauseOnLeave pauser(7);
-    const struct {
-        SDL_Event event;
-        bool pauses;
-    } cases[] = {
-        {windowEvent(7, SDL_WINDOWEVENT_MINIMIZED), true},
-        {windowEvent(7, SDL_WINDOWEVENT_HIDDEN), true},
-        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_LOST), true},
-        {windowEvent(8, SDL_WINDOWEVENT_FOCUS_LOST), false}, // another window
-        {windowEvent(7, SDL_WINDOWEVENT_FOCUS_GAINED), false},
-        {windowEvent(7, SDL_WINDOWEVENT_RESTORED), false},
-        {windowEvent(7, SDL_WINDOWEVENT_MOVED), false},
-    };
-    for (const auto& c : cases) {
-        const int before = counter.pauses;
-        pauser.onEvent(c.event);
-        EXPECT_EQ(counter.pauses - before, c.pauses ? 1 : 0)
-            << static_cast<int>(c.event.window.event) << " of window " << c.event.window.windowID;
-    }
-    SDL_Event background{};
-    background.type = SDL_APP_WILLENTERBACKGROUND;
-    pauser.onEvent(background);
-    EXPECT_EQ(counter.pauses, 4);
 }

@@ -75,6 +75,21 @@ TEST_F(DailyTaskTest, ReadsTheTaskList) {
     EXPECT_EQ(tasks()->getTask(99), nullptr);
 }
 
+// A whole number written with a fraction part is that number, not a missing value: a list
+// saved by a tool that writes every number as a double keeps its rewards.
+TEST_F(DailyTaskTest, WholeNumbersWithAFractionPartAreRead) {
+    writeData("data/task_list.data",
+              R"([{"id":11.0,"diamond":5.0,"xp":1e1,"songs_play":2.0},{"id":12,"diamond":2.5}])");
+    restart();
+    DailyTaskModel* task = tasks()->getTask(11);
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->getRewardDiamond(), 5);
+    EXPECT_EQ(task->getRewardXP(), 10);
+    EXPECT_EQ(task->getSongsPlayed(), 2);
+    ASSERT_NE(tasks()->getTask(12), nullptr);
+    EXPECT_EQ(tasks()->getTask(12)->getRewardDiamond(), 2);
+}
+
 TEST_F(DailyTaskTest, DistinctSongsFinishTasks) {
     playSongs({1, 3, 7});
     EXPECT_EQ(finishedIDs(), (std::vector<int>{11, 12}));

@@ -89,7 +89,7 @@ TEST(GLViewTest, ShowAllMapsDeviceToDesignWithYUp) {
         EXPECT_TRUE(view.convertToDevice(c.design).fuzzyEquals(c.device, 1e-3f));
         EXPECT_TRUE(view.getViewPortRect().equals(c.viewport));
         EXPECT_EQ(view.getVisibleSize(), Size(720, 1280));
-        EXPECT_EQ(view.getVisibleOrigin(), Vec2::ZERO);
+        EXPECT_EQ(view.getVisibleOrigin(), Vec2::kZero);
         EXPECT_FLOAT_EQ(view.getScaleX(), view.getScaleY());
     }
 }
@@ -126,7 +126,7 @@ TEST(DirectorTest, WindowSizesComeFromTheView) {
     Stage stage(options);
     EXPECT_EQ(stage.director()->getWinSize(), Size(720, 1280));
     EXPECT_EQ(stage.director()->getVisibleSize(), Size(720, 1280));
-    EXPECT_EQ(stage.director()->getVisibleOrigin(), Vec2::ZERO);
+    EXPECT_EQ(stage.director()->getVisibleOrigin(), Vec2::kZero);
     EXPECT_EQ(stage.view()->getFrameSize(), Size(1080, 1920));
 }
 

@@ -176,7 +176,7 @@ TEST_F(LabelTest, OneQuadOverTheContentWithTextColourAndOpacity) {
 TEST_F(LabelTest, EmptyTextDrawsNothing) {
     Label* label = Label::createWithTTF("", "fonts/none.ttf", 30);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->getContentSize(), Size::ZERO);
+    EXPECT_EQ(label->getContentSize(), Size::kZero);
     scene->addChild(label);
     stage.frame();
     EXPECT_TRUE(picture::triangles(stage.renderer().lastFrame()).empty());
@@ -200,7 +200,7 @@ TEST_F(CharMapLabelTest, EachCharacterDrawsItsCell) {
     Label* label = Label::createWithCharMap("fonts/digits.png", 10, 12, '0');
     ASSERT_NE(label, nullptr);
     label->setString("5102");
-    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    label->setAnchorPoint(Vec2::kAnchorBottomLeft);
     scene->addChild(label);
     EXPECT_EQ(label->getContentSize(), Size(40, 12));
 
@@ -222,7 +222,7 @@ TEST_F(CharMapLabelTest, EachCharacterDrawsItsCell) {
 
 TEST_F(CharMapLabelTest, CharactersOutsideTheMapTakeSpaceButDrawNothing) {
     Label* label = Label::createWithCharMap("fonts/digits.png", 10, 12, '.');
-    label->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    label->setAnchorPoint(Vec2::kAnchorBottomLeft);
     // '.' is cell 0, '/' cell 1; '9' would be cell 11 of a map of 8; '-' comes before '.'.
     label->setString("-9/");
     scene->addChild(label);

@@ -69,4 +69,32 @@ TEST(LineBreakingTest, TrimsOnlyTheSpacesBeforeTheEnd) {
     EXPECT_EQ(trimmedEnd(text, 3, 4), 3u);
 }
 
+// Text with line breaks: each paragraph heard before its lines, wrapped on its own; an empty
+// paragraph, or any paragraph without a width to wrap to, is one line.
+TEST(LineBreakingTest, WrapsEachParagraphOfATextOnItsOwn) {
+    struct Case {
+        std::u32string text;
+        float maxWidth;
+        std::vector<std::string> events; // "p b e" a paragraph, "l b e" a line
+    };
+    const Case cases[] = {
+        {U"ab cd\nef", 30, {"p 0 5", "l 0 3", "l 3 5", "p 6 8", "l 6 8"}},
+        {U"ab cd\nef", 0, {"p 0 5", "l 0 5", "p 6 8", "l 6 8"}},
+        {U"\nab\n", 30, {"p 0 0", "l 0 0", "p 1 3", "l 1 3", "p 4 4", "l 4 4"}},
+        {U"", 30, {"p 0 0", "l 0 0"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> events;
+        auto note = [&events](const char* kind, std::size_t b, std::size_t e) {
+            events.push_back(std::string(kind) + " " + std::to_string(b) + " " + std::to_string(e));
+        };
+        wrapText(
+            c.text, c.maxWidth,
+            [](std::size_t b, std::size_t e) { return 10.0f * static_cast<float>(e - b); },
+            [&](std::size_t b, std::size_t e) { note("l", b, e); },
+            [&](std::size_t b, std::size_t e) { note("p", b, e); });
+        EXPECT_EQ(events, c.events) << c.text.size() << " code points at " << c.maxWidth;
+    }
+}
+
 } // namespace

@@ -168,7 +168,7 @@ TEST_F(NodeTest, OpacityAndColourCascadeToChildren) {
     child->setCascadeOpacityEnabled(false);
     child->setCascadeColorEnabled(false);
     EXPECT_EQ(grandchild->getDisplayedOpacity(), 255);
-    EXPECT_EQ(grandchild->getDisplayedColor(), Color3B::WHITE);
+    EXPECT_EQ(grandchild->getDisplayedColor(), Color3B::kWhite);
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
 
     // A child added later picks the parent's displayed values up.
@@ -206,11 +206,11 @@ TEST_F(NodeTest, LayerColorDrawsItsQuadWithDisplayedColour) {
 
 TEST_F(NodeTest, SceneAndLayerFillTheWindow) {
     EXPECT_EQ(scene->getContentSize(), Size(720, 1280));
-    LayerColor* layer = LayerColor::create(Color4B::BLACK);
+    LayerColor* layer = LayerColor::create(Color4B::kBlack);
     EXPECT_EQ(layer->getContentSize(), Size(720, 1280));
     layer->setPosition(10, 20);
     // The origin sits at the position whatever the anchor.
-    EXPECT_TRUE(layer->convertToWorldSpace(Vec2::ZERO).fuzzyEquals(Vec2(10, 20), kEps));
+    EXPECT_TRUE(layer->convertToWorldSpace(Vec2::kZero).fuzzyEquals(Vec2(10, 20), kEps));
 }
 
 struct SpaceCase {
@@ -254,7 +254,7 @@ TEST_F(NodeTest, NodeAndWorldSpaceConversions) {
 TEST_F(NodeTest, BoundingBoxIsTheContentRectInParentSpace) {
     Node* node = Node::create();
     node->setContentSize(Size(100, 50));
-    node->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    node->setAnchorPoint(Vec2::kAnchorMiddle);
     node->setPosition(200, 100);
     node->setScale(2);
     EXPECT_TRUE(node->getBoundingBox().equals(Rect(100, 50, 200, 100)));

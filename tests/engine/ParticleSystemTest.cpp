@@ -338,8 +338,8 @@ TEST_F(ParticleSystemTest, CountsAndCodesOutsideTheIntRangeStandAtItsEnds) {
         int total;
         Mode mode;
     } cases[] = {
-        {"1e300", "1e300", ParticleSystem::MAX_PARTICLES, Mode::GRAVITY},
-        {"inf", "-inf", ParticleSystem::MAX_PARTICLES, Mode::GRAVITY},
+        {"1e300", "1e300", ParticleSystem::kMaxParticles, Mode::GRAVITY},
+        {"inf", "-inf", ParticleSystem::kMaxParticles, Mode::GRAVITY},
         {"-1e300", "nan", 0, Mode::GRAVITY},
         {"nan", "1.5", 0, Mode::RADIUS},
     };

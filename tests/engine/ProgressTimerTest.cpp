@@ -30,7 +30,7 @@ protected:
     ProgressTimer* timer(const std::string& file = "img/bar.png") {
         ProgressTimer* t = ProgressTimer::create(Sprite::create(file));
         EXPECT_NE(t, nullptr);
-        t->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        t->setAnchorPoint(Vec2::kAnchorBottomLeft);
         scene->addChild(t);
         return t;
     }
@@ -167,7 +167,7 @@ TEST_F(ProgressTimerTest, BarOverARotatedSheetFrameShowsThePicturesLeftHalf) {
     SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/sheet.plist");
     ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrameName("turned.png"));
     ASSERT_NE(bar, nullptr);
-    bar->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    bar->setAnchorPoint(Vec2::kAnchorBottomLeft);
     bar->setType(ProgressTimer::Type::BAR);
     bar->setMidpoint(Vec2(0, 0));
     bar->setBarChangeRate(Vec2(1, 0));

@@ -26,7 +26,7 @@ void drawQuad(RecordingRenderer& renderer, float x, Texture2D* texture = nullptr
 TEST(RecordingRendererTest, KeepsTheLastFinishedFrameWithCopiedGeometry) {
     RecordingRenderer renderer;
     auto* fakeTexture = reinterpret_cast<Texture2D*>(0x1000); // only compared, never used
-    renderer.beginFrame(Size(720, 1280), Color4F::BLACK);
+    renderer.beginFrame(Size(720, 1280), Color4F::kBlack);
     drawQuad(renderer, 0);
     drawQuad(renderer, 100, fakeTexture, BlendMode::ADDITIVE);
     EXPECT_TRUE(renderer.isInFrame());
@@ -50,18 +50,18 @@ TEST(RecordingRendererTest, KeepsTheLastFinishedFrameWithCopiedGeometry) {
     EXPECT_EQ(renderer.getFrameCount(), 1u);
 
     // The next frame replaces it only when it ends.
-    renderer.beginFrame(Size(720, 1280), Color4F::WHITE);
+    renderer.beginFrame(Size(720, 1280), Color4F::kWhite);
     drawQuad(renderer, 300);
     EXPECT_EQ(renderer.lastFrame().drawCount(), 2u);
     renderer.endFrame();
     EXPECT_EQ(renderer.lastFrame().drawCount(), 1u);
-    EXPECT_EQ(renderer.lastFrame().clearColor, Color4F::WHITE);
+    EXPECT_EQ(renderer.lastFrame().clearColor, Color4F::kWhite);
     EXPECT_TRUE(renderer.currentFrame().commands.empty());
 }
 
 TEST(RecordingRendererTest, DrawsCarryTheIntersectionOfThePushedScissors) {
     RecordingRenderer renderer;
-    renderer.beginFrame(Size(720, 1280), Color4F::BLACK);
+    renderer.beginFrame(Size(720, 1280), Color4F::kBlack);
     renderer.pushScissor(Rect(0, 0, 100, 100));
     renderer.pushScissor(Rect(50, 50, 100, 100));
     drawQuad(renderer, 0);
@@ -89,7 +89,7 @@ TEST(RecordingRendererTest, ReadPixelsAsksTheInstalledReaderAboutTheLastFrame) {
     RecordingRenderer renderer;
     std::vector<uint8_t> rgba;
     int w = 0, h = 0;
-    renderer.beginFrame(Size(4, 2), Color4F::BLACK);
+    renderer.beginFrame(Size(4, 2), Color4F::kBlack);
     drawQuad(renderer, 0);
     renderer.endFrame();
     EXPECT_FALSE(renderer.readPixels(rgba, w, h));

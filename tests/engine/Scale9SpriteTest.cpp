@@ -63,9 +63,9 @@ protected:
 };
 
 TEST_F(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {
-    Scale9Sprite* nine = Scale9Sprite::create("img/nine.png", Rect::ZERO, Rect(10, 10, 10, 10));
+    Scale9Sprite* nine = Scale9Sprite::create("img/nine.png", Rect::kZero, Rect(10, 10, 10, 10));
     ASSERT_NE(nine, nullptr);
-    nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    nine->setAnchorPoint(Vec2::kAnchorBottomLeft);
     nine->setPosition(100, 100);
     nine->setPreferredSize(Size(100, 50));
     scene->addChild(nine);
@@ -97,8 +97,8 @@ TEST_F(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {
 }
 
 TEST_F(Scale9SpriteTest, CornersShrinkWhenTheSizeIsSmallerThanTheCaps) {
-    Scale9Sprite* nine = Scale9Sprite::create("img/nine.png", Rect::ZERO, Rect(10, 10, 10, 10));
-    nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    Scale9Sprite* nine = Scale9Sprite::create("img/nine.png", Rect::kZero, Rect(10, 10, 10, 10));
+    nine->setAnchorPoint(Vec2::kAnchorBottomLeft);
     nine->setContentSize(Size(10, 40));
     scene->addChild(nine);
     std::vector<Quad> quads = drawQuads();
@@ -124,7 +124,7 @@ TEST_F(Scale9SpriteTest, RotatedSheetFrameShowsItsCornersUpright) {
     Scale9Sprite* nine = Scale9Sprite::createWithSpriteFrameName("turned.png", Rect(2, 3, 4, 6));
     ASSERT_NE(nine, nullptr);
     EXPECT_EQ(nine->getOriginalSize(), Size(8, 12));
-    nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    nine->setAnchorPoint(Vec2::kAnchorBottomLeft);
     nine->setPreferredSize(Size(40, 40));
     scene->addChild(nine);
 
@@ -160,7 +160,7 @@ TEST_F(Scale9SpriteTest, TrimmedFrameIsSlicedInItsOriginalSpace) {
     // The 20 x 20 picture keeps only its part at (8, 8)-(18, 16); caps of 5 on every side.
     Scale9Sprite* nine = Scale9Sprite::createWithSpriteFrameName("trimmed.png", Rect(5, 5, 10, 10));
     ASSERT_NE(nine, nullptr);
-    nine->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    nine->setAnchorPoint(Vec2::kAnchorBottomLeft);
     scene->addChild(nine);
     // At the original size nothing stretches: the quads tile exactly the trimmed part.
     std::vector<Quad> quads = drawQuads();

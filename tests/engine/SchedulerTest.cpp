@@ -43,8 +43,8 @@ TEST_F(SchedulerTest, TimersFireRepeatPlusOneTimesAfterTheirDelay) {
         {"every tick", 0.0f, 3, 0.0f, {1, 2, 3, 4}},
         {"delay then every tick", 0.0f, 1, 0.5f, {4, 5}},
         {"no repeat", 0.5f, 0, 0.0f, {4}},
-        {"for ever", 0.5f, REPEAT_FOREVER, 0.0f, {4, 8, 12, 16, 20, 24}},
-        {"for ever with delay", 1.0f, REPEAT_FOREVER, 0.25f, {2, 10, 18}},
+        {"for ever", 0.5f, kRepeatForever, 0.0f, {4, 8, 12, 16, 20, 24}},
+        {"for ever with delay", 1.0f, kRepeatForever, 0.25f, {2, 10, 18}},
     };
     for (const TimerCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -56,7 +56,7 @@ TEST_F(SchedulerTest, TimersFireRepeatPlusOneTimesAfterTheirDelay) {
         for (tickNumber = 1; tickNumber <= 24; ++tickNumber)
             local.update(kDt);
         EXPECT_EQ(fired, c.firingTicks);
-        EXPECT_EQ(local.isScheduled("t", &targetA), c.repeat == REPEAT_FOREVER);
+        EXPECT_EQ(local.isScheduled("t", &targetA), c.repeat == kRepeatForever);
     }
 }
 
@@ -187,7 +187,7 @@ TEST_F(SchedulerTest, UpdatesRunByPriorityThenArrivalBeforeTimers) {
     scheduler.scheduleUpdate([&](float) { log.push_back("p0 second"); }, &c, 0, false);
     scheduler.scheduleUpdate([&](float) { log.push_back("p-1"); }, &d, -1, false);
     scheduler.scheduleUpdate([&](float) { log.push_back("system"); }, &system,
-                             Scheduler::PRIORITY_SYSTEM, false);
+                             Scheduler::kPrioritySystem, false);
     tick(1);
     EXPECT_EQ(log,
               (std::vector<std::string>{"system", "p-1", "p0 first", "p0 second", "p5", "timer"}));

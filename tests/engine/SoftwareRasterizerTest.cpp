@@ -313,7 +313,7 @@ TEST(SoftwareRasterizerTest, NinePatchSlicesMeetWithoutSeamsAtAFractionalScale) 
     for (int i = 0; i < 8; ++i) {
         Scale9Sprite* panel = Scale9Sprite::createWithSpriteFrame(
             SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 30)), Rect(11, 9, 7, 12));
-        panel->setAnchorPoint(Vec2::ZERO);
+        panel->setAnchorPoint(Vec2::kZero);
         panel->setContentSize(Size(300.0f + 37.3f * i, 101.7f + 3.9f * i));
         panel->setPosition(Vec2(10.0f + 7.7f * i, 20.0f + 157.1f * i));
         scene->addChild(panel);

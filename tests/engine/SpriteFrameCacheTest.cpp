@@ -186,10 +186,10 @@ TEST_F(SpriteFrameCacheTest, ANameAlreadyCachedKeepsItsFrame) {
 }
 
 TEST_F(SpriteFrameCacheTest, FrameFromAMissingFileHasNoTexture) {
-    SpriteFrame* frame = SpriteFrame::create("particle/none.png", Rect::ZERO);
+    SpriteFrame* frame = SpriteFrame::create("particle/none.png", Rect::kZero);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->getTexture(), nullptr);
-    SpriteFrame* found = SpriteFrame::create("img/sheet.png", Rect::ZERO);
+    SpriteFrame* found = SpriteFrame::create("img/sheet.png", Rect::kZero);
     ASSERT_NE(found->getTexture(), nullptr);
     EXPECT_EQ(found->getTexture()->getPixelsWide(), 64);
 }

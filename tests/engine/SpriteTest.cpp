@@ -106,7 +106,7 @@ TEST_F(SpriteTest, EachCornerShowsThePicturesCornerForEveryFrameKind) {
 TEST_F(SpriteTest, RotatedFrameKeepsItsUprightSize) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("turned.png");
     ASSERT_NE(sprite, nullptr);
-    sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setAnchorPoint(Vec2::kAnchorBottomLeft);
     scene->addChild(sprite);
     const V2F_C4B_T2F* q = drawOnly();
     ASSERT_NE(q, nullptr);
@@ -118,7 +118,7 @@ TEST_F(SpriteTest, RotatedFrameKeepsItsUprightSize) {
 TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheOriginalSize) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("trimmed.png");
     ASSERT_NE(sprite, nullptr);
-    sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setAnchorPoint(Vec2::kAnchorBottomLeft);
     sprite->setPosition(50, 50);
     scene->addChild(sprite);
     const V2F_C4B_T2F* q = drawOnly();
@@ -154,7 +154,7 @@ TEST_F(SpriteTest, ColourAndOpacityReachTheVertices) {
 
 TEST_F(SpriteTest, ChangingTheFrameChangesQuadAndSize) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("plain.png");
-    sprite->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    sprite->setAnchorPoint(Vec2::kAnchorBottomLeft);
     scene->addChild(sprite);
     sprite->setSpriteFrame("turned.png");
     const V2F_C4B_T2F* q = drawOnly();
@@ -173,7 +173,7 @@ TEST_F(SpriteTest, ChangingTheFrameChangesQuadAndSize) {
 
 TEST_F(SpriteTest, AdditiveBlendIsPassedOn) {
     Sprite* sprite = Sprite::createWithSpriteFrameName("plain.png");
-    sprite->setBlendFunc(BlendFunc::ADDITIVE);
+    sprite->setBlendFunc(BlendFunc::kAdditive);
     scene->addChild(sprite);
     const DrawCommand* command = nullptr;
     ASSERT_NE(drawOnly(&command), nullptr);
@@ -205,7 +205,7 @@ TEST_F(SpriteTest, SpriteFromFileShowsTheWholePicture) {
 TEST_F(SpriteTest, EmptySpriteDrawsNothingUntilItGetsARect) {
     Sprite* sprite = Sprite::create();
     ASSERT_NE(sprite, nullptr);
-    EXPECT_EQ(sprite->getContentSize(), Size::ZERO);
+    EXPECT_EQ(sprite->getContentSize(), Size::kZero);
     EXPECT_EQ(sprite->getTexture(), nullptr);
     scene->addChild(sprite);
     stage.frame();

@@ -258,8 +258,8 @@ TEST_F(TableViewTest, IndexAndOffsetAgree) {
         EXPECT_EQ(table->indexFromOffset(corner + Vec2(10, 50)), i);
     }
     EXPECT_EQ(table->indexFromOffset(Vec2(10, 2050)),
-              TableViewCell::INVALID_INDEX); // above the top
-    EXPECT_EQ(table->indexFromOffset(Vec2(10, -1)), TableViewCell::INVALID_INDEX);
+              TableViewCell::kInvalidIndex); // above the top
+    EXPECT_EQ(table->indexFromOffset(Vec2(10, -1)), TableViewCell::kInvalidIndex);
 }
 
 TEST_F(TableViewTest, ContentOfACellCanAskWhetherTheTouchMoved) {

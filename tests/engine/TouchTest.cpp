@@ -194,17 +194,17 @@ TEST_F(TouchTest, AFingerNamedTwiceInOneBatchIsCarriedOnce) {
     dispatcher->addEventListenerWithFixedPriority(listener, 1);
 
     // Device points at half the design scale: (50, 540) is design (100, 200).
-    intptr_t ids[GLView::MAX_TOUCHES + 2];
-    float xs[GLView::MAX_TOUCHES + 2];
-    float ys[GLView::MAX_TOUCHES + 2];
-    for (int i = 0; i < GLView::MAX_TOUCHES + 2; ++i) {
+    intptr_t ids[GLView::kMaxTouches + 2];
+    float xs[GLView::kMaxTouches + 2];
+    float ys[GLView::kMaxTouches + 2];
+    for (int i = 0; i < GLView::kMaxTouches + 2; ++i) {
         ids[i] = 4;
         xs[i] = 50.0f + 5.0f * static_cast<float>(i);
         ys[i] = 540.0f;
     }
     stage.view()->handleTouchesBegin(2, ids, xs, ys);
     stage.view()->handleTouchesMove(2, ids + 1, xs + 1, ys + 1);
-    stage.view()->handleTouchesEnd(GLView::MAX_TOUCHES + 2, ids, xs, ys);
+    stage.view()->handleTouchesEnd(GLView::kMaxTouches + 2, ids, xs, ys);
 
     // The first report of the finger in each batch stands.
     EXPECT_EQ(touchesPerEvent, (std::vector<std::size_t>{1, 1, 1}));

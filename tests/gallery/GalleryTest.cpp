@@ -1,9 +1,9 @@
 #include "apps/gallery/GalleryScene.h"
 #include "apps/gallery/PianoKeyboard.h"
 
-#include "host/desktop/DesktopHost.h"
 #include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
+#include "host/desktop/DesktopHost.h"
 #include "tests/support/sdl/SdlStage.h"
 
 #include "stagekit/director/Director.h"
@@ -255,7 +255,7 @@ TEST_F(GalleryTest, ATappedKeySoundsThroughTheNotePlayer) {
 }
 
 TEST_F(GalleryTest, TheVideoIsDrawnAboveTheGalleryAndRewardsAtItsEnd) {
-    stage->frames(static_cast<int>(RewardedVideo::LOAD_SECONDS * 60) + 6);
+    stage->frames(static_cast<int>(RewardedVideo::kLoadSeconds * 60) + 6);
     tap(scene->getVideoButton());
     stage->frames(1);
     RewardedVideo* video = host->getRewardedVideo();
@@ -268,7 +268,7 @@ TEST_F(GalleryTest, TheVideoIsDrawnAboveTheGalleryAndRewardsAtItsEnd) {
     const Color4B key = pixelAt(scene->getPiano()->getKey("e1"), Vec2(20, 20));
     EXPECT_LT(key.r, 40) << describe(key);
 
-    stage->frames(static_cast<int>(RewardedVideo::VIDEO_SECONDS * 60) + 6);
+    stage->frames(static_cast<int>(RewardedVideo::kVideoSeconds * 60) + 6);
     EXPECT_FALSE(video->isShowing());
     const std::vector<std::string> messages = host->getMessageBoard()->getMessages();
     ASSERT_FALSE(messages.empty());

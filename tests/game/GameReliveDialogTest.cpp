@@ -5,6 +5,8 @@
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "host/testing/RecordingHost.h"
+#include "language/CSingleton.h"
+#include "language/CStrinCfg.h"
 #include "song/SongManager.h"
 #include "stagekit/nodes/Label.h"
 
@@ -53,6 +55,17 @@ protected:
         scene->addChild(dialog, 101);
         stage.advance(0.3f); // popped in
         return dialog;
+    }
+    // The words around the count of the next-star line.
+    void useNextStarWords(const std::string& only, const std::string& more) {
+        stage.writeFile("strings.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<string>\n"
+                                       "    <item key=\"revive_title_only\" value=\"" +
+                                           only +
+                                           "\"/>\n"
+                                           "    <item key=\"revive_title_more\" value=\"" +
+                                           more + "\"/>\n</string>");
+        CStrinCfg::setStringFile("strings.xml");
+        CSingleton<CStrinCfg>::getInstance().loadString();
     }
     void tapPanel(float x, float y) {
         stage.tap(kPanelOrigin + stagekit::Vec2(x, y));
@@ -114,12 +127,13 @@ TEST_F(GameReliveDialogTest, CountsDownFiveToOneThenDismissesItself) {
 }
 
 TEST_F(GameReliveDialogTest, TellsTheRowsMissingForTheNextStar) {
+    useNextStarWords("Only", "more to go!");
     // 25 of 30 rows: two stars, five more rows for the third.
     GameReliveDialog* dialog = show(GAME_RELIVE_ANY, 25);
     stagekit::Node* panel = dialog->getPanel();
-    stagekit::Label* only = findLabel(panel, "revive_title_only");
+    stagekit::Label* only = findLabel(panel, "Only");
     stagekit::Label* count = findLabel(panel, "5");
-    stagekit::Label* more = findLabel(panel, "revive_title_more");
+    stagekit::Label* more = findLabel(panel, "more to go!");
     ASSERT_TRUE(only && count && more);
     EXPECT_EQ(findLabel(panel, "revive_now"), nullptr);
     EXPECT_EQ(count->getSystemFontSize(), 44.0f);
@@ -143,6 +157,34 @@ TEST_F(GameReliveDialogTest, TellsTheRowsMissingForTheNextStar) {
     stagekit::Label* desc = findLabel(panel, "revive_desc");
     ASSERT_NE(desc, nullptr);
     EXPECT_FLOAT_EQ(desc->getPositionY(), kH * 0.3f);
+}
+
+TEST_F(GameReliveDialogTest, ANextStarLineTooLongForThePanelWrapsAfterTheCount) {
+    // As Russian or Portuguese run: far wider than the panel's 600 on one line.
+    useNextStarWords("Remaining only", "until the next star of this song!");
+    GameReliveDialog* dialog = show(GAME_RELIVE_ANY, 25);
+    stagekit::Node* panel = dialog->getPanel();
+    stagekit::Label* only = findLabel(panel, "Remaining only");
+    stagekit::Label* count = findLabel(panel, "5");
+    stagekit::Label* more = findLabel(panel, "until the next star of this song!");
+    ASSERT_TRUE(only && count && more);
+    // The words and the count on one line, what they count to on the next, below it.
+    EXPECT_EQ(only->getPositionY(), count->getPositionY());
+    EXPECT_GT(only->getPositionY(), more->getPositionY());
+    EXPECT_FLOAT_EQ(count->getPositionX(),
+                    only->getPositionX() + only->getContentSize().width + 12);
+    // Each line centred and inside the panel's border, no smaller than readable.
+    const float firstLine = only->getContentSize().width + 12 + count->getContentSize().width;
+    EXPECT_NEAR(only->getPositionX() + firstLine / 2, kW / 2, 0.01f);
+    for (stagekit::Label* label : {only, count, more}) {
+        SCOPED_TRACE(label->getString());
+        EXPECT_GE(label->getPositionX(), 40.0f - 0.01f);
+        EXPECT_LE(label->getPositionX() + label->getContentSize().width, kW - 40.0f + 0.01f);
+        EXPECT_GE(label->getSystemFontSize(), 20.0f);
+    }
+    // The first line fits as it is; only the second is made smaller.
+    EXPECT_EQ(only->getSystemFontSize(), 32.0f);
+    EXPECT_LT(more->getSystemFontSize(), 32.0f);
 }
 
 TEST_F(GameReliveDialogTest, NoMoreRowsNeededSaysReviveNow) {

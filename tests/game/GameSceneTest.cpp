@@ -1,5 +1,6 @@
 #include "tests/support/game/PlaySceneTest.h"
 
+#include "app/AppDelegate.h"
 #include "app/CAdsDelegate.h"
 #include "app/Names.h"
 #include "bridge/BridgeCallbacks.h"
@@ -18,6 +19,7 @@
 #include "song/SongManager.h"
 
 #include "stagekit/backends/headless/HeadlessTextBackend.h"
+#include "stagekit/base/Random.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
@@ -419,6 +421,18 @@ TEST_F(GameSceneTest, BackLeavesBeforeTheStartAndPausesARun) {
     EXPECT_EQ(running(), home);
 }
 
+// Leaving the window, as every backend reports it, pauses a run through the game's delegate.
+TEST_F(GameSceneTest, LeavingTheWindowPausesTheRun) {
+    GameScene* scene = play();
+    addBot(scene);
+    ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= 3; }, 20.0f));
+    AppDelegate delegate;
+    RandomEngine::getInstance()->seed(11); // the delegate seeds it from the clock
+    stage.view()->leave();
+    EXPECT_TRUE(board->getIsPaused());
+    EXPECT_FALSE(board->getIsStarted());
+}
+
 TEST_F(GameSceneTest, PauseNotificationPausesARunningBoardWhichTheStartLabelResumes) {
     GameScene* scene = play();
     // Before the start there is nothing to pause.
@@ -477,7 +491,7 @@ namespace {
 // The headless text with lines `lineHeight` font sizes apart, as a script's font draws them.
 class TallLines : public HeadlessTextBackend {
 public:
-    explicit TallLines(float lineHeight) : _scale(lineHeight / LINE_HEIGHT) {}
+    explicit TallLines(float lineHeight) : _scale(lineHeight / kLineHeight) {}
     TextMetrics measure(const std::string& text, const std::string& fontFile, float fontSize,
                         float maxWidth) override {
         TextMetrics metrics = HeadlessTextBackend::measure(text, fontFile, fontSize, maxWidth);
@@ -493,7 +507,7 @@ private:
 // The node's box on the screen.
 Rect screenBox(Node* node) {
     const Size& size = node->getContentSize();
-    const Vec2 a = node->convertToWorldSpace(Vec2::ZERO);
+    const Vec2 a = node->convertToWorldSpace(Vec2::kZero);
     const Vec2 b = node->convertToWorldSpace(Vec2(size.width, size.height));
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
 }
@@ -555,3 +569,29 @@ TEST_F(GameSceneTest, WithoutARecordTheRunStoresThePlayAndLeavesWithoutAResult) 
 }
 
 } // namespace
+
+TEST(GameSceneTipTest, ALongTipBreaksIntoTwoEvenLinesAndAShortOneStaysWhole) {
+    // The headless text backend: every character 0.6 x the size wide, CJK 1.0 x.
+    struct Case {
+        const char* text;
+        float room;
+        const char* expected;
+        float size;
+    };
+    const Case cases[] = {
+        {"Endless mode!", 400, "Endless mode!", 38},
+        // 33 characters are 752 wide at 38: two lines of 17 and 15, no word left alone.
+        {"Endless mode! How far can you go?", 480, "Endless mode! How\nfar can you go?", 38},
+        // Without spaces, between any two characters.
+        {"无尽模式你能走多远", 300, "无尽模式\n你能走多远", 38},
+        // Even the halves too wide: smaller, but not under the floor.
+        {"Endless mode! How far can you go?", 200, "Endless mode! How\nfar can you go?", 20},
+    };
+    Stage stage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float size = 38.0f;
+        EXPECT_EQ(GameScene::balanceTip(c.text, "", size, c.room), c.expected);
+        EXPECT_FLOAT_EQ(size, c.size);
+    }
+}

@@ -20,7 +20,7 @@ TEST_F(ItemBackgroundTest, ANinePatchOverhangingTheNodeByNineOnEachSide) {
     ASSERT_NE(background, nullptr);
     EXPECT_EQ(background->getParent(), row);
     EXPECT_EQ(background->getContentSize(), stagekit::Size(318, 138));
-    EXPECT_EQ(background->getAnchorPoint(), stagekit::Vec2::ANCHOR_MIDDLE);
+    EXPECT_EQ(background->getAnchorPoint(), stagekit::Vec2::kAnchorMiddle);
     EXPECT_EQ(background->getPosition(), stagekit::Vec2(150, 60));
     EXPECT_EQ(background->getCapInsets(), stagekit::Rect(30, 30, 142, 125));
 }

@@ -110,7 +110,7 @@ TEST_F(BaseDialogTest, PicturesAndTitleSitOnThePanel) {
     dialog->setBgPNG("img/panel.png");
     dialog->setTopBgPNG("img/top.png");
     stagekit::Sprite* title = stagekit::Sprite::create("img/title.png");
-    title->setAnchorPoint(stagekit::Vec2::ZERO);
+    title->setAnchorPoint(stagekit::Vec2::kZero);
     dialog->setTitle(title);
     stagekit::Label* label = stagekit::Label::createWithTTF("Title", "", 20);
     dialog->setTitleLabelTTF(label);

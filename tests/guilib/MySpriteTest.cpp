@@ -60,8 +60,8 @@ TEST_F(MySpriteTest, GreyPressDarkensTheWholeButton) {
     EXPECT_EQ(button->getColor(), stagekit::Color3B(166, 166, 166));
     EXPECT_EQ(label->getDisplayedColor(), stagekit::Color3B(166, 166, 166));
     stage.touchUp(0, kCentre);
-    EXPECT_EQ(button->getColor(), stagekit::Color3B::WHITE);
-    EXPECT_EQ(label->getDisplayedColor(), stagekit::Color3B::WHITE);
+    EXPECT_EQ(button->getColor(), stagekit::Color3B::kWhite);
+    EXPECT_EQ(label->getDisplayedColor(), stagekit::Color3B::kWhite);
 }
 
 TEST_F(MySpriteTest, ClickRunsOnceAfterTheReleaseDelay) {
@@ -86,7 +86,7 @@ TEST_F(MySpriteTest, DraggingOutCancelsOnceAndNeverClicks) {
     stage.touchDown(0, kCentre);
     stage.touchMove(0, kCentre + stagekit::Vec2(80, 0));
     stage.touchMove(0, kCentre + stagekit::Vec2(90, 0));
-    EXPECT_EQ(button->getColor(), stagekit::Color3B::WHITE);
+    EXPECT_EQ(button->getColor(), stagekit::Color3B::kWhite);
     stage.touchMove(0, kCentre); // back inside: still cancelled
     stage.touchUp(0, kCentre);
     stage.advance(0.2f);
@@ -192,7 +192,7 @@ TEST_F(MySpriteTest, RefusedTouchesReachTheButtonBelow) {
     stage.frame(); // touches go to the front-most drawn node first
 
     stage.touchDown(0, kCentre + stagekit::Vec2(10, 0));
-    EXPECT_EQ(above->getColor(), stagekit::Color3B::WHITE); // refused: no effect
+    EXPECT_EQ(above->getColor(), stagekit::Color3B::kWhite); // refused: no effect
     stage.touchUp(0, kCentre + stagekit::Vec2(10, 0));
     stage.advance(0.1f);
     EXPECT_EQ(clicks, 0);

@@ -79,9 +79,9 @@ TEST_F(lumUITableViewTest, WithoutCellsTheListIsEmptyAndTheCallbackNeverRuns) {
 TEST_F(lumUITableViewTest, CreationSizesAnchorsAndOpensAtTheTop) {
     lumUITableView* list = addList(20);
     EXPECT_EQ(list->getContentSize(), stagekit::Size(600, 800));
-    EXPECT_EQ(list->getAnchorPoint(), stagekit::Vec2::ANCHOR_MIDDLE);
+    EXPECT_EQ(list->getAnchorPoint(), stagekit::Vec2::kAnchorMiddle);
     EXPECT_EQ(list->getTableView()->getParent(), list);
-    EXPECT_EQ(list->getTableView()->getPosition(), stagekit::Vec2::ZERO);
+    EXPECT_EQ(list->getTableView()->getPosition(), stagekit::Vec2::kZero);
     EXPECT_EQ(list->getTableView()->getDirection(), stagekit::ScrollView::Direction::VERTICAL);
     EXPECT_EQ(shown(list), range(0, 7));
     // Cell 0 is the top row of the view.

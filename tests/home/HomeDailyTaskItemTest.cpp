@@ -71,7 +71,7 @@ protected:
     }
     HomeDailyTaskItem* addRow() {
         HomeDailyTaskItem* row = HomeDailyTaskItem::create(kRowSize);
-        row->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        row->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         row->setPosition(360, 640);
         row->setOnSongSelectCallback([this, row](stagekit::Ref* sender, SongRecordModel* record) {
             EXPECT_EQ(sender, row);

@@ -91,7 +91,7 @@ protected:
     }
     stagekit::Scene* running() const { return stage.director()->getRunningScene(); }
     float worldY(const stagekit::Node* node) const {
-        return node->convertToWorldSpace(stagekit::Vec2::ZERO).y;
+        return node->convertToWorldSpace(stagekit::Vec2::kZero).y;
     }
 
     HomeScene* home = nullptr;

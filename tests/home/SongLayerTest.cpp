@@ -257,6 +257,27 @@ TEST_F(SongLayerTest, TheFilterPicksTheRowsAndIsThereAfterARestart) {
     EXPECT_EQ(shownIDs(again), (std::vector<int>{9}));
 }
 
+TEST_F(SongLayerTest, AnEmptyListOfLikedSongsSaysHowToLikeOneForAsLongAsItIsEmpty) {
+    useSongs(4);
+    SongLayer* layer = addLayer();
+    ASSERT_NE(layer->getEmptyNote(), nullptr);
+    EXPECT_FALSE(layer->getEmptyNote()->isVisible());
+
+    tapSegment(2);
+    EXPECT_TRUE(layer->getEmptyNote()->isVisible());
+    EXPECT_EQ(layer->getEmptyNote()->getString(), "Like a song %s");
+    // It stays, unlike the alert that came with it.
+    stage.advance(10.0f);
+    EXPECT_TRUE(layer->getEmptyNote()->isVisible());
+
+    tapSegment(0);
+    EXPECT_FALSE(layer->getEmptyNote()->isVisible());
+    SongRecordManager::getInstance()->saveIsLike(3, true);
+    tapSegment(2);
+    EXPECT_EQ(shownIDs(layer), (std::vector<int>{3}));
+    EXPECT_FALSE(layer->getEmptyNote()->isVisible());
+}
+
 TEST_F(SongLayerTest, TheSwitchReportsEveryTapButNoTouchThatChangedSegment) {
     SongLayer* layer = addLayer();
     TabRankControl* control = layer->getRankControl();
@@ -465,7 +486,9 @@ TEST_F(SongLayerTest, ASwitchLabelTooWideForItsThirdShrinksAndTakesItsSizeBackWh
     EXPECT_LT(hot->getSystemFontSize(), 32.0f);
     // Clear of the dividers, inside its 200-point third.
     EXPECT_LE(hot->getContentSize().width, 200.0f - 44.0f);
-    EXPECT_FLOAT_EQ(control->getLabel(0)->getSystemFontSize(), 32.0f);
+    // Its neighbours take the same size: a row whose words look alike.
+    EXPECT_FLOAT_EQ(control->getLabel(0)->getSystemFontSize(), hot->getSystemFontSize());
+    EXPECT_FLOAT_EQ(control->getLabel(2)->getSystemFontSize(), hot->getSystemFontSize());
 
     // The next language's shorter text is not left at the smaller size.
     useHotText("Hot");

@@ -1,8 +1,10 @@
 #include "JavaSide.h"
 
-#include "host/desktop/DesktopHost.h"
 #include "host/common/MessageBoard.h"
 #include "host/common/RewardedVideo.h"
+#include "host/common/RewardedVideoTexts.h"
+#include "host/desktop/DesktopHost.h"
+#include "stagekit/nodes/Label.h"
 
 #include "stagekit/director/Application.h"
 #include "stagekit/events/EventDispatcher.h"
@@ -16,8 +18,10 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 
 using namespace stagekit;
@@ -176,7 +180,7 @@ TEST(HostBridgeTest, AlertsAndLoggedActionsShowMessagesThatFade) {
         EXPECT_FALSE(shown[i].empty());
 
     // Still there just before the fade ends, gone after it.
-    s.stage.advance(MessageBoard::SHOW_SECONDS + MessageBoard::FADE_SECONDS - 0.1f);
+    s.stage.advance(MessageBoard::kShowSeconds + MessageBoard::kFadeSeconds - 0.1f);
     EXPECT_EQ(board->getMessages().size(), 4u);
     s.stage.advance(0.2f);
     EXPECT_TRUE(board->getMessages().empty());
@@ -215,7 +219,7 @@ TEST(HostBridgeTest, AMessageBoardKeepsOnlyTheNewestFew) {
     for (int i = 0; i < 7; ++i)
         s.host->showMessage("message " + std::to_string(i));
     const std::vector<std::string> shown = s.host->getMessageBoard()->getMessages();
-    ASSERT_EQ(shown.size(), MessageBoard::MAX_MESSAGES);
+    ASSERT_EQ(shown.size(), MessageBoard::kMaxMessages);
     EXPECT_EQ(shown.front(), "message 3");
     EXPECT_EQ(shown.back(), "message 6");
 }
@@ -225,7 +229,7 @@ TEST(HostBridgeTest, VideoIsReadyASecondAfterLoadingStarts) {
     EXPECT_FALSE(s.loaded());
     s.startLoad();
     EXPECT_FALSE(s.loaded());
-    s.stage.advance(RewardedVideo::LOAD_SECONDS - 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds - 0.1f);
     EXPECT_FALSE(s.loaded());
     s.stage.advance(0.2f);
     EXPECT_TRUE(s.loaded());
@@ -234,7 +238,7 @@ TEST(HostBridgeTest, VideoIsReadyASecondAfterLoadingStarts) {
 TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     HostStage s;
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     s.show();
     s.stage.frame();
     EXPECT_TRUE(s.video()->isShowing());
@@ -244,7 +248,7 @@ TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     s.stage.tap(Vec2(360, 640));
     EXPECT_EQ(s.gameTouches, 0);
 
-    s.stage.advance(RewardedVideo::VIDEO_SECONDS - 0.2f);
+    s.stage.advance(RewardedVideo::kVideoSeconds - 0.2f);
     EXPECT_TRUE(s.video()->isShowing());
     EXPECT_EQ(javaSideCalls().viewed, 0);
     s.stage.advance(0.3f);
@@ -255,14 +259,14 @@ TEST(HostBridgeTest, VideoReportsViewedAtTheEndOfItsCountdown) {
     s.stage.tap(Vec2(360, 640));
     EXPECT_EQ(s.gameTouches, 1);
     // The next video loads by itself.
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     EXPECT_TRUE(s.loaded());
 }
 
 TEST(HostBridgeTest, ClosingTheVideoCancelsItAndAClickReportsWithoutEndingIt) {
     HostStage s;
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS + 0.1f);
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
     s.show();
     s.stage.frame();
 
@@ -274,7 +278,7 @@ TEST(HostBridgeTest, ClosingTheVideoCancelsItAndAClickReportsWithoutEndingIt) {
     s.tapNode(s.video()->getCloseButton());
     EXPECT_EQ(javaSideCalls().canceled, 1);
     EXPECT_FALSE(s.video()->isShowing());
-    s.stage.advance(RewardedVideo::VIDEO_SECONDS);
+    s.stage.advance(RewardedVideo::kVideoSeconds);
     EXPECT_EQ(javaSideCalls().viewed, 0);
     EXPECT_EQ(s.gameTouches, 0);
 }
@@ -284,7 +288,7 @@ TEST(HostBridgeTest, WithoutAdsNoVideoLoadsAndAShowIsCancelled) {
     options.adsAvailable = false;
     HostStage s(options);
     s.startLoad();
-    s.stage.advance(RewardedVideo::LOAD_SECONDS * 3);
+    s.stage.advance(RewardedVideo::kLoadSeconds * 3);
     EXPECT_FALSE(s.loaded());
     s.show();
     EXPECT_FALSE(s.video()->isShowing());
@@ -320,4 +324,60 @@ TEST(HostBridgeTest, WithoutALocaleOptionLangIsRead) {
     HostStage s;
     EXPECT_STREQ(Application::getCurrentLanguageCode(), "ko");
     EXPECT_EQ(s.host->getLocale().country, "KR");
+}
+
+namespace {
+
+// Every text the node and its children show.
+void collectTexts(Node* node, std::vector<std::string>& texts) {
+    if (auto* label = dynamic_cast<stagekit::Label*>(node))
+        texts.push_back(label->getString());
+    for (Node* child : node->getChildren())
+        collectTexts(child, texts);
+}
+
+} // namespace
+
+TEST(HostBridgeTest, TheVideoSpeaksTheDevicesLanguage) {
+    DesktopHostOptions options;
+    options.locale = "ru_RU.UTF-8";
+    HostStage s(options);
+    s.startLoad();
+    s.stage.advance(RewardedVideo::kLoadSeconds + 0.1f);
+    s.show();
+    s.stage.frame();
+
+    std::vector<std::string> texts;
+    collectTexts(s.video(), texts);
+    for (const char* expected : {"Видео с наградой", "Подробнее", "Награда через 5 с"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), expected), texts.end()) << expected;
+    s.stage.advance(2.0f);
+    texts.clear();
+    collectTexts(s.video(), texts);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Награда через 3 с"), texts.end());
+}
+
+TEST(RewardedVideoTextsTest, EachOfTheGamesLanguagesHasItsOwnWordsAndOthersGetEnglish) {
+    const RewardedVideoTexts& english = RewardedVideoTexts::forLocale(DeviceLocale::parse("en"));
+    EXPECT_STREQ(english.title, "Rewarded video");
+    EXPECT_EQ(english.countdownFor(5), "Reward in 5 s");
+    EXPECT_EQ(&RewardedVideoTexts::forLocale(DeviceLocale::parse("xx_YY")), &english);
+    EXPECT_EQ(&RewardedVideoTexts::forLocale(DeviceLocale::parse("C")), &english);
+
+    std::set<std::string> titles{english.title};
+    for (const char* locale : {"zh_CN", "zh_TW", "fr_FR", "it_IT", "de_DE", "es_ES", "ru_RU",
+                               "ko_KR", "ja_JP", "pt_BR", "ar_EG", "vi_VN"}) {
+        SCOPED_TRACE(locale);
+        const RewardedVideoTexts& texts =
+            RewardedVideoTexts::forLocale(DeviceLocale::parse(locale));
+        EXPECT_TRUE(titles.insert(texts.title).second);
+        EXPECT_STRNE(texts.learnMore, english.learnMore);
+        EXPECT_STRNE(texts.note, english.note);
+        const std::string countdown = texts.countdownFor(12);
+        EXPECT_NE(countdown.find("12"), std::string::npos);
+        EXPECT_EQ(countdown.find("{n}"), std::string::npos);
+    }
+    // Hong Kong reads the traditional characters, as Taiwan does.
+    EXPECT_STREQ(RewardedVideoTexts::forLocale(DeviceLocale::parse("zh_HK")).title,
+                 RewardedVideoTexts::forLocale(DeviceLocale::parse("zh_TW")).title);
 }

@@ -1,7 +1,7 @@
 #include "JavaSide.h"
 
-#include "host/desktop/DesktopHost.h"
 #include "host/common/PianoKeys.h"
+#include "host/desktop/DesktopHost.h"
 #include "host/desktop/PianoSynth.h"
 
 #include "stagekit/backends/sdl2/SdlAudio.h"
@@ -57,7 +57,7 @@ protected:
             host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices();
         PlatformCall::getInstance()->callStaticVoidMethod(kNotePlayer, "playSound",
                                                           "(Ljava/lang/String;)V",
-                                                          {Value(PianoKeys::samplePath(name))});
+                                                          {Value(piano_keys::samplePath(name))});
         return host->getNotePlayer().getStolenCount() + host->getNotePlayer().getSoundingVoices() >
                before;
     }
@@ -69,17 +69,17 @@ protected:
 } // namespace
 
 TEST_F(NoteStage, PreloadReportsOnceEveryKeyHasASample) {
-    const std::vector<int16_t> tone = PianoSynth::render(39, 22050, 0.2f);
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, 22050);
+    const std::vector<int16_t> tone = piano_synth::render(39, 22050, 0.2f);
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, 22050);
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
-    startHost(NotePlayer::DEFAULT_VOICES);
+    startHost(NotePlayer::kDefaultVoices);
 
     EXPECT_FALSE(play("c1")); // nothing sounds before the preload
     preload();
     EXPECT_EQ(javaSideCalls().preloadCompleted, 1);
     EXPECT_EQ(host->getNotePlayer().getLoadedFileCount(), 1);
     EXPECT_EQ(host->getNotePlayer().getSynthesisedCount(), 87);
-    for (const std::string& name : PianoKeys::names())
+    for (const std::string& name : piano_keys::names())
         EXPECT_TRUE(play(name)) << name;
     EXPECT_FALSE(play("mute"));
 
@@ -105,9 +105,9 @@ TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
 TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
     // A square tone of one level: what reaches the stream is that level at the voice's volume.
     const std::vector<int16_t> tone(SdlAudio::sampleRate(), 16000);
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(tone, SdlAudio::sampleRate());
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, SdlAudio::sampleRate());
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
-    startHost(NotePlayer::DEFAULT_VOICES);
+    startHost(NotePlayer::kDefaultVoices);
     preload();
 
     std::mutex mutex;
@@ -151,8 +151,8 @@ void cancelOnRead(const std::string&, unsigned char*, int32_t*, int32_t) {
 TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
     // Every key has a file and every read cancels: a worker that read one reads no other, and
     // none goes on to decode or synthesise what it read.
-    for (const std::string& name : PianoKeys::names())
-        stage->writeFile(PianoKeys::samplePath(name), "not a sound");
+    for (const std::string& name : piano_keys::names())
+        stage->writeFile(piano_keys::samplePath(name), "not a sound");
     FileUtils::getInstance()->setDataDecodeFun(cancelOnRead);
     FileUtils::getInstance()->setEnableDataCrypto("mp3", 0);
     gReads = 0;
@@ -164,7 +164,7 @@ TEST_F(NoteStage, ACancelledPreloadStopsAtTheNextSampleAndNeverReports) {
         EXPECT_FALSE(player.waitUntilPreloaded(kPreloadBound));
         gCancelledOnRead = nullptr;
         EXPECT_FALSE(player.isPreloaded());
-        EXPECT_FALSE(player.playSound(PianoKeys::samplePath("c1")));
+        EXPECT_FALSE(player.playSound(piano_keys::samplePath("c1")));
         EXPECT_EQ(player.getSynthesisedCount(), 0);
         EXPECT_EQ(player.getLoadedFileCount(), 0);
     }

@@ -25,7 +25,7 @@ double power(const std::vector<int16_t>& samples, std::size_t count, double freq
 } // namespace
 
 TEST(PianoKeysTest, NamesTheEightyEightKeysLowestFirst) {
-    const std::vector<std::string>& names = PianoKeys::names();
+    const std::vector<std::string>& names = piano_keys::names();
     ASSERT_EQ(names.size(), 88u);
     const struct {
         int key;
@@ -39,32 +39,33 @@ TEST(PianoKeysTest, NamesTheEightyEightKeysLowestFirst) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(names[static_cast<std::size_t>(c.key)], c.name);
-        EXPECT_EQ(PianoKeys::keyOf(c.name), c.key);
-        EXPECT_NEAR(PianoKeys::frequencyOf(c.key), c.hz, 0.01);
+        EXPECT_EQ(piano_keys::keyOf(c.name), c.key);
+        EXPECT_NEAR(piano_keys::frequencyOf(c.key), c.hz, 0.01);
     }
-    EXPECT_EQ(PianoKeys::keyOf("mute"), -1);
-    EXPECT_EQ(PianoKeys::keyOf("C1"), -1);
-    EXPECT_EQ(PianoKeys::nameOfPath("music/#f2.mp3"), "#f2");
-    EXPECT_EQ(PianoKeys::nameOfPath("audio/c1.mp3"), "");
-    EXPECT_EQ(PianoKeys::nameOfPath("music/.mp3"), "");
-    EXPECT_EQ(PianoKeys::samplePath("c1"), "music/c1.mp3");
+    EXPECT_EQ(piano_keys::keyOf("mute"), -1);
+    EXPECT_EQ(piano_keys::keyOf("C1"), -1);
+    EXPECT_EQ(piano_keys::nameOfPath("music/#f2.mp3"), "#f2");
+    EXPECT_EQ(piano_keys::nameOfPath("audio/c1.mp3"), "");
+    EXPECT_EQ(piano_keys::nameOfPath("music/.mp3"), "");
+    EXPECT_EQ(piano_keys::samplePath("c1"), "music/c1.mp3");
     // The path the game plays maps straight back to the key it was made from.
-    for (int key = 0; key < PianoKeys::KEY_COUNT; ++key)
-        EXPECT_EQ(PianoKeys::keyOfPath(PianoKeys::samplePath(names[static_cast<std::size_t>(key)])),
-                  key);
+    for (int key = 0; key < piano_keys::kKeyCount; ++key)
+        EXPECT_EQ(
+            piano_keys::keyOfPath(piano_keys::samplePath(names[static_cast<std::size_t>(key)])),
+            key);
     for (const char* path : {"music/mute.mp3", "music/empty.mp3", "music/.mp3", "audio/c1.mp3",
                              "music/c1.wav", "music/C1.mp3", "", "music/c1.mp3x"})
-        EXPECT_EQ(PianoKeys::keyOfPath(path), -1) << path;
+        EXPECT_EQ(piano_keys::keyOfPath(path), -1) << path;
 }
 
 TEST(PianoSynthTest, ToneSoundsAtTheKeysPitch) {
     const int rate = 48000;
     for (int key : {24, 48, 75}) {
         SCOPED_TRACE(key);
-        const std::vector<int16_t> tone = PianoSynth::render(key, rate);
-        ASSERT_EQ(tone.size(), static_cast<std::size_t>(PianoSynth::NOTE_SECONDS * rate));
+        const std::vector<int16_t> tone = piano_synth::render(key, rate);
+        ASSERT_EQ(tone.size(), static_cast<std::size_t>(piano_synth::kNoteSeconds * rate));
         const std::size_t window = rate; // fine enough for a semitone at 110 Hz
-        const double f = PianoKeys::frequencyOf(key);
+        const double f = piano_keys::frequencyOf(key);
         const double atPitch = power(tone, window, f, rate);
         // A semitone either side is far weaker.
         EXPECT_GT(atPitch, 20 * power(tone, window, f * std::pow(2.0, 1 / 12.0), rate));
@@ -74,7 +75,7 @@ TEST(PianoSynthTest, ToneSoundsAtTheKeysPitch) {
 
 TEST(PianoSynthTest, ToneStrikesQuicklyDecaysAndEndsInSilence) {
     const int rate = 44100;
-    const std::vector<int16_t> tone = PianoSynth::render(48, rate);
+    const std::vector<int16_t> tone = piano_synth::render(48, rate);
     auto peakIn = [&](std::size_t from, std::size_t to) {
         int peak = 0;
         for (std::size_t i = from; i < to; ++i)
@@ -92,7 +93,7 @@ TEST(PianoSynthTest, ToneStrikesQuicklyDecaysAndEndsInSilence) {
 
 TEST(PianoSynthTest, WavHeaderDescribesMonoSixteenBitPcm) {
     const std::vector<int16_t> samples = {0, 1000, -1000, 32767};
-    const std::vector<uint8_t> wav = PianoSynth::encodeWav(samples, 22050);
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(samples, 22050);
     ASSERT_EQ(wav.size(), 44u + 8u);
     auto u32 = [&](std::size_t at) {
         return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 |

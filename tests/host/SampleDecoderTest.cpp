@@ -39,8 +39,8 @@ std::string wav(int rate, const std::vector<int16_t>& frame, int frames) {
 }
 
 std::vector<int16_t> decode(const std::string& bytes, int rate) {
-    return SampleDecoder::decodeMono(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                     bytes.size(), rate);
+    return sample_decoder::decodeMono(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                      bytes.size(), rate);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ TEST(SampleDecoder, WhatIsNoSoundGivesNoSamples) {
     for (const std::string& bytes : cases)
         EXPECT_TRUE(decode(bytes, 44100).empty()) << bytes.size() << " bytes";
     EXPECT_TRUE(decode(tone, 0).empty());
-    EXPECT_TRUE(SampleDecoder::decodeMono(nullptr, 10, 44100).empty());
+    EXPECT_TRUE(sample_decoder::decodeMono(nullptr, 10, 44100).empty());
 }
 
 TEST(SampleDecoder, ThePackagesNotesDecodeFromMpegAudio) {

@@ -54,7 +54,7 @@ protected:
     void openInGerman() {
         stagekit::UserDefault::getInstance()->setIntegerForKey("game_lang", LANGUAGE_GERMAN);
         MultiLanguageManager::getInstance()->init(kLanguageList);
-        homeLabel = MultiLangLabelTTF::create("btn_play", 30, stagekit::Color3B::WHITE);
+        homeLabel = MultiLangLabelTTF::create("btn_play", 30, stagekit::Color3B::kWhite);
         scene->addChild(homeLabel);
         list = LanguageSetScene::create();
         stage.director()->pushScene(list);

@@ -47,7 +47,7 @@ TEST_F(MultiLangLabelTTFTest, FollowsALanguageChangeKeepingItsLook) {
     EXPECT_EQ(plain->getSystemFontSize(), 32.0f);
     EXPECT_EQ(plain->getHorizontalAlignment(), stagekit::TextHAlignment::LEFT);
     EXPECT_EQ(plain->getVerticalAlignment(), stagekit::TextVAlignment::TOP);
-    EXPECT_EQ(plain->getDimensions(), stagekit::Size::ZERO);
+    EXPECT_EQ(plain->getDimensions(), stagekit::Size::kZero);
     EXPECT_EQ(boxed->getSystemFontSize(), 40.0f);
     EXPECT_EQ(boxed->getDimensions(), stagekit::Size(300, 80));
     EXPECT_EQ(boxed->getHorizontalAlignment(), stagekit::TextHAlignment::CENTER);

@@ -223,7 +223,7 @@ TEST_F(SongListenSceneTest, ALockedSongCannotBePlayedButCanBeSkipped) {
     SongListenScene* listen = listenTo(2);
     MySprite* play = listen->getPlayButton();
     EXPECT_FALSE(play->isEnabled());
-    EXPECT_EQ(play->getColor(), stagekit::Color3B::GRAY);
+    EXPECT_EQ(play->getColor(), stagekit::Color3B::kGray);
     tapOn(play);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(stage.director()->getRunningScene(), listen);
@@ -231,7 +231,7 @@ TEST_F(SongListenSceneTest, ALockedSongCannotBePlayedButCanBeSkipped) {
     tapOn(listen->getNextButton());
     EXPECT_EQ(SongManager::getInstance()->getCurSongID(), 3);
     EXPECT_TRUE(play->isEnabled());
-    EXPECT_EQ(play->getColor(), stagekit::Color3B::WHITE);
+    EXPECT_EQ(play->getColor(), stagekit::Color3B::kWhite);
 }
 
 TEST_F(SongListenSceneTest, PlayRewindsTheChartAndOpensTheGameInThePlaceOfTheScene) {

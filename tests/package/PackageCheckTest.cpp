@@ -5,12 +5,12 @@
 
 #include "SourceScan.h"
 #include "bridge/PianoKeyNames.h"
+#include "package/PackageDecoding.h"
 #include "tests/support/Stage.h"
 #include "tests/support/game/GameSingletons.h"
 
 #include "app/AppDelegate.h"
 #include "app/DataCodec.h"
-#include "app/DataDecode.h"
 #include "data/DailyTaskManager.h"
 #include "data/ThemeManager.h"
 #include "data/TopicManager.h"
@@ -20,6 +20,7 @@
 #include "language/CStrinCfg.h"
 #include "language/MultiLanguageManager.h"
 #include "language/MultiLanguageName.h"
+#include "package/DataDecode.h"
 #include "song/SongManager.h"
 
 #include "stagekit/backends/sdl2/FontLocator.h"
@@ -233,7 +234,7 @@ TEST_F(PackageCheck, TheBotPlaysEverySongToTheEndlessModeWithItsMaxScore) {
     constexpr double kMostTapsPerSecond = 8.0;
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
     ASSERT_NE(stagekit::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_black.png"),
               nullptr);
@@ -377,7 +378,7 @@ TEST_F(PackageCheck, TasksThemesAndLanguagesLoad) {
 TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
     frames->addSpriteFramesWithFile("img/block.plist");
     // The sheet's picture lies beside its list.
@@ -432,7 +433,7 @@ TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
 TEST_F(PackageCheck, TileFramesRepeatTheirEdgePixelsIntoThePadding) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
-    files->setEnableDataCrypto("png", AppDelegate::getAssetKey());
+    files->setEnableDataCrypto("png", package_decoding::assetKey());
     const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
     ASSERT_TRUE(sheetList.count("metadata") && sheetList.count("frames"));
     stagekit::Image sheet;
@@ -502,7 +503,7 @@ class PackageNames : public PackageCheck {
 protected:
     void SetUp() override {
         PackageCheck::SetUp();
-        sources = SourceScan::readSources(MELODYBLOOM_SOURCE_DIR);
+        sources = source_scan::readSources(MELODYBLOOM_SOURCE_DIR);
         ASSERT_FALSE(sources.empty());
     }
 
@@ -511,7 +512,7 @@ protected:
         static const std::regex pathLike("[A-Za-z0-9_./%#-]+");
         std::set<std::string> names;
         for (const std::string& code : sources)
-            for (const std::string& literal : SourceScan::stringLiterals(code)) {
+            for (const std::string& literal : source_scan::stringLiterals(code)) {
                 if (literal.empty() || literal[0] == '.' || !std::regex_match(literal, pathLike))
                     continue;
                 for (const std::string& extension : extensions)
@@ -526,7 +527,7 @@ protected:
     std::set<std::string> literalsEndingWith(const std::string& suffix) const {
         std::set<std::string> found;
         for (const std::string& code : sources)
-            for (const std::string& literal : SourceScan::stringLiterals(code))
+            for (const std::string& literal : source_scan::stringLiterals(code))
                 if (literal.size() > suffix.size() &&
                     literal.compare(literal.size() - suffix.size(), suffix.size(), suffix) == 0)
                     found.insert(literal);
@@ -668,7 +669,7 @@ TEST_F(PackageNames, EveryStringKeyTheGameUsesIsInEveryLanguage) {
     std::set<std::string> keys;
     for (const std::string& code : sources)
         for (const char* function : {"getLocalString", "MultiLangLabelTTF::create"})
-            for (const std::string& key : SourceScan::literalArguments(code, function))
+            for (const std::string& key : source_scan::literalArguments(code, function))
                 keys.insert(key);
     for (const std::string& folder : offeredFolders()) {
         std::string path = "language/" + folder + "/strMap.xml";

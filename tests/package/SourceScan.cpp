@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace SourceScan {
+namespace source_scan {
 
 std::vector<std::string> readSources(const std::string& dir) {
     std::vector<std::filesystem::path> paths;
@@ -133,4 +133,4 @@ std::vector<std::string> literalArguments(const std::string& code, const std::st
     return arguments;
 }
 
-} // namespace SourceScan
+} // namespace source_scan

@@ -5,7 +5,7 @@
 
 // Reads the game's C++ sources the way the package check needs them: comments removed, string
 // literals kept, so that the names the code asks for can be collected without compiling it.
-namespace SourceScan {
+namespace source_scan {
 
 // The code of every .h and .cpp file under `dir`, comments blanked out, in path order.
 std::vector<std::string> readSources(const std::string& dir);
@@ -20,4 +20,4 @@ std::vector<std::string> stringLiterals(const std::string& code);
 // a plain string literal, e.g. the keys of getLocalString("key").
 std::vector<std::string> literalArguments(const std::string& code, const std::string& function);
 
-} // namespace SourceScan
+} // namespace source_scan

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-using SourceScan::literalArguments;
-using SourceScan::stringLiterals;
-using SourceScan::stripComments;
+using source_scan::literalArguments;
+using source_scan::stringLiterals;
+using source_scan::stripComments;
 
 TEST(SourceScan, NamesInCommentsAreNotCollected) {
     std::string code =

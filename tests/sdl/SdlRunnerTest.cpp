@@ -31,8 +31,9 @@ public:
     int draws = 0;
 };
 
-struct RecordingObserver : SdlRunner::Observer {
-    void onEvent(const SDL_Event& event) override {
+// Sees the frames as an observer and, through the runner's event hook, the SDL events.
+struct RecordingObserver : Runner::Observer {
+    void onEvent(const SDL_Event& event) {
         if (eventHook)
             eventHook(event);
     }
@@ -76,6 +77,7 @@ protected:
         Director::getInstance()->runWithScene(scene);
         runner->runFrames(1, 1.0f / 60.0f); // on stage; the window's opening events are read
         runner->setObserver(&observer);
+        runner->setEventHook([this](const SDL_Event& event) { observer.onEvent(event); });
     }
     void pushWindowEvent(Uint8 type) {
         SDL_Event event{};

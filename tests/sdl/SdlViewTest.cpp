@@ -22,8 +22,10 @@ public:
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override { ++background; }
     void applicationWillEnterForeground() override { ++foreground; }
+    void applicationDidLeave() override { ++left; }
     int background = 0;
     int foreground = 0;
+    int left = 0;
 };
 
 struct SeenTouch {
@@ -96,10 +98,10 @@ protected:
         e.key.repeat = repeat ? 1 : 0;
         view()->handleEvent(e);
     }
-    void window(Uint8 event, int data1 = 0, int data2 = 0) {
+    void window(Uint8 event, int data1 = 0, int data2 = 0, uint32_t id = 0) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
-        e.window.windowID = windowId();
+        e.window.windowID = id ? id : windowId();
         e.window.event = event;
         e.window.data1 = data1;
         e.window.data2 = data2;
@@ -215,6 +217,44 @@ TEST_F(SdlViewTest, MinimisingSendsTheApplicationToTheBackgroundOnce) {
     window(SDL_WINDOWEVENT_SHOWN);
     EXPECT_EQ(app.foreground, 1);
     EXPECT_FALSE(view()->isInBackground());
+}
+
+// Minimised, hidden or out of focus: the player left the window, whatever else the event
+// means; the game pauses a run on it.
+TEST_F(SdlViewTest, LeavingTheWindowTellsTheApplication) {
+    CountingApp app;
+    const uint32_t own = windowId();
+    const struct {
+        uint32_t windowId;
+        Uint8 event;
+        bool leaves;
+    } cases[] = {
+        {own, SDL_WINDOWEVENT_MINIMIZED, true},
+        {own, SDL_WINDOWEVENT_HIDDEN, true},
+        {own, SDL_WINDOWEVENT_FOCUS_LOST, true},
+        {own + 1, SDL_WINDOWEVENT_FOCUS_LOST, false}, // another window
+        {own, SDL_WINDOWEVENT_FOCUS_GAINED, false},
+        {own, SDL_WINDOWEVENT_RESTORED, false},
+        {own, SDL_WINDOWEVENT_MOVED, false},
+    };
+    for (const auto& c : cases) {
+        const int before = app.left;
+        window(c.event, 0, 0, c.windowId);
+        EXPECT_EQ(app.left - before, c.leaves ? 1 : 0)
+            << static_cast<int>(c.event) << " of window " << c.windowId;
+    }
+    SDL_Event background{};
+    background.type = SDL_APP_WILLENTERBACKGROUND;
+    view()->handleEvent(background);
+    EXPECT_EQ(app.left, 4);
+    // A touch held as the focus goes is cancelled with it.
+    window(SDL_WINDOWEVENT_RESTORED);
+    seen.clear();
+    mouse(SDL_MOUSEBUTTONDOWN, 90, 160);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].phase, 'c');
+    EXPECT_EQ(app.left, 5);
 }
 
 TEST_F(SdlViewTest, ResizingTheWindowRefitsTheDesignArea) {

@@ -48,13 +48,13 @@ inline std::string png(int width, int height, const PixelFun& pixel) {
 
 // A picture file of one colour in the stage's package.
 inline void writeFlat(Stage& stage, const std::string& name, int width, int height,
-                      stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+                      stagekit::Color4B colour = stagekit::Color4B::kWhite) {
     stage.writeFile(name, png(width, height, [colour](int, int) { return colour; }));
 }
 
 // A picture file of one colour that is also cached as the sprite frame `name`.
 inline void addFlatFrame(Stage& stage, const std::string& name, int width, int height,
-                         stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+                         stagekit::Color4B colour = stagekit::Color4B::kWhite) {
     writeFlat(stage, name, width, height, colour);
     stagekit::SpriteFrameCache::getInstance()->addSpriteFrame(
         stagekit::SpriteFrame::create(name, stagekit::Rect(0, 0, width, height)), name);

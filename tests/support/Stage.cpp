@@ -82,29 +82,20 @@ void Stage::advance(float seconds) {
     frames(count);
 }
 
-void Stage::touch(void (GLView::*handler)(int, intptr_t[], float[], float[]), int id,
-                  const Vec2& designPoint) {
-    Vec2 device = view()->convertToDevice(designPoint);
-    intptr_t ids[1] = {id};
-    float xs[1] = {device.x};
-    float ys[1] = {device.y};
-    (view()->*handler)(1, ids, xs, ys);
-}
-
 void Stage::touchDown(int id, const Vec2& designPoint) {
-    touch(&GLView::handleTouchesBegin, id, designPoint);
+    view()->touchAt(EventTouch::EventCode::BEGAN, id, designPoint);
 }
 
 void Stage::touchMove(int id, const Vec2& designPoint) {
-    touch(&GLView::handleTouchesMove, id, designPoint);
+    view()->touchAt(EventTouch::EventCode::MOVED, id, designPoint);
 }
 
 void Stage::touchUp(int id, const Vec2& designPoint) {
-    touch(&GLView::handleTouchesEnd, id, designPoint);
+    view()->touchAt(EventTouch::EventCode::ENDED, id, designPoint);
 }
 
 void Stage::touchCancel(int id, const Vec2& designPoint) {
-    touch(&GLView::handleTouchesCancel, id, designPoint);
+    view()->touchAt(EventTouch::EventCode::CANCELLED, id, designPoint);
 }
 
 void Stage::tap(const Vec2& designPoint) {

@@ -67,9 +67,6 @@ public:
     stagekit::RecordingAudioBackend& audio();
 
 private:
-    void touch(void (stagekit::GLView::*handler)(int, intptr_t[], float[], float[]), int id,
-               const stagekit::Vec2& designPoint);
-
     StageOptions _options;
     std::unique_ptr<stagekit::HeadlessRunner> _runner;
     std::string _packagePath;

@@ -1,5 +1,6 @@
 // The page's input as the web view turns it into the engine's touches and keys.
 #include "stagekit/backends/web/WebView.h"
+#include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
@@ -13,6 +14,14 @@
 using namespace stagekit;
 
 namespace {
+
+// Counts the times the player left the page.
+class LeaveCounter : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidLeave() override { ++left; }
+    int left = 0;
+};
 
 // A view with no canvas behind it: input goes in through the calls the listeners make.
 class PageView : public WebView {
@@ -64,8 +73,8 @@ TEST_F(WebViewTest, FingersTakeTheLowestFreeIdBesideTheMouse) {
 }
 
 TEST_F(WebViewTest, GoingToTheBackgroundCancelsEveryTouchDown) {
-    int left = 0;
-    view->setLeaveCallback([&left] { ++left; });
+    LeaveCounter app;
+    const int& left = app.left;
     view->mouseDown(10, 10);
     view->fingerDown(5, 100, 100);
     view->leave();

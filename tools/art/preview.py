@@ -51,7 +51,6 @@ def main():
 
     index = json.loads((ctx.work / "art-index.json").read_text())
     small, big = [], []
-    shown_lang = set()
     for item in index:
         if not fnmatch.fnmatch(item["name"], args.only):
             continue

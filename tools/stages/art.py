@@ -144,9 +144,40 @@ def run(ctx):
     load_drawings(art_dir)
     registry.use_theme_list(themes)
     pictures = manifest["pictures"]
-    problems = []
+    partial = getattr(ctx, "art_partial", False)  # previews may lack drawings
 
-    # 1. What to draw.
+    data_named = data_pictures(ctx.assets)
+    jobs = draw(plan(pictures, languages, data_named), partial)
+    problems = []
+    renderer = raster.Renderer(ctx.work / "art-cache")
+    render(renderer, jobs, problems)
+    sheets = {}
+    for job in jobs:
+        if job.entry["kind"] == "frame":
+            sheets.setdefault(job.sheet, []).append(job)
+    seen = startup_frames(sheets, problems)
+    produced = set()
+    for sheet, members in sorted(sheets.items()):
+        write_sheet(ctx, renderer, sheet, members, produced, problems)
+    copy_files(ctx, jobs, produced)
+    write_particles(ctx, art_dir, pictures, produced, problems)
+    check_produced(ctx, pictures, languages, themes, data_named, seen, produced, problems)
+    if problems and not partial:
+        raise StageError("art: " + "; ".join(problems))
+    for problem in problems:
+        ctx.log(f"art (preview): {problem}")
+
+    renderer.prune()
+    index = [{"name": j.name, "lang": j.lang, "sheet": j.sheet, "kind": j.entry["kind"],
+              "path": str(j.path)} for j in jobs]
+    (ctx.work / "art-index.json").write_text(json.dumps(index, indent=1), encoding="utf-8")
+    ctx.log(f"art: {len(jobs)} pictures ({renderer.drawn} drawn now, the rest cached), "
+            f"{len(sheets)} sheets")
+
+
+def plan(pictures, languages, data_named):
+    """Every picture to draw: the manifest's (language sheets once per language) and those the
+    data files name that the manifest does not."""
     jobs = []
     for name, entry in pictures.items():
         if entry["kind"] == "particle":
@@ -155,14 +186,19 @@ def run(ctx):
             jobs += [Job(name, entry, lang) for lang in languages]
         else:
             jobs.append(Job(name, entry))
-    data_named = data_pictures(ctx.assets)
     for name, fields in sorted(data_named.items()):
         if name not in pictures:
             job = Job(name, {"kind": "file", "size": DATA_SIZES[fields["role"]]})
             job.data_fields = fields
             jobs.append(job)
-    partial = getattr(ctx, "art_partial", False)  # previews may lack drawings
-    drawn_jobs = []
+    return jobs
+
+
+def draw(jobs, partial):
+    """The jobs drawn into SVG. Fails naming every drawing that is missing (unless partial)
+    or broken."""
+    problems = []
+    drawn = []
     for job in jobs:
         func, fields = registry.find(job.name)
         if func is None and getattr(job, "data_fields", None):
@@ -182,13 +218,15 @@ def run(ctx):
             problems.append(f"drawing {job.name}{' (' + job.lang + ')' if job.lang else ''} failed: {error!r}")
             continue
         job.svg = doc.svg()
-        drawn_jobs.append(job)
-    jobs = drawn_jobs
+        drawn.append(job)
     if problems:
         raise StageError("art: " + "; ".join(problems))
+    return drawn
 
-    # 2. Render (cached, in parallel).
-    renderer = raster.Renderer(ctx.work / "art-cache")
+
+def render(renderer, jobs, problems):
+    """Renders the jobs (cached, in parallel); a picture of another size than the manifest's
+    is a problem."""
     paths = renderer.many([(job.out_kind, job.svg) for job in jobs])
     for job, path in zip(jobs, paths):
         job.path = path
@@ -197,14 +235,12 @@ def run(ctx):
             if size != job.entry["size"]:
                 problems.append(f"{job.name} drew {size}, the manifest says {job.entry['size']}")
 
-    # 3. Sheets.
-    sheets = {}
-    for job in jobs:
-        if job.entry["kind"] == "frame":
-            sheets.setdefault(job.sheet, []).append(job)
-    startup = [s for s in sheets if s.startswith("img/")]
+
+def startup_frames(sheets, problems):
+    """Frame name -> its start-up sheet ("img/"). A frame in two start-up sheets, or in a
+    language sheet as well, is a problem."""
     seen = {}
-    for sheet in startup:
+    for sheet in [s for s in sheets if s.startswith("img/")]:
         for job in sheets[sheet]:
             if job.name in seen:
                 problems.append(f"frame {job.name} is in {seen[job.name]} and {sheet}")
@@ -214,32 +250,37 @@ def run(ctx):
             for job in sheets[sheet]:
                 if job.name in seen:
                     problems.append(f"language frame {job.name} is also in {seen[job.name]}")
-    produced = set()
-    for sheet, members in sorted(sheets.items()):
-        kept = {j.name: (j.path, (0, 0, *j.entry["size"])) if j.name.endswith(".9.png")
-                else renderer.trimmed(j.path, TRIM_KEEP) for j in members}
-        size, places = packer.pack({n: box[2:] for n, (_, box) in kept.items()},
-                                   padding=PADDING, max_side=MAX_SHEET)
-        # Each frame sits one pixel into its padded box, ringed by copies of its own edge.
-        places = {n: (x + EDGE, y + EDGE) for n, (x, y) in places.items()}
-        by_name = {j.name: j for j in members}
-        problems += check_layout(sheet, size, {n: (x, y, *kept[n][1][2:]) for n, (x, y) in places.items()})
-        picture = renderer.sheet(size, [(kept[n][0], x, y) for n, (x, y) in sorted(places.items())],
-                                 edge=EDGE)
-        texture = sheet[:-len(".plist")] + ".png"
-        target = ctx.out / texture
-        target.parent.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(picture, target)
-        frames = {n: (x, y, *kept[n][1][2:], (*kept[n][1][:2], *by_name[n].entry["size"]))
-                  for n, (x, y) in places.items()}
-        (ctx.out / sheet).write_text(plist.sprite_sheet(texture.rsplit("/", 1)[-1], size, frames),
-                                     encoding="utf-8")
-        produced.update(f"{sheet}:{n}" for n in places)
-        produced.add(sheet)
-        produced.add(texture)
-        ctx.log(f"art: {sheet} {size[0]}x{size[1]}, {len(places)} frames")
+    return seen
 
-    # 4. Single pictures, atlases, frames that are also files.
+
+def write_sheet(ctx, renderer, sheet, members, produced, problems):
+    """Packs the frames into the sheet's texture and writes it with its property list."""
+    kept = {j.name: (j.path, (0, 0, *j.entry["size"])) if j.name.endswith(".9.png")
+            else renderer.trimmed(j.path, TRIM_KEEP) for j in members}
+    size, places = packer.pack({n: box[2:] for n, (_, box) in kept.items()},
+                               padding=PADDING, max_side=MAX_SHEET)
+    # Each frame sits one pixel into its padded box, ringed by copies of its own edge.
+    places = {n: (x + EDGE, y + EDGE) for n, (x, y) in places.items()}
+    by_name = {j.name: j for j in members}
+    problems += check_layout(sheet, size, {n: (x, y, *kept[n][1][2:]) for n, (x, y) in places.items()})
+    picture = renderer.sheet(size, [(kept[n][0], x, y) for n, (x, y) in sorted(places.items())],
+                             edge=EDGE)
+    texture = sheet[:-len(".plist")] + ".png"
+    target = ctx.out / texture
+    target.parent.mkdir(parents=True, exist_ok=True)
+    shutil.copyfile(picture, target)
+    frames = {n: (x, y, *kept[n][1][2:], (*kept[n][1][:2], *by_name[n].entry["size"]))
+              for n, (x, y) in places.items()}
+    (ctx.out / sheet).write_text(plist.sprite_sheet(texture.rsplit("/", 1)[-1], size, frames),
+                                 encoding="utf-8")
+    produced.update(f"{sheet}:{n}" for n in places)
+    produced.add(sheet)
+    produced.add(texture)
+    ctx.log(f"art: {sheet} {size[0]}x{size[1]}, {len(places)} frames")
+
+
+def copy_files(ctx, jobs, produced):
+    """Single pictures, atlases and frames that are also files, as they were rendered."""
     for job in jobs:
         if job.entry["kind"] in ("file", "atlas") or job.entry.get("file_too"):
             target = ctx.out / job.name
@@ -247,7 +288,9 @@ def run(ctx):
             shutil.copyfile(job.path, target)
             produced.add(job.name)
 
-    # 5. Particle files.
+
+def write_particles(ctx, art_dir, pictures, produced, problems):
+    """The particle files, from their sources in assets/art/particles/."""
     for name, entry in pictures.items():
         if entry["kind"] != "particle":
             continue
@@ -262,7 +305,9 @@ def run(ctx):
         target.write_text(make_particle(source, entry["texture"]), encoding="utf-8")
         produced.add(name)
 
-    # 6. Everything named was produced.
+
+def check_produced(ctx, pictures, languages, themes, data_named, seen, produced, problems):
+    """Everything the manifest, the themes and the data files name was produced."""
     for name, entry in pictures.items():
         if entry["kind"] == "frame":
             sheet_names = [entry["sheet"].replace("%s", l) for l in languages] \
@@ -280,14 +325,3 @@ def run(ctx):
     for name in sorted(data_named):
         if not (ctx.out / name).exists():
             problems.append(f"{name} (named by the data files) was not produced")
-    if problems and not partial:
-        raise StageError("art: " + "; ".join(problems))
-    for problem in problems:
-        ctx.log(f"art (preview): {problem}")
-
-    renderer.prune()
-    index = [{"name": j.name, "lang": j.lang, "sheet": j.sheet, "kind": j.entry["kind"],
-              "path": str(j.path)} for j in jobs]
-    (ctx.work / "art-index.json").write_text(json.dumps(index, indent=1), encoding="utf-8")
-    ctx.log(f"art: {len(jobs)} pictures ({renderer.drawn} drawn now, the rest cached), "
-            f"{len(sheets)} sheets")

@@ -1,7 +1,8 @@
 """Scrambles every PNG and JPG picture of the package with the build's asset key.
 
 A scrambled picture is the plain file with each byte XOR-ed with the key's low byte and the
-12 bytes "dataencrypto" appended; the game's decode hook undoes it when it reads the file.
+12 bytes "dataencrypto" appended; the package decoding (src/package) undoes it when a
+program reads the file.
 This is the last stage: nothing may touch the pictures after it. With scrambling switched
 off (debug builds) the pictures stay plain.
 

@@ -4,7 +4,18 @@
 #include "stagekit/backends/headless/FrameRasterizer.h"
 #include "stagekit/director/Director.h"
 
+#include <chrono>
+
 namespace stagekit {
+
+namespace {
+
+double nowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
 
 HeadlessRunner::HeadlessRunner(const Size& frameSize, float dt) : _dt(dt) {
     _view = HeadlessView::create(frameSize.width, frameSize.height);
@@ -31,17 +42,23 @@ HeadlessRunner::~HeadlessRunner() {
     safeRelease(_view);
 }
 
-void HeadlessRunner::step() {
-    Director::getInstance()->mainLoop(_dt);
+void HeadlessRunner::step(float dt) {
+    const double start = _observer ? nowSeconds() : 0.0;
+    Director::getInstance()->mainLoop(dt);
+    if (_observer)
+        _observer->onFrame(nowSeconds() - start);
 }
 
-void HeadlessRunner::run(uint64_t frames) {
+uint64_t HeadlessRunner::run(uint64_t frames) {
+    _stopRequested = false;
     Director* director = Director::getInstance();
-    for (uint64_t i = 0; i < frames; ++i) {
-        if (director->isEnded() || _view->windowShouldClose())
-            break;
+    uint64_t stepped = 0;
+    while ((frames == 0 || stepped < frames) && !_stopRequested && !director->isEnded() &&
+           !_view->windowShouldClose()) {
         step();
+        ++stepped;
     }
+    return stepped;
 }
 
 } // namespace stagekit

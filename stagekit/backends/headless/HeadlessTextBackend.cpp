@@ -50,8 +50,8 @@ std::vector<Glyph> decode(const std::string& text, float fontSize) {
         }
         float advance = cp == '\n' ? 0.0f
                                    : fontSize * (HeadlessTextBackend::isWide(cp)
-                                                     ? HeadlessTextBackend::WIDE_ADVANCE
-                                                     : HeadlessTextBackend::ADVANCE);
+                                                     ? HeadlessTextBackend::kWideAdvance
+                                                     : HeadlessTextBackend::kAdvance);
         glyphs.push_back({cp, i, len, advance});
         i += len;
     }
@@ -142,7 +142,7 @@ TextMetrics HeadlessTextBackend::measure(const std::string& text, const std::str
                                          float fontSize, float maxWidth) {
     (void)fontFile;
     TextMetrics metrics;
-    metrics.lineHeight = fontSize * LINE_HEIGHT;
+    metrics.lineHeight = fontSize * kLineHeight;
     if (text.empty() || fontSize <= 0.0f)
         return metrics;
     std::vector<Glyph> glyphs = decode(text, fontSize);
@@ -177,7 +177,7 @@ bool HeadlessTextBackend::rasterizeAlpha(const std::string& text, const std::str
 
     std::vector<Glyph> glyphs = decode(text, fontSize);
     std::vector<LineRange> lines = layout(glyphs, maxWidth);
-    const float lineHeight = fontSize * LINE_HEIGHT;
+    const float lineHeight = fontSize * kLineHeight;
     const float textHeight = lineHeight * static_cast<float>(lines.size());
     const float top = alignedTop(vAlignment, static_cast<float>(height), textHeight);
 

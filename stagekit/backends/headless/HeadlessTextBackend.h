@@ -11,9 +11,9 @@ namespace stagekit {
 // text has pixels where a real font would. Font files are ignored.
 class HeadlessTextBackend : public TextBackend {
 public:
-    static constexpr float ADVANCE = 0.6f;
-    static constexpr float WIDE_ADVANCE = 1.0f;
-    static constexpr float LINE_HEIGHT = 1.2f;
+    static constexpr float kAdvance = 0.6f;
+    static constexpr float kWideAdvance = 1.0f;
+    static constexpr float kLineHeight = 1.2f;
 
     TextMetrics measure(const std::string& text, const std::string& fontFile, float fontSize,
                         float maxWidth) override;

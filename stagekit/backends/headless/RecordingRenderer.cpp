@@ -21,9 +21,9 @@ std::size_t RecordedFrame::triangleCount() const {
 }
 
 void RecordedFrame::clear() {
-    designSize = Size::ZERO;
-    frameSize = Size::ZERO;
-    viewport = Rect::ZERO;
+    designSize = Size::kZero;
+    frameSize = Size::kZero;
+    viewport = Rect::kZero;
     clearColor = Color4F();
     commands.clear();
     vertexPool.clear();
@@ -47,7 +47,7 @@ void RecordingRenderer::beginFrame(const Size& designSize, const Color4F& clearC
         _current.viewport = _view->getViewPortRect();
     } else {
         _current.frameSize = designSize;
-        _current.viewport = Rect(Vec2::ZERO, designSize);
+        _current.viewport = Rect(Vec2::kZero, designSize);
     }
     _current.clearColor = clearColor;
     _clipStack.clear();

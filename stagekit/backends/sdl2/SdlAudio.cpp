@@ -139,6 +139,11 @@ bool SdlAudio::isOpen() {
     return state().open;
 }
 
+std::string SdlAudio::driverName() {
+    const char* driver = SDL_GetCurrentAudioDriver();
+    return driver ? driver : "none";
+}
+
 int SdlAudio::sampleRate() {
     return state().sampleRate;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct Mix_Chunk;
 
@@ -32,6 +33,8 @@ public:
     static void close();
     static bool isOpen();
 
+    // SDL's audio driver ("pulseaudio", "disk", "dummy"), "none" while closed.
+    static std::string driverName();
     // 0 while closed.
     static int sampleRate();
     static int outputChannels();

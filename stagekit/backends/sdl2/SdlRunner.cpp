@@ -81,9 +81,13 @@ double SdlRunner::frameInterval() const {
 }
 
 void SdlRunner::handleEvent(const SDL_Event& event) {
-    if (_observer)
-        _observer->onEvent(event);
+    if (_eventHook)
+        _eventHook(event);
     _view->handleEvent(event);
+}
+
+std::string SdlRunner::lastError() {
+    return SDL_GetError();
 }
 
 void SdlRunner::step(float dt) {

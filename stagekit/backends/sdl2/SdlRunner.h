@@ -1,8 +1,11 @@
 #pragma once
 
+#include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/base/Geometry.h"
+#include "stagekit/director/Runner.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,12 +16,13 @@ namespace stagekit {
 class SdlAudioBackend;
 class SdlRenderer;
 class SdlTextBackend;
-class SdlView;
 
 // Drives the director in a desktop window: opens the view and its renderer and installs them,
 // with the SDL text backend and, when asked, the SDL audio backend. `run` is the real frame
-// loop (measured dt); `runFrames` steps a fixed dt for tests and screenshots.
-class SdlRunner {
+// loop (measured dt); `runFrames` steps a fixed dt for tests and screenshots. Input: SDL's
+// window, mouse, finger and key events, read before each step and, without vsync, as they
+// arrive between frames. Not here: game controllers, text input, drag and drop.
+class SdlRunner : public Runner {
 public:
     struct Options {
         // The window's title: the application's own, given by the app.
@@ -39,16 +43,6 @@ public:
         float maxDeltaTime = 0.1f;
     };
 
-    // Sees what the loop does, for measuring it. Called on the main thread.
-    class Observer {
-    public:
-        virtual ~Observer() = default;
-        // Every event the runner reads, before the view handles it.
-        virtual void onEvent(const SDL_Event& event) { (void)event; }
-        // After every frame step, with how long it took (reading the input and the step).
-        virtual void onFrame(double seconds) { (void)seconds; }
-    };
-
     explicit SdlRunner(const Options& options);
     // Takes its renderer, text and audio backends back from whoever they were installed in.
     ~SdlRunner();
@@ -56,7 +50,7 @@ public:
     SdlRunner& operator=(const SdlRunner&) = delete;
 
     // Whether the window and the renderer exist; nothing runs otherwise.
-    bool isReady() const { return _view && _renderer; }
+    bool isReady() const override { return _view && _renderer; }
 
     // Frames until the director ends, the window closes, `stop` is called or, when `frames` is
     // not 0, that many frames have run. dt is the measured time since the previous frame, at
@@ -64,27 +58,29 @@ public:
     // handled as they arrive in between. While the window is minimised or hidden, or the
     // director is stopped, the loop waits for events (stepping ten times a second for the
     // main-thread queue) and draws nothing. Returns the frames stepped.
-    uint64_t run(uint64_t frames = 0);
+    uint64_t run(uint64_t frames = 0) override;
     // Makes run return after the frame step or the wait it is in.
-    void stop() { _stopRequested = true; }
+    void stop() override { _stopRequested = true; }
     // Up to `frames` frames of `dt` each, stopping early when the director ends or the window
     // closes. Returns the frames stepped.
     uint64_t runFrames(uint64_t frames, float dt);
     // Reads the input, then one frame step of `dt` (not drawn while the window is minimised).
-    void step(float dt);
+    void step(float dt) override;
 
     // The time between frames without vsync: the window's display refresh, 60 Hz when the
     // display does not say.
     double frameInterval() const;
 
-    // Not owned; null removes it.
-    void setObserver(Observer* observer) { _observer = observer; }
+    SdlView* view() const override { return _view; }
 
-    SdlView* view() const { return _view; }
+    // Sees every SDL event the loop reads, before the view handles it: for what works inside
+    // this backend on SDL's own events (the tap injector, the loop's tests). Empty removes it.
+    using EventHook = std::function<void(const SDL_Event&)>;
+    void setEventHook(EventHook hook) { _eventHook = std::move(hook); }
+
+    // What SDL last said went wrong (a window that did not open).
+    static std::string lastError();
     SdlRenderer* renderer() const { return _renderer.get(); }
-    SdlTextBackend* textBackend() const { return _text.get(); }
-    // Null unless audio was asked for.
-    SdlAudioBackend* audioBackend() const { return _audio.get(); }
 
 private:
     bool shouldStop() const;
@@ -99,7 +95,7 @@ private:
     std::unique_ptr<SdlRenderer> _renderer;
     std::unique_ptr<SdlTextBackend> _text;
     std::unique_ptr<SdlAudioBackend> _audio;
-    Observer* _observer = nullptr;
+    EventHook _eventHook;
     bool _stopRequested = false;
 };
 

@@ -413,22 +413,14 @@ void SdlTextBackend::LayoutPass::addLine(std::size_t begin, std::size_t end) {
 
 void SdlTextBackend::LayoutPass::breakParagraphs(float maxWidth) {
     auto fontProvides = [this](int f, uint32_t cp) { return provides(f, cp); };
-    std::size_t paragraphStart = 0;
-    while (paragraphStart <= items.size()) {
-        std::size_t paragraphEnd = paragraphStart;
-        while (paragraphEnd < items.size() && items[paragraphEnd].codePoint != '\n')
-            ++paragraphEnd;
-        assignFonts(items, paragraphStart, paragraphEnd, chain, fontProvides);
-        resolveLevels(items, paragraphStart, paragraphEnd);
-        if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
-            addLine(paragraphStart, paragraphEnd);
-        else
-            wrapParagraph(
-                codePoints, paragraphStart, paragraphEnd, maxWidth,
-                [this](std::size_t begin, std::size_t end) { return widthOf(begin, end); },
-                [this](std::size_t begin, std::size_t end) { addLine(begin, end); });
-        paragraphStart = paragraphEnd + 1;
-    }
+    wrapText(
+        codePoints, maxWidth,
+        [this](std::size_t begin, std::size_t end) { return widthOf(begin, end); },
+        [this](std::size_t begin, std::size_t end) { addLine(begin, end); },
+        [this, &fontProvides](std::size_t begin, std::size_t end) {
+            assignFonts(items, begin, end, chain, fontProvides);
+            resolveLevels(items, begin, end);
+        });
 }
 
 void SdlTextBackend::LayoutPass::setLineMetrics() {

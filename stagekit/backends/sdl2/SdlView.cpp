@@ -24,8 +24,8 @@ bool SdlView::initWithTitle(const std::string& title, int width, int height, boo
         return false;
     }
     _videoStarted = true;
-    width = width > 0 ? width : DEFAULT_WIDTH;
-    height = height > 0 ? height : DEFAULT_HEIGHT;
+    width = width > 0 ? width : kDefaultWidth;
+    height = height > 0 ? height : kDefaultHeight;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
@@ -65,12 +65,6 @@ void SdlView::setViewName(const std::string& name) {
         SDL_SetWindowTitle(_window, name.c_str());
 }
 
-void SdlView::pollEvents() {
-    SDL_Event event;
-    while (SDL_PollEvent(&event))
-        handleEvent(event);
-}
-
 void SdlView::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
@@ -80,6 +74,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             end();
         break;
     case SDL_APP_WILLENTERBACKGROUND:
+        leave();
         enterBackground();
         break;
     case SDL_APP_DIDENTERFOREGROUND:
@@ -95,6 +90,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
+            leave();
             enterBackground();
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -103,7 +99,7 @@ void SdlView::handleEvent(const SDL_Event& event) {
             enterForeground();
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            cancelTouches();
+            leave();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             if (Director::hasInstance())

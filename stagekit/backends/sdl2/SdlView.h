@@ -13,22 +13,22 @@ namespace stagekit {
 // The desktop window. Its frame size is the window's size in points; mouse and finger input
 // arrive in those points and the view turns them into touches in design coordinates. The
 // left mouse button is touch 0, fingers take the lowest free ids from 1. Escape and Backspace
-// are the Back key, F1 the Menu key. Minimising or hiding the window sends the application
+// are the Back key, F1 the Menu key. Minimising or hiding the window, or its losing the focus,
+// is the player leaving it (GLView::leave); minimising or hiding also sends the application
 // delegate to the background, showing it again brings it back; closing it ends the director.
 class SdlView : public GLView {
 public:
-    static constexpr int DEFAULT_WIDTH = 360;
-    static constexpr int DEFAULT_HEIGHT = 640;
+    static constexpr int kDefaultWidth = 360;
+    static constexpr int kDefaultHeight = 640;
 
     // Opens a window of `width` x `height` points. Null when SDL's video does not start.
-    static SdlView* create(const std::string& title, int width = DEFAULT_WIDTH,
-                           int height = DEFAULT_HEIGHT, bool resizable = true);
+    static SdlView* create(const std::string& title, int width = kDefaultWidth,
+                           int height = kDefaultHeight, bool resizable = true);
     ~SdlView() override;
 
     SDL_Window* getWindow() const { return _window; }
 
-    void pollEvents() override;
-    // What pollEvents does with one event.
+    // Hands one event to the handle* functions.
     void handleEvent(const SDL_Event& event);
 
     // Resizes the window too.

@@ -17,7 +17,7 @@ void stagekitAudio_end();
 }
 
 namespace stagekit {
-namespace WebAudio {
+namespace web_audio {
 
 namespace {
 
@@ -93,5 +93,5 @@ void end() {
     stagekitAudio_end();
 }
 
-} // namespace WebAudio
+} // namespace web_audio
 } // namespace stagekit

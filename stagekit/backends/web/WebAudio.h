@@ -6,14 +6,14 @@ namespace stagekit {
 
 // The page's WebAudio voices (library_stagekit_web.js), shared by the sound effects backend and
 // the web host's note player, as the desktop's SDL2_mixer channels are: one pool of
-// MAX_VOICES; a new voice takes a free one or, when all are busy, the one that started
-// longest ago; notes keep to NOTE_VOICES of their own so that effects always find one.
+// kMaxVoices; a new voice takes a free one or, when all are busy, the one that started
+// longest ago; notes keep to kNoteVoices of their own so that effects always find one.
 // Sounds are files of the page's file system, decoded by the browser once and kept by path.
 // The context starts at the first tap or key when the browser allows no sound before one.
-namespace WebAudio {
+namespace web_audio {
 
-constexpr int MAX_VOICES = 32;
-constexpr int NOTE_VOICES = 24;
+constexpr int kMaxVoices = 32;
+constexpr int kNoteVoices = 24;
 
 enum class Group { EFFECTS = 0, NOTES = 1 };
 
@@ -43,5 +43,5 @@ void resumeMusic();
 // Stops everything and forgets the decoded sounds.
 void end();
 
-} // namespace WebAudio
+} // namespace web_audio
 } // namespace stagekit

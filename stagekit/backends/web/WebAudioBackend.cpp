@@ -5,50 +5,50 @@
 namespace stagekit {
 
 WebAudioBackend::~WebAudioBackend() {
-    WebAudio::stopAll(WebAudio::Group::EFFECTS);
-    WebAudio::stopMusic();
+    web_audio::stopAll(web_audio::Group::EFFECTS);
+    web_audio::stopMusic();
 }
 
 void WebAudioBackend::preloadEffect(const std::string& path) {
-    WebAudio::preload(path);
+    web_audio::preload(path);
 }
 
 unsigned WebAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
                                      float gain) {
-    return WebAudio::play(WebAudio::Group::EFFECTS, path, loop, pitch, pan, gain);
+    return web_audio::play(web_audio::Group::EFFECTS, path, loop, pitch, pan, gain);
 }
 
 void WebAudioBackend::stopEffect(unsigned id) {
-    WebAudio::stop(id);
+    web_audio::stop(id);
 }
 
 void WebAudioBackend::stopAllEffects() {
-    WebAudio::stopAll(WebAudio::Group::EFFECTS);
+    web_audio::stopAll(web_audio::Group::EFFECTS);
 }
 
 void WebAudioBackend::setEffectsVolume(float volume) {
-    WebAudio::setVolume(WebAudio::Group::EFFECTS, volume);
+    web_audio::setVolume(web_audio::Group::EFFECTS, volume);
 }
 
 void WebAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
-    WebAudio::playMusic(path, loop);
+    web_audio::playMusic(path, loop);
 }
 
 void WebAudioBackend::stopBackgroundMusic() {
-    WebAudio::stopMusic();
+    web_audio::stopMusic();
 }
 
 void WebAudioBackend::pauseBackgroundMusic() {
-    WebAudio::pauseMusic();
+    web_audio::pauseMusic();
 }
 
 void WebAudioBackend::resumeBackgroundMusic() {
-    WebAudio::resumeMusic();
+    web_audio::resumeMusic();
 }
 
 void WebAudioBackend::end() {
-    WebAudio::stopAll(WebAudio::Group::EFFECTS);
-    WebAudio::stopMusic();
+    web_audio::stopAll(web_audio::Group::EFFECTS);
+    web_audio::stopMusic();
 }
 
 } // namespace stagekit

@@ -49,14 +49,16 @@ void WebRunner::step(float dt) {
     Director::getInstance()->mainLoop(dt);
 }
 
-void WebRunner::start(std::function<void(double)> afterFrame) {
+uint64_t WebRunner::run(uint64_t frames) {
     if (!isReady() || _running)
-        return;
-    _afterFrame = std::move(afterFrame);
+        return 0;
+    _frames = frames;
+    _stepped = 0;
     _running = true;
     _last = 0.0;
     // 0 frames per second: the browser's own refresh, through requestAnimationFrame.
     emscripten_set_main_loop_arg(&WebRunner::frame, this, 0, 0);
+    return 0;
 }
 
 void WebRunner::stop() {
@@ -77,8 +79,10 @@ void WebRunner::frame(void* self) {
     const double measured = runner->_last > 0.0 ? (now - runner->_last) / 1000.0 : 1.0 / 60.0;
     runner->_last = now;
     runner->step(std::clamp(static_cast<float>(measured), 0.0f, runner->_options.maxDeltaTime));
-    if (runner->_afterFrame)
-        runner->_afterFrame(emscripten_get_now() - now);
+    if (runner->_observer)
+        runner->_observer->onFrame((emscripten_get_now() - now) / 1000.0);
+    if (runner->_frames != 0 && ++runner->_stepped >= runner->_frames)
+        runner->stop();
 }
 
 } // namespace stagekit

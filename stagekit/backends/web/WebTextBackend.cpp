@@ -133,18 +133,7 @@ WebTextBackend::Layout WebTextBackend::layout(const std::string& text, const std
         end = trimmedEnd(codePoints, begin, end);
         result.lines.push_back({textOf(begin, end), widthOfRange(begin, end)});
     };
-    std::size_t paragraphStart = 0;
-    while (paragraphStart <= codePoints.size()) {
-        std::size_t paragraphEnd = codePoints.find(U'\n', paragraphStart);
-        if (paragraphEnd == std::u32string::npos)
-            paragraphEnd = codePoints.size();
-        if (maxWidth <= 0.0f || paragraphStart == paragraphEnd)
-            addLine(paragraphStart, paragraphEnd);
-        else
-            wrapParagraph(codePoints, paragraphStart, paragraphEnd, maxWidth, widthOfRange,
-                          addLine);
-        paragraphStart = paragraphEnd + 1;
-    }
+    wrapText(codePoints, maxWidth, widthOfRange, addLine);
     return result;
 }
 

@@ -84,8 +84,8 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void* user) {
 }
 
 EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* user) {
-    // A finger or button held while the page loses focus never reports its release.
-    fromUser(user)->cancelTouches();
+    // A finger or button held while the page loses focus never reports its release: leaving
+    // cancels it.
     fromUser(user)->leave();
     return EM_FALSE;
 }
@@ -153,11 +153,6 @@ void WebView::updateCanvasSize() {
     if (frame.width > 0.0f && frame.height > 0.0f &&
         (frame.width != _frameSize.width || frame.height != _frameSize.height))
         GLView::setFrameSize(frame.width, frame.height);
-}
-
-void WebView::leave() {
-    if (_onLeave)
-        _onLeave();
 }
 
 bool WebView::key(const std::string& domKey, bool pressed) {

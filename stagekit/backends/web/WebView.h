@@ -2,7 +2,6 @@
 
 #include "stagekit/director/GLView.h"
 
-#include <functional>
 #include <string>
 
 namespace stagekit {
@@ -12,8 +11,9 @@ namespace stagekit {
 // Mouse and finger input arrive in CSS points relative to the canvas and become touches in
 // design coordinates: the left mouse button is touch 0, fingers take the lowest free ids
 // from 1, so several fingers are tracked at once. Escape and Backspace are the Back key, F1
-// the Menu key. The page going hidden sends the application delegate to the background (the
-// touches down are cancelled), showing it again brings it back.
+// the Menu key. The page going hidden, or losing the focus, is the player leaving it
+// (GLView::leave, the touches down are cancelled); going hidden also sends the application
+// delegate to the background, showing it again brings it back.
 class WebView : public GLView {
 public:
     // The canvas by CSS selector ("#canvas"). Null when there is no such canvas.
@@ -28,9 +28,6 @@ public:
 
     // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
     void updateCanvasSize();
-    // Called when the player leaves the page: it goes hidden or loses the focus.
-    void setLeaveCallback(std::function<void()> callback) { _onLeave = std::move(callback); }
-    void leave();
 
     // A KeyboardEvent's `key` ("Escape", "a"); false when the game does not know the key.
     bool key(const std::string& domKey, bool pressed);
@@ -50,7 +47,6 @@ private:
     float _pixelRatio = 1.0f;
     int _pixelWidth = 0;
     int _pixelHeight = 0;
-    std::function<void()> _onLeave;
 };
 
 } // namespace stagekit

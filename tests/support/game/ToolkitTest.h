@@ -27,12 +27,12 @@ protected:
 
     // A picture file of one colour in the package.
     void writePicture(const std::string& name, int width, int height,
-                      stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+                      stagekit::Color4B colour = stagekit::Color4B::kWhite) {
         picture::writeFlat(stage, name, width, height, colour);
     }
     // A picture file that is also cached as the sprite frame `name`.
     void addFrame(const std::string& name, int width, int height,
-                  stagekit::Color4B colour = stagekit::Color4B::WHITE) {
+                  stagekit::Color4B colour = stagekit::Color4B::kWhite) {
         picture::addFlatFrame(stage, name, width, height, colour);
     }
 

@@ -1,6 +1,22 @@
 #pragma once
 
+#include "stagekit/director/Director.h"
+#include "stagekit/scheduler/Scheduler.h"
+
 #include <jni.h>
+
+#include <functional>
+#include <utility>
+
+namespace bridge {
+
+// Where a callback's work goes: the Java side calls on any of its threads, the state it
+// changes lives on the main thread.
+inline void inMainThread(std::function<void()> work) {
+    stagekit::Director::getInstance()->getScheduler()->performFunctionInMainThread(std::move(work));
+}
+
+} // namespace bridge
 
 // Every native function the game exports to the phone's Java side, named by the JNI rule from
 // the Java class and method. The Java side calls them on any of its threads; each hands its work

@@ -1,5 +1,6 @@
 #include "guilib/Classes/gui/BaseDialog.h"
 
+#include "app/GameConfig.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/director/Director.h"
@@ -74,6 +75,7 @@ void BaseDialog::initView() {
     const stagekit::Size window = stagekit::Director::getInstance()->getWinSize();
 
     _backdrop = stagekit::LayerColor::create(stagekit::Color4B(0, 0, 0, kBackdropOpacity));
+    GameConfig::spanWindow(_backdrop);
     addChild(_backdrop, -1);
 
     _panel = lum_CreateSprite(_bgPNG.empty() ? kDefaultBg : _bgPNG);
@@ -91,7 +93,7 @@ void BaseDialog::initView() {
 
     stagekit::Node* title = _title ? static_cast<stagekit::Node*>(_title) : _titleLabel;
     if (title) {
-        title->setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+        title->setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
         title->setPosition(panel.width * 0.5f, panel.height * 0.7f);
         _panel->addChild(title);
     }

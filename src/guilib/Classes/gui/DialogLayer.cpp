@@ -1,5 +1,6 @@
 #include "guilib/Classes/gui/DialogLayer.h"
 
+#include "app/GameConfig.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/actions/ActionInstant.h"
@@ -28,6 +29,7 @@ bool DialogLayer::init() {
     if (!stagekit::Layer::init())
         return false;
     _backdrop = stagekit::LayerColor::create(stagekit::Color4B(0, 0, 0, kBackdropOpacity));
+    GameConfig::spanWindow(_backdrop);
     addChild(_backdrop);
 
     _touchListener = stagekit::EventListenerTouchOneByOne::create();
@@ -60,7 +62,7 @@ void DialogLayer::setCloser(MySprite* closer) {
 bool DialogLayer::onTouchBegan(stagekit::Touch* touch) {
     if (_container && _isOutsideTouchDismissed) {
         const stagekit::Vec2 point = _container->convertToNodeSpace(touch->getLocation());
-        const stagekit::Rect inside(stagekit::Vec2::ZERO, _container->getContentSize());
+        const stagekit::Rect inside(stagekit::Vec2::kZero, _container->getContentSize());
         if (!inside.containsPoint(point))
             delayClose();
     }

@@ -73,7 +73,7 @@ bool MySprite::init() {
 }
 
 void MySprite::setUp(const Callback& callback, EClickEffect effect) {
-    setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     _touchAreaSize = getContentSize();
     _isSwallowTouch = true;
     _callback = callback;
@@ -135,7 +135,7 @@ void MySprite::applyEffect() {
 void MySprite::restoreOrigin() {
     switch (_clickEffect) {
     case CLICK_EFFECT_GRAY:
-        setColor(stagekit::Color3B::WHITE);
+        setColor(stagekit::Color3B::kWhite);
         break;
     case CLICK_EFFECT_SHRINK:
     case CLICK_EFFECT_ENLARGE:

@@ -44,7 +44,7 @@ stagekit::ProgressTimer* lumUIProgressBar::makeTimer(const std::string& name, in
         return nullptr;
     // A bar at 100 % covers the whole picture, whatever the midpoint.
     timer->setType(stagekit::ProgressTimer::Type::BAR);
-    timer->setPosition(stagekit::Vec2::ZERO);
+    timer->setPosition(stagekit::Vec2::kZero);
     if (_hasTimerAnchor)
         timer->setAnchorPoint(_timerAnchor);
     addChild(timer, zOrder);

@@ -37,9 +37,9 @@ bool lumUITableView::init(const stagekit::Size& tableSize, const stagekit::Size&
     _tableView->setContentOffset(_tableView->offsetShowingTop(), false);
 
     setContentSize(tableSize);
-    _tableView->setPosition(stagekit::Vec2::ZERO);
+    _tableView->setPosition(stagekit::Vec2::kZero);
     addChild(_tableView);
-    setAnchorPoint(stagekit::Vec2::ANCHOR_MIDDLE);
+    setAnchorPoint(stagekit::Vec2::kAnchorMiddle);
     return true;
 }
 

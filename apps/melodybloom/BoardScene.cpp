@@ -1,4 +1,4 @@
-#include "apps/gallery/BoardScene.h"
+#include "apps/melodybloom/BoardScene.h"
 
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"

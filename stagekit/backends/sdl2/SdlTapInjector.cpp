@@ -1,0 +1,78 @@
+#include "stagekit/backends/sdl2/SdlTapInjector.h"
+
+#include "stagekit/backends/sdl2/SdlRunner.h"
+
+#include <SDL.h>
+
+#include <random>
+
+namespace stagekit {
+
+namespace {
+
+// Marks the injector's own finger events.
+constexpr SDL_TouchID kInjectedTouch = 0x50524f4245; // "PROBE"
+
+void pushFinger(Uint32 type, int64_t finger, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.touchId = kInjectedTouch;
+    event.tfinger.fingerId = finger;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    event.tfinger.pressure = type == SDL_FINGERUP ? 0.0f : 1.0f;
+    SDL_PushEvent(&event);
+}
+
+} // namespace
+
+SdlTapInjector::SdlTapInjector(std::vector<std::pair<float, float>> points, int taps, uint32_t seed)
+    : _points(std::move(points)), _taps(taps), _seed(seed) {}
+
+SdlTapInjector::~SdlTapInjector() {
+    finish();
+}
+
+bool SdlTapInjector::start(SdlRunner& runner, Pushed pushed, Handling handling, Done done) {
+    if (_points.empty() || _thread.joinable())
+        return false;
+    _runner = &runner;
+    _pushed = std::move(pushed);
+    _done = std::move(done);
+    runner.setEventHook([handling = std::move(handling)](const SDL_Event& event) {
+        if (event.type == SDL_FINGERDOWN && event.tfinger.touchId == kInjectedTouch && handling)
+            handling(static_cast<int>(event.tfinger.fingerId));
+    });
+    _thread = std::thread([this] { inject(); });
+    return true;
+}
+
+void SdlTapInjector::finish() {
+    if (_thread.joinable())
+        _thread.join();
+    if (_runner) {
+        _runner->setEventHook(nullptr);
+        _runner = nullptr;
+    }
+}
+
+void SdlTapInjector::inject() {
+    std::mt19937 random(_seed);
+    std::uniform_int_distribution<int> pause(25, 90); // ms between taps
+    std::uniform_int_distribution<std::size_t> which(0, _points.size() - 1);
+    // Let the first frames and the notes' preload settle.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int k = 0; k < _taps; ++k) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
+        const auto& point = _points[which(random)];
+        if (_pushed)
+            _pushed(k, Clock::now());
+        pushFinger(SDL_FINGERDOWN, k, point.first, point.second);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        pushFinger(SDL_FINGERUP, k, point.first, point.second);
+    }
+    if (_done)
+        _done();
+}
+
+} // namespace stagekit
