@@ -8,7 +8,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int rate : {44100, 7919}) {
-        const std::vector<int16_t> samples = SampleDecoder::decodeMono(data, size, rate);
+        const std::vector<int16_t> samples = sample_decoder::decodeMono(data, size, rate);
         // No decoded sound is longer than a minute of samples per input byte could give.
         if (samples.size() > static_cast<size_t>(rate) * 60 * (size + 1))
             std::abort();
