@@ -8,10 +8,11 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libgtest-dev libgmock-dev libbenchmark-dev \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
-	openjdk-17-jdk-headless python3 python3-pyflakes \
+	default-jdk-headless python3 python3-pyflakes \
 	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
 
-.PHONY: all deps build test test-sanitize fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
+.PHONY: all deps build test test-sanitize test-jvm jni-check jni-check-deps test-arm64 arm64-deps \
+	fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -45,6 +46,47 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120
+
+# Only the tests of the bridge on a real JVM (tests/jvm): the Java side (host/jvm/java) and the
+# game talking both ways under -Xcheck:jni. make test runs them too when a JDK is there (make
+# deps installs one); make test-sanitize runs them under the sanitizers.
+JVM_TESTS := ^(JniRouteTest|JvmGameTest)\.
+test-jvm: build
+	@grep -q "MELODYBLOOM_JVM:BOOL=ON" $(BUILD_DIR)/CMakeCache.txt || { \
+		echo "make test-jvm: no JDK found (javac and the JVM's library; make deps installs one)"; exit 1; }
+	ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 120 -R '$(JVM_TESTS)'
+
+# Every file of the build that includes <jni.h> compiled once more against Android's own jni.h
+# (Debian's android-libnativehelper-dev), which differs from the JDK's.
+JNI_CHECK_PACKAGES := android-libnativehelper-dev
+jni-check-deps:
+	$(call install_debs,$(JNI_CHECK_PACKAGES))
+
+jni-check: build jni-check-deps
+	python3 tools/jni_header_check.py $(BUILD_DIR) --jobs $(JOBS)
+
+# The engine's core, the headless backend, the game and their suites cross-built for 64-bit ARM
+# Linux with Debian's cross compilers (cmake/arm64/Toolchain.cmake) in a build folder of its
+# own, the tests run under qemu-user. The arm64 libraries come through multiarch: the first
+# run adds the architecture to dpkg, and apt may then bring the machine's own copies of those
+# libraries to the same version.
+ARM64_DIR ?= build-arm64
+ARM64_PACKAGES := crossbuild-essential-arm64 qemu-user
+ARM64_LIBRARIES := libsqlite3-dev:arm64 libtinyxml2-dev:arm64 libstb-dev:arm64 \
+	libgtest-dev:arm64 libgmock-dev:arm64
+arm64-deps:
+	$(call install_debs,$(ARM64_PACKAGES))
+	@dpkg --print-foreign-architectures | grep -qx arm64 || { \
+		echo "make test-arm64: adding the arm64 architecture to dpkg"; \
+		if [ "$$(id -u)" -eq 0 ]; then dpkg --add-architecture arm64; \
+		else sudo dpkg --add-architecture arm64; fi; }
+	$(call install_debs,$(ARM64_LIBRARIES))
+
+test-arm64: arm64-deps
+	cmake -S . -B $(ARM64_DIR) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/arm64/Toolchain.cmake \
+		$(CMAKE_FLAGS)
+	cmake --build $(ARM64_DIR) -j $(JOBS)
+	ctest --test-dir $(ARM64_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Every test again under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer, in a
 # build folder of its own, without the benchmarks; the first report stops the test. Only system

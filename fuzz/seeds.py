@@ -149,6 +149,36 @@ def main():
     for name, data in store_files().items():
         add("fuzz_store_file", name, data)
 
+    # MIDI files: a format 1 song with a conductor, a tune, a bass and drums; the same tune in
+    # format 0 with running status and velocity-0 releases; each preceded by the options byte.
+    def vlq(n):
+        out = [n & 0x7F]
+        while n > 0x7F:
+            n >>= 7
+            out.insert(0, 0x80 | (n & 0x7F))
+        return bytes(out)
+
+    def track(events):
+        body = events + b"\x00\xff\x2f\x00"
+        return b"MTrk" + len(body).to_bytes(4, "big") + body
+
+    def header(fmt, tracks):
+        return b"MThd" + (6).to_bytes(4, "big") + bytes([0, fmt, 0, tracks, 0, 96])
+
+    tune = [72, 74, 76, 77, 79, 77, 76, 74, 72, 76, 79, 84]
+    melody = b"\x00\xff\x03\x06Melody\x00\xc0\x49" + b"".join(
+        vlq(0) + bytes([0x90, k, 100]) + vlq(48) + bytes([0x80, k, 64]) for k in tune)
+    bass = b"".join(vlq(0) + bytes([0x91, k, 90]) + vlq(192) + bytes([0x81, k, 64])
+                    for k in (36, 43, 41))
+    drums = b"".join(vlq(0) + bytes([0x99, 36, 120]) + vlq(96) + bytes([0x89, 36, 0])
+                     for _ in range(6))
+    conductor = b"\x00\xff\x51\x03\x07\xa1\x20\x00\xff\x58\x04\x03\x02\x18\x08"
+    add("fuzz_midi", "format1.mid",
+        b"\x01" + header(1, 4) + track(conductor) + track(melody) + track(bass) + track(drums))
+    running = b"\x00\x90" + b"".join(bytes([k, 100]) + vlq(48) + bytes([k, 0]) + b"\x00"
+                                      for k in tune)[:-1]
+    add("fuzz_midi", "format0.mid", b"\x04" + header(0, 1) + track(running))
+
     def number(n):
         return base64.b64encode(str(n).encode()).decode()
 

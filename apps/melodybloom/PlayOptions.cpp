@@ -60,6 +60,13 @@ void PlayOptions::addFlags(DesktopOptions& options) {
                          tourDir = value;
                          return std::string();
                      }});
+    options.addFlag({"--import", "FILE", "import a MIDI file into My songs at start-up",
+                     [this](const std::string& value) {
+                         if (value.empty())
+                             return std::string("--import takes a MIDI file");
+                         importFile = value;
+                         return std::string();
+                     }});
     options.addSwitch("--tour-window",
                       "with --tour: draw as the game does, with the window's renderer (offscreen "
                       "without a display), instead of headless",

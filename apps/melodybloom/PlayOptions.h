@@ -20,9 +20,11 @@ struct PlayOptions {
     bool layoutAudit = false;
     // Only the board of the first song, played by the bot, instead of the home scene.
     bool board = false;
+    // A MIDI file imported into "My songs" once the game has loaded; empty: none.
+    std::string importFile;
 
     // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR,
-    // --tour-window, --layout-audit and --board to `options`; this object must outlive the
-    // parsing.
+    // --tour-window, --layout-audit, --board and --import FILE to `options`; this object must
+    // outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

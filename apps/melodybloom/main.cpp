@@ -3,6 +3,7 @@
 #include "apps/common/DesktopApp.h"
 #include "apps/common/LatencyProbe.h"
 #include "apps/melodybloom/BoardScene.h"
+#include "apps/melodybloom/DropToImport.h"
 #include "apps/melodybloom/GameStartUp.h"
 #include "apps/melodybloom/PlayOptions.h"
 #include "apps/melodybloom/Tour.h"
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
     }
     if (!app.stepUntilLoaded())
         return 1;
+    if (!play.importFile.empty())
+        DropToImport::importPath(play.importFile);
     if (play.song) {
         const std::string whyNot = pushGameSceneOfSong(play.song);
         if (!whyNot.empty()) {
@@ -225,5 +228,8 @@ int main(int argc, char** argv) {
         const int status = runLatencyProbe(app);
         return app.saveScreenshot() ? status : 1;
     }
+    // A file dropped on the window, on any screen, becomes one of the player's songs.
+    if (SdlRunner* window = app.window())
+        window->setEventHook([](const SDL_Event& event) { DropToImport::onEvent(event); });
     return app.run();
 }

@@ -7,6 +7,7 @@
 // "?scene=gallery" (the engine's sample scene instead of the game). What the page's tests
 // read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
+#include "apps/web/MidiFilePicker.h"
 #include "apps/web/PageAddress.h"
 #include "apps/web/PageHooks.h"
 #include "apps/web/WebStorage.h"
@@ -181,6 +182,7 @@ void launch() {
     hostOptions.onWritten = [] { web_storage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
     setPageMessageBoard(game->host->getMessageBoard());
+    midi_file_picker::install();
 
     game->delegate->applicationDidFinishLaunching();
     if (address.gallery)

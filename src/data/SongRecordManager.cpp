@@ -41,38 +41,49 @@ SongRecordManager::SongRecordManager() {
 
 void SongRecordManager::loadRecords() {
     SongManager* songs = SongManager::getInstance();
-    for (int i = 0; i < songs->getSongCount() && getRecordCount() < kMaxRecords; ++i) {
-        SongModel* song = songs->getSongByIndex(i);
-        if (!song)
-            continue;
-        SongRecordModel* record = SongRecordModel::create();
-        record->setIndex(song->getIndex());
-        record->setID(song->getID());
-        record->setUnlockType(song->getUnlockType());
-        record->setUnlockVal(song->getUnlockVal());
-        record->setSongLanguage(song->getSongLanguage());
-        record->setIcon(song->getIcon());
-        record->setFullScore(song->getFullScore());
-        record->setFullTiles(song->getTilesNum());
-        record->setDifficult(song->getDifficult());
-        record->setIsNew(song->getIsNew());
-        record->setisHot(song->getisHot());
+    for (int i = 0; i < songs->getSongCount() && getRecordCount() < kMaxRecords; ++i)
+        addSongRecord(songs->getSongByIndex(i));
+}
 
-        std::string stored = store()->getStringForKey(recordKey(song->getID()).c_str(), "");
-        if (!stored.empty()) {
-            std::vector<std::string> parts = GameData::split(stored, ";");
-            auto part = [&parts](size_t i) {
-                return i < parts.size() ? GameData::toInt(parts[i]) : 0;
-            };
-            record->setIsUnlcoked(part(0) == 1);
-            record->setBestScore(part(1));
-            record->setIsLiked(part(2) == 1);
-            record->setBestTiles(part(3));
-        }
-        _records.pushBack(record);
-        if (record->getisHot())
-            _hotRecords.pushBack(record);
+SongRecordModel* SongRecordManager::addSongRecord(SongModel* song) {
+    if (!song || getRecordCount() >= kMaxRecords)
+        return nullptr;
+    SongRecordModel* record = SongRecordModel::create();
+    record->setIndex(song->getIndex());
+    record->setID(song->getID());
+    record->setUnlockType(song->getUnlockType());
+    record->setUnlockVal(song->getUnlockVal());
+    record->setSongLanguage(song->getSongLanguage());
+    record->setIcon(song->getIcon());
+    record->setFullScore(song->getFullScore());
+    record->setFullTiles(song->getTilesNum());
+    record->setDifficult(song->getDifficult());
+    record->setIsNew(song->getIsNew());
+    record->setisHot(song->getisHot());
+
+    std::string stored = store()->getStringForKey(recordKey(song->getID()).c_str(), "");
+    if (!stored.empty()) {
+        std::vector<std::string> parts = GameData::split(stored, ";");
+        auto part = [&parts](size_t i) { return i < parts.size() ? GameData::toInt(parts[i]) : 0; };
+        record->setIsUnlcoked(part(0) == 1);
+        record->setBestScore(part(1));
+        record->setIsLiked(part(2) == 1);
+        record->setBestTiles(part(3));
     }
+    _records.pushBack(record);
+    if (record->getisHot())
+        _hotRecords.pushBack(record);
+    return record;
+}
+
+bool SongRecordManager::removeSongRecord(int id) {
+    SongRecordModel* record = getRecord(id);
+    if (!record)
+        return false;
+    // What the player earned with it is kept under its ID, which is never given again.
+    _hotRecords.eraseObject(record);
+    _records.eraseObject(record);
+    return true;
 }
 
 void SongRecordManager::rollOverDay() const {

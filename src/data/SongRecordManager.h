@@ -11,6 +11,8 @@
 // The player's records of every catalogue song, kept in the key-value store as
 // "song_record_<ID>" plus today's play counts in "song_plays". Also answers which songs
 // are playable, recommended or next in the list.
+class SongModel;
+
 class SongRecordManager : public stagekit::Ref, public CSingletonAccess<SongRecordManager> {
 public:
     static constexpr int kMaxRecords = 300;
@@ -25,6 +27,11 @@ public:
 
     // Null when no song has that ID.
     SongRecordModel* getRecord(int id) const;
+    // A record for a song added to the catalogue after start (an imported one), read from the
+    // store; null when the list is full.
+    SongRecordModel* addSongRecord(SongModel* song);
+    // Drops the record of a song taken out of the catalogue; its stored values stay.
+    bool removeSongRecord(int id);
     const stagekit::Vector<SongRecordModel*>& getRecords() const { return _records; }
     int getRecordCount() const { return static_cast<int>(_records.size()); }
     const stagekit::Vector<SongRecordModel*>& getHotRecords() const { return _hotRecords; }

@@ -7,8 +7,10 @@
 #include "data/SongRecordModel.h"
 #include "data/TopicManager.h"
 #include "game/GameSceneLauncher.h"
+#include "home/AddSongItem.h"
 #include "home/HomeDailyTaskItem.h"
 #include "home/LevelDialog.h"
+#include "home/MySongs.h"
 #include "home/PurchaseDialog.h"
 #include "home/SongListItem.h"
 #include "home/TopicListItem.h"
@@ -126,6 +128,7 @@ void HomeLayer::initView() {
         _topicItems.push_back(item);
         _contentHeight += kTopicItemHeight + kItemGap;
     }
+    addMySongsRows(itemWidth);
     _contentHeight += kBottomRoom;
     shareDescriptionSize();
 
@@ -146,6 +149,67 @@ void HomeLayer::initView() {
         y -= height / 2;
     }
     _scrollView->setContentOffset(stagekit::Vec2(0, _viewHeight - containerHeight));
+}
+
+HomeLayer::HomeLayer() {
+    // The player's songs changed, or the texts of the topic built in code: the list again.
+    auto rebuild = [this](stagekit::Ref*) {
+        scheduleOnce([this](float) { rebuildList(); }, 0.0f, "my_songs");
+    };
+    stagekit::NotificationCenter* centre = stagekit::NotificationCenter::getInstance();
+    centre->addObserver(this, rebuild, MySongs::kChangedNotification);
+    centre->addObserver(this, rebuild, names::kLanguageNotification);
+}
+
+HomeLayer::~HomeLayer() {
+    stagekit::NotificationCenter* centre = stagekit::NotificationCenter::getInstance();
+    centre->removeObserver(this, MySongs::kChangedNotification);
+    centre->removeObserver(this, names::kLanguageNotification);
+}
+
+// After the package's topics: the player's own songs as a topic, then the row that adds one.
+void HomeLayer::addMySongsRows(float itemWidth) {
+    const float centreX = stagekit::Director::getInstance()->getWinSize().width / 2;
+    TopicListItem* mine =
+        TopicListItem::create(MySongs::makeTopic(), stagekit::Size(itemWidth, kTopicItemHeight),
+                              stagekit::Size(itemWidth, kSongItemHeight));
+    if (mine) {
+        mine->setTag(static_cast<int>(_items.size()));
+        mine->setPositionX(centreX);
+        mine->setOnTopicExpandCallback(
+            [this](stagekit::Ref* sender, float duration) { onTopicExpanded(sender, duration); });
+        mine->setOnTopicExpandCompletedCallback(
+            [this](stagekit::Ref* sender) { onTopicExpandedCompleted(sender); });
+        mine->setOnSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
+            onSongItemSelect(sender, record);
+        });
+        _items.push_back(mine);
+        _topicItems.push_back(mine);
+        _mySongsItem = mine;
+        _contentHeight += kTopicItemHeight + kItemGap;
+    }
+    _addSongItem = AddSongItem::create(stagekit::Size(itemWidth, kSongItemHeight));
+    if (_addSongItem) {
+        _addSongItem->setTag(static_cast<int>(_items.size()));
+        _addSongItem->setPositionX(centreX);
+        _items.push_back(_addSongItem);
+        _contentHeight += kSongItemHeight + kItemGap;
+    }
+}
+
+void HomeLayer::rebuildList() {
+    finishShifts();
+    if (_scrollView)
+        _scrollView->removeFromParent();
+    _scrollView = nullptr;
+    _dailyTaskItem = nullptr;
+    _mySongsItem = nullptr;
+    _addSongItem = nullptr;
+    _items.clear();
+    _topicItems.clear();
+    _contentHeight = 0.0f;
+    _lastShift = 0.0f;
+    initView();
 }
 
 void HomeLayer::shareDescriptionSize() {

@@ -10,14 +10,16 @@ class Label;
 class ScrollView;
 } // namespace stagekit
 
+class AddSongItem;
 class HomeDailyTaskItem;
 class SongRecordModel;
 class TopicListItem;
 
-// The home tab: the daily task row, then one row per topic, in a vertical list under the top
-// bar. A topic that unfolds or folds moves the rows below it and then resizes the list so that
-// nothing jumps on screen. A song chosen here starts, is bought with diamonds, or leads to the
-// diamond dialog; a daily task reward that raises the level opens the level-up dialog.
+// The home tab: the daily task row, then one row per topic, then the player's own songs as a
+// topic and the row that adds one, in a vertical list under the top bar. A topic that unfolds or
+// folds moves the rows below it and then resizes the list so that nothing jumps on screen. A song
+// chosen here starts, is bought with diamonds, or leads to the diamond dialog; a daily task reward
+// that raises the level opens the level-up dialog.
 class HomeLayer : public BaseLayer {
 public:
     static constexpr float kTopBarHeight = 90.0f;
@@ -57,11 +59,19 @@ public:
     HomeDailyTaskItem* getDailyTaskItem() const { return _dailyTaskItem; }
     // The word that the song list could not be read; null when it was.
     stagekit::Label* getUnreadableLabel() const { return _unreadableLabel; }
+    TopicListItem* getMySongsItem() const { return _mySongsItem; }
+    AddSongItem* getAddSongItem() const { return _addSongItem; }
+
+    ~HomeLayer() override;
 
 protected:
-    HomeLayer() = default;
+    HomeLayer();
 
 private:
+    void addMySongsRows(float itemWidth);
+    // The whole list made again (the scroll goes back to the top).
+    void rebuildList();
+
     // Ends the rows' moves at their targets, so nothing overrides what follows.
     void finishShifts();
 
@@ -71,6 +81,8 @@ private:
     stagekit::ScrollView* _scrollView = nullptr; // children from here on
     HomeDailyTaskItem* _dailyTaskItem = nullptr;
     stagekit::Label* _unreadableLabel = nullptr; // in the list, only without a song list
+    TopicListItem* _mySongsItem = nullptr;
+    AddSongItem* _addSongItem = nullptr;
     std::vector<stagekit::Node*> _items;
     std::vector<TopicListItem*> _topicItems;
     // Rows still moving for a topic, with the height they move to.

@@ -5,6 +5,7 @@
 #include "game/ItemBackground.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "home/MySongs.h"
 #include "home/SongListItem.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
@@ -186,6 +187,7 @@ void TopicListItem::unfold() {
             item->setSongSelectCallback([this](stagekit::Ref* sender, SongRecordModel* record) {
                 onSongItemSelect(sender, record);
             });
+            MySongs::addEditButton(item, songs.at(i)->getID());
             // Each row lies under the one above it, all under the topic.
             addChild(item, -static_cast<int>(i + 1));
             _songItems.push_back(item);

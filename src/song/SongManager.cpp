@@ -7,6 +7,7 @@
 #include "bridge/BridgeMethods.h"
 #include "data/GameData.h"
 #include "language/MultiLanguageName.h"
+#include "song/ImportedSongStore.h"
 
 #include "bridge/PianoKeyNames.h"
 
@@ -181,6 +182,48 @@ void SongManager::loadCatalogue() {
         _songNames.push_back(song->getFileName());
         ++_songCount;
     }
+    // The player's own songs come after the package's, whatever the package holds.
+    for (const ImportedSongStore::Entry& entry : ImportedSongStore::load())
+        addImportedSong(entry);
+}
+
+SongModel* SongManager::addImportedSong(const ImportedSongStore::Entry& entry) {
+    if (_songCount >= kMaxSongs || !ImportedSongStore::isImported(entry.id) ||
+        getSongByID(entry.id))
+        return nullptr;
+    SongModel* song = SongModel::create();
+    song->setIndex(_songCount + 1);
+    song->setID(entry.id);
+    song->setFileName(ImportedSongStore::chartName(entry.id));
+    song->setUnlockType(static_cast<SONG_UNLOCK_TYPE>(0));
+    song->setTilesNum(entry.tiles);
+    song->setFullScore(entry.fullScore);
+    MultiLanguageName* title = new (std::nothrow) MultiLanguageName();
+    if (title) {
+        title->setNameByType(0, entry.title); // every language falls back to it
+        song->setSongLanguage(title);
+        stagekit::safeRelease(title);
+    }
+    _songs.pushBack(song);
+    _songNames.push_back(song->getFileName());
+    ++_songCount;
+    return song;
+}
+
+bool SongManager::removeImportedSong(int32_t id) {
+    if (!ImportedSongStore::isImported(id))
+        return false;
+    for (size_t i = 0; i < _songs.size(); ++i) {
+        if (_songs[i]->getID() != id)
+            continue;
+        if (_song == _songs[i])
+            stagekit::safeRelease(_song);
+        _songs.erase(i);
+        _songNames.erase(_songNames.begin() + static_cast<std::ptrdiff_t>(i));
+        --_songCount;
+        return true;
+    }
+    return false;
 }
 
 void SongManager::setSong(SongModel* song) {
@@ -246,7 +289,11 @@ void SongManager::loadChart(SongModel* song) {
     if (!isSafeChartName(name))
         return;
     rapidjson::Document document;
-    if (!readEncodedJson(kChartFolder + name, document) || !document.IsObject())
+    // An imported song's chart is in the writable folder, never in the package.
+    std::string path = ImportedSongStore::isImported(song->getID())
+                           ? ImportedSongStore::chartPath(name)
+                           : kChartFolder + name;
+    if (!readEncodedJson(path, document) || !document.IsObject())
         return;
     _isSongFinished = false;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "language/CSingleton.h"
+#include "song/ImportedSongStore.h"
 #include "song/SongModel.h"
 #include "song/SongNoteModel.h"
 
@@ -37,6 +38,11 @@ public:
     SongModel* getSongByID(int32_t id) const;
     // The list's "name" of a song by list position, "" outside.
     std::string getSongName(int32_t index) const;
+    // A song the player imported, after the package's (null when the catalogue is full or the
+    // ID is taken); its chart is read from the writable folder.
+    SongModel* addImportedSong(const ImportedSongStore::Entry& entry);
+    // Takes an imported song out of the catalogue (not the package's); false when absent.
+    bool removeImportedSong(int32_t id);
 
     // Chart: makes the song current and loads its chart once; a loaded chart is rewound.
     // Returns getIsSongPlayable().

@@ -26,6 +26,8 @@ void PlatformCall::unregisterAll() {
 
 bool PlatformCall::hasMethod(const std::string& classPath, const std::string& method,
                              const std::string& signature) const {
+    if (_route)
+        return _route->hasMethod(classPath, method, signature);
     return find(classPath, method, signature) != nullptr;
 }
 
@@ -37,7 +39,10 @@ const PlatformCall::Handler* PlatformCall::find(const std::string& classPath,
 }
 
 bool PlatformCall::invoke(const std::string& classPath, const std::string& method,
-                          const std::string& signature, const Args& args, Value& result) {
+                          const std::string& signature, Returns returns, const Args& args,
+                          Value& result) {
+    if (_route)
+        return _route->call(classPath, method, signature, returns, args, result);
     const Handler* handler = find(classPath, method, signature);
     if (!handler)
         return false;
@@ -50,26 +55,27 @@ bool PlatformCall::invoke(const std::string& classPath, const std::string& metho
 bool PlatformCall::callStaticVoidMethod(const std::string& classPath, const std::string& method,
                                         const std::string& signature, const Args& args) {
     Value ignored;
-    return invoke(classPath, method, signature, args, ignored);
+    return invoke(classPath, method, signature, Returns::VOID, args, ignored);
 }
 
 bool PlatformCall::callStaticBooleanMethod(const std::string& classPath, const std::string& method,
                                            const std::string& signature, const Args& args) {
     Value result;
-    return invoke(classPath, method, signature, args, result) && result.asBool();
+    return invoke(classPath, method, signature, Returns::BOOLEAN, args, result) && result.asBool();
 }
 
 int PlatformCall::callStaticIntMethod(const std::string& classPath, const std::string& method,
                                       const std::string& signature, const Args& args) {
     Value result;
-    return invoke(classPath, method, signature, args, result) ? result.asInt() : 0;
+    return invoke(classPath, method, signature, Returns::INT, args, result) ? result.asInt() : 0;
 }
 
 std::string PlatformCall::callStaticStringMethod(const std::string& classPath,
                                                  const std::string& method,
                                                  const std::string& signature, const Args& args) {
     Value result;
-    return invoke(classPath, method, signature, args, result) ? result.asString() : "";
+    return invoke(classPath, method, signature, Returns::STRING, args, result) ? result.asString()
+                                                                               : "";
 }
 
 } // namespace stagekit

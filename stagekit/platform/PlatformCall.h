@@ -16,13 +16,34 @@ constexpr const char* kEngineHelperClass = "org/stagekit/lib/StagekitHelper";
 
 // Static method calls into the host side, looked up by class path, method name and JNI
 // signature, as a phone's Java side is reached through JNI. The host registers a handler per
-// method; a call to anything not registered does nothing, and a query answers false.
+// method; a call to anything not registered does nothing, and a query answers false. A host
+// with a real Java side installs a route instead (the JNI one, stagekit/backends/jni/), and
+// then every call and query goes there, with the same safe answers when the Java side lacks
+// the method.
 class PlatformCall {
 public:
     using Args = std::vector<Value>;
     using Handler = std::function<Value(const Args& args)>;
 
+    // What the caller expects back, which the route checks against the signature.
+    enum class Returns { VOID, BOOLEAN, INT, STRING };
+
+    class Route {
+    public:
+        virtual ~Route() = default;
+        virtual bool hasMethod(const std::string& classPath, const std::string& method,
+                               const std::string& signature) = 0;
+        // Whether the method ran and returned normally; `result` gets its answer.
+        virtual bool call(const std::string& classPath, const std::string& method,
+                          const std::string& signature, Returns returns, const Args& args,
+                          Value& result) = 0;
+    };
+
     static PlatformCall* getInstance();
+
+    // Not owned; null goes back to the registered handlers. The route must outlive its use.
+    void setRoute(Route* route) { _route = route; }
+    Route* getRoute() const { return _route; }
 
     void registerMethod(const std::string& classPath, const std::string& method,
                         const std::string& signature, Handler handler);
@@ -52,8 +73,9 @@ private:
                         const std::string& signature) const;
     // Runs the handler if there is one; `result` gets its answer.
     bool invoke(const std::string& classPath, const std::string& method,
-                const std::string& signature, const Args& args, Value& result);
+                const std::string& signature, Returns returns, const Args& args, Value& result);
 
+    Route* _route = nullptr;
     std::map<std::tuple<std::string, std::string, std::string>, Handler> _handlers;
 };
 

@@ -1,4 +1,14 @@
+#include "apps/melodybloom/DropToImport.h"
 #include "apps/melodybloom/PlayOptions.h"
+
+#include "tests/support/Stage.h"
+#include "tests/support/game/MidiBytes.h"
+
+#include "data/SongRecordManager.h"
+#include "song/ImportedSongStore.h"
+#include "song/SongManager.h"
+
+#include <SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +71,34 @@ TEST(PlayOptions, ReadsTheRunFlags) {
         EXPECT_EQ(parse(options, c.args, error), c.error.empty()) << c.args[0];
         EXPECT_EQ(error, c.error);
     }
+}
+
+// A file dropped on the window becomes one of the player's songs, with its record; a file
+// that is no MIDI file adds nothing. --import names a file for the start-up.
+TEST(DropToImport, AFileDroppedOnTheWindowBecomesOneOfMySongs) {
+    using namespace midibytes;
+    Stage stage;
+    stage.writeFile("drop/notes.txt", "not a song");
+    stage.writeFile("drop/Tune.mid", header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79}, 96)));
+    for (const char* name : {"notes.txt", "Tune.mid"}) {
+        SDL_Event event{};
+        event.type = SDL_DROPFILE;
+        event.drop.file = SDL_strdup((stage.packagePath() + "drop/" + name).c_str());
+        DropToImport::onEvent(event); // frees the name
+    }
+    SongModel* song = SongManager::getInstance()->getSongByID(ImportedSongStore::kFirstID);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->getTitle(), "Tune");
+    EXPECT_EQ(SongManager::getInstance()->getSongByID(ImportedSongStore::kFirstID + 1), nullptr);
+    EXPECT_NE(SongRecordManager::getInstance()->getRecord(ImportedSongStore::kFirstID), nullptr);
+    EXPECT_FALSE(DropToImport::importPath(stage.packagePath() + "drop/none.mid"));
+    SongRecordManager::destroyInstance();
+    SongManager::destroyInstance();
+
+    PlayOptions play;
+    std::string error;
+    ASSERT_TRUE(parse(play, {"--import", "/music/a.mid"}, error)) << error;
+    EXPECT_EQ(play.importFile, "/music/a.mid");
+    EXPECT_FALSE(parse(play, {"--import", ""}, error));
+    EXPECT_EQ(error, "--import takes a MIDI file");
 }

@@ -236,6 +236,38 @@ const tests = {
     await page.close();
   },
 
+  // A MIDI file dropped on the page becomes one of "My songs", kept in the browser's storage
+  // across a reload; a file that is no MIDI file is refused with its reason.
+  async mySongs(browser, base) {
+    const {page} = await openPage(browser, base, '?lang=en');
+    await sceneIs(page, 'home');
+    const drop = (name, bytes) => page.evaluate((name, bytes) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([new Uint8Array(bytes)], name));
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }, name, bytes);
+    const waitMessage = (text) => page.waitForFunction((text) => Module.ccall(
+        'melodybloom_shows_message', 'number', ['string'], [text]) === 1, {timeout: 10000}, text);
+    // Format 0, 96 ticks a beat: eight quarter notes going up and down.
+    const events = [];
+    for (const key of [72, 74, 76, 77, 79, 77, 76, 74]) events.push(0, 0x90, key, 100, 96, 0x80, key, 64);
+    events.push(0, 0xff, 0x2f, 0);
+    const midi = [0x4d, 0x54, 0x68, 0x64, 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
+                  0x4d, 0x54, 0x72, 0x6b, 0, 0, 0, events.length, ...events];
+    await drop('notes.txt', [...Buffer.from('not a song')]);
+    await waitMessage('Not a MIDI file');
+    await drop('Dropped tune.mid', midi);
+    await waitMessage('Added to My songs!');
+    await page.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    await page.goto(base + '/?lang=en', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await sceneIs(page, 'home');
+    const list = await page.evaluate(() => FS.readFile('/data/my_songs/list.json', {encoding: 'utf8'}));
+    check(JSON.parse(list).songs.some((song) => song.title === 'Dropped tune'),
+          `a reload keeps the dropped song (${list})`);
+    await page.close();
+  },
+
   // A browser in French starts the game in French; one in Chinese waits for the CJK font,
   // which other languages load after start-up.
   async language(browser, base) {

@@ -225,7 +225,14 @@ TEST_F(UserDefaultTest, ValuesAreSeenByAnotherProcess) {
     if (pid == 0) {
         ::setenv(kChildDirEnv, dir.path().c_str(), 1);
         const char* filter = "--gtest_filter=UserDefaultChildProcess.ReadsWhatTheParentWrote";
+#ifdef MELODYBLOOM_CHILD_EMULATOR
+        // A cross build's tests run under an emulator, which a child of another processor
+        // needs too.
+        ::execl(MELODYBLOOM_CHILD_EMULATOR, MELODYBLOOM_CHILD_EMULATOR, self, filter,
+                static_cast<char*>(nullptr));
+#else
         ::execl(self, self, filter, static_cast<char*>(nullptr));
+#endif
         ::_exit(127);
     }
     int status = 0;

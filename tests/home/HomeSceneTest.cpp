@@ -6,14 +6,18 @@
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "data/TopicManager.h"
+#include "data/TopicModel.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "guilib/Classes/gui/lumUITableView.h"
+#include "home/AddSongItem.h"
 #include "home/GuitGameDialog.h"
 #include "home/HomeDailyTaskItem.h"
 #include "home/HomeLayer.h"
 #include "home/HomeScene.h"
 #include "home/LevelDialog.h"
+#include "home/MySongDialog.h"
+#include "home/MySongs.h"
 #include "home/PurchaseDialog.h"
 #include "home/RateDialog.h"
 #include "home/SettingLayer.h"
@@ -23,11 +27,13 @@
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
 #include "language/CStrinCfg.h"
+#include "song/ImportedSongStore.h"
 #include "song/SongManager.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/ui/ScrollView.h"
 #include "stagekit/ui/TableView.h"
+#include "tests/support/game/MidiBytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -170,11 +176,15 @@ TEST_F(HomeSceneRunTest, TheTabPicturesFollowTheLanguage) {
 
 TEST_F(HomeSceneRunTest, TheHomeTabListsTheTaskRowThenTheTopicsFromTheTop) {
     HomeLayer* tab = homeTab();
-    ASSERT_EQ(tab->getItems().size(), 3u);
+    // The package's two topics, then "My songs" and the row that adds a song.
+    ASSERT_EQ(tab->getItems().size(), 5u);
     EXPECT_EQ(tab->getItems()[0], static_cast<stagekit::Node*>(tab->getDailyTaskItem()));
-    // 186 for the task row, 242 per topic and 186 of room below.
-    EXPECT_FLOAT_EQ(tab->getContentHeight(), 186 + 2 * 242 + 186);
-    EXPECT_FLOAT_EQ(tab->getScrollView()->getContentSize().height, kH - 90);
+    EXPECT_EQ(tab->getItems()[3], static_cast<stagekit::Node*>(tab->getMySongsItem()));
+    EXPECT_EQ(tab->getItems()[4], static_cast<stagekit::Node*>(tab->getAddSongItem()));
+    // 186 for the task row, 242 per topic, 186 for the add row and 186 of room below.
+    EXPECT_FLOAT_EQ(tab->getContentHeight(), 186 + 3 * 242 + 186 + 186);
+    EXPECT_FLOAT_EQ(tab->getScrollView()->getContentSize().height,
+                    std::max(tab->getContentHeight(), kH - 90));
     // The task row's top sits 18 below the top bar, each topic 18 below the row above it.
     EXPECT_FLOAT_EQ(worldY(tab->getItems()[0]) + 168, kH - 90 - 18);
     EXPECT_FLOAT_EQ(worldY(topic(0)) + 224, worldY(tab->getItems()[0]) - 18);
@@ -230,6 +240,75 @@ TEST_F(HomeSceneRunTest, ALinkToALockedSongOpensTheSongListAtItsRow) {
     }
 }
 
+// A MIDI file imported while the home tab shows: the player is told, "My songs" holds the new
+// song at once, free, and it plays from there; a file that is no song says why.
+TEST_F(HomeSceneRunTest, AnImportedSongJoinsMySongsAndPlaysFromThere) {
+    using namespace midibytes;
+    EXPECT_TRUE(homeTab()->getMySongsItem()->getTopic()->getSongs().empty());
+    EXPECT_EQ(MySongs::importFile("not a song", "notes.txt"), 0);
+    EXPECT_EQ(MySongs::importFile(header(0, 1, 96) + track(tune(9, {36, 38}, 96)), "beat.mid"), 0);
+    const int32_t id = MySongs::importFile(
+        header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79, 77, 76, 74}, 96)), "/music/Tune.mid");
+    ASSERT_EQ(id, ImportedSongStore::kFirstID);
+    const auto alerts = host.getCalls("alert");
+    ASSERT_EQ(alerts.size(), 3u);
+    EXPECT_EQ(alerts[0].args[0].asString(), "import_not_midi");
+    EXPECT_EQ(alerts[1].args[0].asString(), "import_drums_only");
+    EXPECT_EQ(alerts[2].args[0].asString(), "import_done");
+
+    stage.advance(0.1f); // the list is made again on the next frame
+    TopicListItem* mine = homeTab()->getMySongsItem();
+    ASSERT_EQ(mine->getTopic()->getSongs().size(), 1u);
+    EXPECT_EQ(mine->getTopic()->getSongs().at(0)->getTitle(), "Tune");
+    unfold(2);
+    ASSERT_EQ(mine->getSongItems().size(), 1u);
+    SongListItem* row = mine->getSongItems()[0];
+    ASSERT_TRUE(row->getPlayLabel()->isVisible()); // free
+    tapOn(row->getStartButton());
+    EXPECT_EQ(gameScenes, 1);
+    EXPECT_EQ(SongManager::getInstance()->getCurSongID(), id);
+    EXPECT_TRUE(SongManager::getInstance()->getSong()->getIsSongLoaded());
+}
+
+// An imported song's row opens its dialog: another difficulty converts it again, and removing
+// it takes a second tap.
+TEST_F(HomeSceneRunTest, AnImportedSongChangesDifficultyAndIsRemovedOnASecondTap) {
+    using namespace midibytes;
+    const int32_t id = MySongs::importFile(
+        header(0, 1, 96) + track(tune(0, {72, 74, 76, 77, 79, 77, 76, 74}, 96)), "Tune.mid");
+    ASSERT_NE(id, 0);
+    stage.advance(0.1f);
+    // Package songs have no edit button.
+    unfold(0);
+    EXPECT_EQ(topic(0)->getSongItems().at(0)->getChildByName(MySongs::kEditButtonName), nullptr);
+    unfold(0);
+    unfold(2);
+    SongListItem* row = homeTab()->getMySongsItem()->getSongItems().at(0);
+    auto* edit = dynamic_cast<MySprite*>(row->getChildByName(MySongs::kEditButtonName));
+    ASSERT_NE(edit, nullptr);
+    tapOn(edit);
+    auto* dialog = dynamic_cast<MySongDialog*>(running()->getChildByName(MySongs::kDialogName));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getSongId(), id);
+
+    tapOn(dialog->getDifficultyButton());
+    EXPECT_EQ(ImportedSongStore::load().at(0).difficulty, MidiSongConverter::Difficulty::Hard);
+    EXPECT_NE(dialog->getStateLabel()->getString().find("my_song_hard"), std::string::npos)
+        << dialog->getStateLabel()->getString();
+    ASSERT_NE(SongManager::getInstance()->getSongByID(id), nullptr);
+
+    tapOn(dialog->getRemoveButton());
+    EXPECT_EQ(ImportedSongStore::load().size(), 1u); // asked again first
+    EXPECT_EQ(dialog->getRemoveLabel()->getString(), "my_song_remove_sure");
+    tapOn(dialog->getRemoveButton());
+    EXPECT_TRUE(ImportedSongStore::load().empty());
+    EXPECT_EQ(SongManager::getInstance()->getSongByID(id), nullptr);
+    EXPECT_EQ(SongRecordManager::getInstance()->getRecord(id), nullptr);
+    stage.advance(0.5f);
+    EXPECT_EQ(running()->getChildByName(MySongs::kDialogName), nullptr);
+    EXPECT_TRUE(homeTab()->getMySongsItem()->getTopic()->getSongs().empty());
+}
+
 TEST_F(HomeSceneRunTest, ATopicUnfoldsAndFoldsWithoutMovingWhatIsAboveIt) {
     HomeLayer* tab = homeTab();
     std::vector<float> before;
@@ -251,11 +330,12 @@ TEST_F(HomeSceneRunTest, ATopicUnfoldsAndFoldsWithoutMovingWhatIsAboveIt) {
     unfold(0);
     EXPECT_FALSE(topic(0)->getIsExpanded());
     EXPECT_FLOAT_EQ(tab->getContentHeight(), contentBefore);
-    EXPECT_FLOAT_EQ(tab->getScrollView()->getContentSize().height, kH - 90);
+    EXPECT_FLOAT_EQ(tab->getScrollView()->getContentSize().height,
+                    std::max(contentBefore, kH - 90));
     for (std::size_t i = 0; i < before.size(); ++i)
         EXPECT_FLOAT_EQ(worldY(tab->getItems()[i]), before[i]) << i;
 
-    // The last topic has nothing below it, yet the list still grows to hold its songs.
+    // The last package topic moves only what is below it, and the list grows to hold its songs.
     unfold(1);
     EXPECT_FLOAT_EQ(worldY(topic(1)), before[2]);
     EXPECT_FLOAT_EQ(tab->getContentHeight(), contentBefore + topic(1)->getExpandedSongListHeight());

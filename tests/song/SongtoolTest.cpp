@@ -199,3 +199,66 @@ TEST_F(SongtoolTest, StatsSaysWhyItWritesNothing) {
     std::ifstream written(dataDir() + "/output/song_info_print.json");
     EXPECT_FALSE(written.good()) << "figures were written for a list that could not be counted";
 }
+
+// A package song out as MIDI and back in as a chart, by the tool a person runs; and the
+// reason when a file cannot become a song.
+TEST_F(SongtoolTest, ExportsASongAsMidiAndImportsItBack) {
+    writeEncoded("data/song_list.data", songListJson({{7, "b.json"}}));
+    writeEncoded(
+        "song/b.json",
+        chartJson(
+            {{100, 32, {{"c1[K],d1[K],e1[K],f1[K],g1[J],e1[K],c1[K]", "c[J],g[J],c[J],c[J]"}}}}));
+    const std::string midi = stage.writablePath() + "b.mid";
+    ToolRun exported =
+        runSongtool({"export", "7", "--package", stage.packagePath(), "--out", midi});
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    std::ifstream in(midi, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.substr(0, 4), "MThd");
+
+    ToolRun imported =
+        runSongtool({"import", midi, "--difficulty", "easy", "--out", stage.writablePath()});
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("* voice 0: track 1 channel 1 \"Melody\""), std::string::npos)
+        << imported.output;
+    EXPECT_NE(imported.output.find("voice 1: track 2 channel 2 \"Accompaniment\""),
+              std::string::npos)
+        << imported.output;
+    EXPECT_NE(imported.output.find("7 of its 7 notes kept"), std::string::npos) << imported.output;
+    EXPECT_NE(imported.output.find("(at most 4)"), std::string::npos) << imported.output;
+    std::ifstream chart(stage.writablePath() + "b", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(chart)), std::istreambuf_iterator<char>());
+    EXPECT_NE(vexaParseData(text).find("\"main\":\"c1[K],d1[K],e1[K],f1[K],g1[J],e1[K],c1[K]\""),
+              std::string::npos)
+        << vexaParseData(text);
+
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {"a song the package lacks",
+         {"export", "8", "--package", stage.packagePath(), "--out", midi},
+         1,
+         "no song with id 8"},
+        {"not a MIDI file",
+         {"import", stage.packagePath() + "data/song_list.data", "--out", stage.writablePath()},
+         1,
+         "Not a MIDI file"},
+        {"no such file",
+         {"import", stage.writablePath() + "none.mid", "--out", stage.writablePath()},
+         1,
+         "cannot read"},
+        {"an unknown difficulty",
+         {"import", midi, "--difficulty", "brutal", "--out", stage.writablePath()},
+         2,
+         "easy, normal or hard"},
+        {"no out folder", {"import", midi}, 2, "needs a MIDI file and --out"},
+    };
+    for (const auto& c : cases) {
+        ToolRun run = runSongtool(c.args);
+        EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.what << "\n" << run.output;
+    }
+}
