@@ -9,10 +9,10 @@ DEB_PACKAGES := build-essential cmake pkg-config git lld \
 	libsqlite3-dev rapidjson-dev libtinyxml2-dev libstb-dev libssl-dev \
 	libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libmpg123-dev fonts-wqy-microhei \
 	default-jdk-headless python3 python3-pyflakes \
-	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback
+	librsvg2-bin imagemagick fonts-noto-core fonts-droid-fallback python3-numpy
 
 .PHONY: all deps build test test-sanitize test-jvm jni-check jni-check-deps test-arm64 arm64-deps \
-	fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format \
+	fuzz fuzz-deps durability soak bench play gallery screenshots layout-check clean format sound-check \
 	web-deps web-configure web web-test web-test-deps web-browser-test web-smoke web-serve
 
 # Only the fuzz targets need clang's libFuzzer.
@@ -146,6 +146,16 @@ soak: build
 	MELODYBLOOM_SOAK_MINUTES=$(SOAK_MINUTES) MELODYBLOOM_SOAK_CURVE=$(BUILD_DIR)/soak_curve.txt \
 		$(BUILD_DIR)/tests/soak_tests --gtest_filter=SoakTest.EndlessPlayStaysFlat
 
+# Listens to the game: the bot plays song 1 and the five densest songs to their end, the
+# listen scene and a run with a miss, each recorded through SDL's disk driver; the report of
+# levels, loudness, width, clicks and every tap's pitch lands in $(BUILD_DIR)/sound_report.txt,
+# a picture of the first run in $(BUILD_DIR)/sound_check.png. Fails on a sample at full scale,
+# a tap without its note or a note off its key (make test runs a few seconds of song 1).
+sound-check: build
+	/usr/bin/python3 -B -m tools.sound.sound_check --game $(BUILD_DIR)/apps/melodybloom/melodybloom \
+		--package $(BUILD_DIR)/package --out $(BUILD_DIR)/sound \
+		--report $(BUILD_DIR)/sound_report.txt --picture $(BUILD_DIR)/sound_check.png
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do \
 		[ -x "$$b" ] && { echo "== $$b"; "$$b" --benchmark_min_time=0.5; }; \
@@ -244,8 +254,10 @@ web-test: web web-test-deps
 	$(MAKE) web-browser-test
 
 # What CI runs of the web build: the page alone, then the browser tests of the page loading
-# and drawing, the bot playing to the result scene and the progress kept across a reload.
-WEB_SMOKE_TESTS := home,play
+# and drawing, the bot playing to the result scene and the progress kept across a reload,
+# the page's master output recorded during a short bot run, and a mouse pressing buttons on a
+# desktop's and a laptop's wide window.
+WEB_SMOKE_TESTS := home,play,sound,mouse
 web-smoke: web web-test-deps
 	$(MAKE) web-browser-test WEB_BROWSER_TESTS=$(WEB_SMOKE_TESTS)
 

@@ -151,15 +151,16 @@ LatencyProbe::Result LatencyProbe::finish() {
     r.sampleRate = SdlAudio::sampleRate();
     r.bufferFrames = SdlAudio::bufferFrames();
     r.bufferMs = r.sampleRate > 0 ? 1000.0 * r.bufferFrames / r.sampleRate : 0.0;
+    r.lookAheadMs = r.sampleRate > 0 ? 1000.0 * SdlAudio::latencyFrames() / r.sampleRate : 0.0;
     std::lock_guard<std::mutex> lock(_mutex);
     r.taps = static_cast<int>(_pushed.size());
     std::vector<double> total, input, mix;
     for (const Sample& s : _samples) {
         if (!s.mixed)
             continue;
-        total.push_back(ms(s.mixedAt - s.input));
+        total.push_back(ms(s.mixedAt - s.input) + r.lookAheadMs);
         input.push_back(ms(s.started - s.input));
-        mix.push_back(ms(s.mixedAt - s.started));
+        mix.push_back(ms(s.mixedAt - s.started) + r.lookAheadMs);
         if (s.ambiguous)
             ++r.ambiguous;
     }
@@ -188,7 +189,7 @@ std::string LatencyProbe::format(const Result& r) {
     std::snprintf(text, sizeof text,
                   "latency probe: touch to first mix of the note\n"
                   "  audio driver      %s, %d Hz\n"
-                  "  mixer buffer      %d frames (%.2f ms)\n"
+                  "  mixer buffer      %d frames (%.2f ms), limiter look-ahead %.2f ms\n"
                   "  taps              %d pushed, %d measured (%d may be one buffer long)\n"
                   "  touch to mix      min %.2f ms, median %.2f ms, max %.2f ms\n"
                   "    input to play   median %.2f ms, max %.2f ms\n"
@@ -196,8 +197,8 @@ std::string LatencyProbe::format(const Result& r) {
                   "  frame step        median %.2f ms, max %.2f ms (input waits behind it)\n"
                   "  mixer callbacks   %d, late (likely underruns) %d, longest gap %.2f ms\n"
                   "  goal (<= 10 ms, no underruns): %s\n",
-                  r.audioDriver.c_str(), r.sampleRate, r.bufferFrames, r.bufferMs, r.taps,
-                  r.measured, r.ambiguous, r.minMs, r.medianMs, r.maxMs, r.inputMedianMs,
+                  r.audioDriver.c_str(), r.sampleRate, r.bufferFrames, r.bufferMs, r.lookAheadMs,
+                  r.taps, r.measured, r.ambiguous, r.minMs, r.medianMs, r.maxMs, r.inputMedianMs,
                   r.inputMaxMs, r.mixMedianMs, r.mixMaxMs, r.frameMedianMs, r.frameMaxMs,
                   r.callbacks, r.lateCallbacks, r.maxCallbackGapMs,
                   r.measured > 0 && r.maxMs <= 10.0 && r.lateCallbacks == 0 ? "met" : "missed");

@@ -14,7 +14,8 @@ class SdlTapInjector;
 } // namespace stagekit
 
 // Measures how long a tap takes to reach the mixer: from the moment a finger event enters the
-// input queue to the end of the audio callback that first mixes the note it plays. The taps
+// input queue to the end of the audio callback that first mixes the note it plays, plus the
+// master bus's look-ahead, which every note waits before it leaves the mixer. The taps
 // are simulated: the SDL backend's tap injector pushes finger events onto the given points at
 // random moments, as a touch screen would, and the runner's loop picks them up. Without points the
 // app taps itself (the game's bot) and stamps each touch with noteTouch. The mixer's post-mix hook
@@ -29,6 +30,7 @@ public:
         int sampleRate = 0;
         int bufferFrames = 0;
         double bufferMs = 0.0;
+        double lookAheadMs = 0.0; // counted in every figure from touch to mix
         int taps = 0;
         int measured = 0;
         // A mixer callback ran between starting a note and reading the frame count: the

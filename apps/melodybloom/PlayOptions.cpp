@@ -52,6 +52,23 @@ void PlayOptions::addFlags(DesktopOptions& options) {
     options.addSwitch("--keys", "play with the keys A S D F, shown over the board", keys);
     options.addSwitch("--latency-probe",
                       "with --play: the bot's taps, touch to first mix of the note", latencyProbe);
+    options.addFlag({"--listen", "ID", "open the listen scene on the song ID",
+                     [this](const std::string& value) {
+                         const int id = whole(value);
+                         if (id <= 0)
+                             return "--listen takes a song ID, not \"" + value + "\"";
+                         listen = id;
+                         return std::string();
+                     }});
+    options.addFlag({"--sound-log", "FILE",
+                     "with --play or --listen: the game keeps pace with the sound stream "
+                     "(SDL's disk driver records it) and FILE gets the frame of every sound",
+                     [this](const std::string& value) {
+                         if (value.empty())
+                             return std::string("--sound-log takes a file");
+                         soundLog = value;
+                         return std::string();
+                     }});
     options.addFlag({"--tour", "DIR",
                      "headless: visit every screen and dialog, a screenshot of each into DIR",
                      [this](const std::string& value) {

@@ -12,6 +12,10 @@ struct PlayOptions {
     bool missWrongCell = false; // it misses by tapping an empty cell of the row
     bool keys = false;
     bool latencyProbe = false;
+    // The song the listen scene plays; 0: none.
+    int listen = 0;
+    // Where the sound log goes; empty: no log (see SoundLog).
+    std::string soundLog;
     // Where the tour of every screen writes its screenshots; empty: no tour.
     std::string tourDir;
     // The tour draws with the desktop renderer (offscreen without a display), not headless.
@@ -23,8 +27,8 @@ struct PlayOptions {
     // A MIDI file imported into "My songs" once the game has loaded; empty: none.
     std::string importFile;
 
-    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --tour DIR,
-    // --tour-window, --layout-audit, --board and --import FILE to `options`; this object must
-    // outlive the parsing.
+    // Adds --play ID, --autoplay[=miss:R|=wrong:R], --keys, --latency-probe, --listen ID,
+    // --sound-log FILE, --tour DIR, --tour-window, --layout-audit, --board and --import FILE
+    // to `options`; this object must outlive the parsing.
     void addFlags(DesktopOptions& options);
 };

@@ -390,6 +390,18 @@ bool Tour::playFullRun() {
         !shot("game_play"))
         return false;
 
+    // Back from the keyboard pauses the run; the bot waits while the picture is taken.
+    bot->pause();
+    pressKey(KeyCode::KEY_BACK);
+    if (!waitFor("the paused board", [&] { return board->getIsPaused(); }))
+        return false;
+    frames(kSettleFrames);
+    if (!shot("game_paused"))
+        return false;
+    bot->resume();
+    if (!waitFor("the run to go on", [&] { return board->getIsStarted(); }))
+        return false;
+
     auto missSoon = [&] {
         BlockRow* next = board->getNextRowToPlay();
         const int row = next ? next->getBlockRowIndex() : board->getRowCounter();

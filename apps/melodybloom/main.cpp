@@ -6,15 +6,19 @@
 #include "apps/melodybloom/DropToImport.h"
 #include "apps/melodybloom/GameStartUp.h"
 #include "apps/melodybloom/PlayOptions.h"
+#include "apps/melodybloom/SoundLog.h"
 #include "apps/melodybloom/Tour.h"
 
 #include "bridge/BridgeMethods.h"
 #include "game/AutoPlayer.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "game/PauseOnBack.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/NotePlayer.h"
+#include "listen/SongListenScene.h"
 #include "song/SongKeyboardManager.h"
+#include "song/SongManager.h"
 
 #include "stagekit/backends/sdl2/SdlRunner.h"
 #include "stagekit/backends/sdl2/SdlView.h"
@@ -120,6 +124,34 @@ int runLatencyProbe(DesktopApp& app) {
     return result.measured == 0 ? 1 : 0;
 }
 
+// Once the run (a played song) has reached its end, it rings out this long before the log
+// ends.
+constexpr int kRingOutSteps = 120;
+
+// The run or the listen scene in step with the sound stream, until the song has ended and
+// rung out, or the frames asked for have run.
+int runSoundLog(DesktopApp& app, SoundLog& log, bool untilTheSongEnds) {
+    SdlRunner& runner = *app.window();
+    const long frames = app.options().frames;
+    log.lockStep();
+    int ringOut = -1;
+    for (long step = 0; frames <= 0 || step < frames; ++step) {
+        if (Director::getInstance()->isEnded())
+            break;
+        log.step(runner);
+        if (ringOut < 0 && untilTheSongEnds && SongManager::getInstance()->getIsSongFinished())
+            ringOut = kRingOutSteps;
+        if (ringOut >= 0 && ringOut-- == 0)
+            break;
+    }
+    if (!log.write()) {
+        app.complain("cannot write the sound log");
+        return 1;
+    }
+    app.say("sound log written, " + std::to_string(log.taps()) + " taps");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -129,8 +161,8 @@ int main(int argc, char** argv) {
     info.program = "melodybloom";
     info.windowTitle = "MelodyBloom";
     info.usageNote = "Keys: A S D F play the four columns with --keys; Escape or Backspace is "
-                     "Back. Without a display the game draws offscreen and writes a "
-                     "screenshot.\n";
+                     "Back, and pauses a run. The wheel scrolls the lists. Without a display "
+                     "the game draws offscreen and writes a screenshot.\n";
     info.launch = std::make_shared<GameStartUp>();
     DesktopApp app(info);
     PlayOptions play;
@@ -147,6 +179,18 @@ int main(int argc, char** argv) {
         // The probe needs the SDL loop: without a display it draws offscreen.
         app.options().headless = false;
         app.setOffscreenDefaults(false);
+    }
+
+    std::unique_ptr<SoundLog> soundLog;
+    if (!play.soundLog.empty()) {
+        if (!play.song && !play.listen) {
+            app.complain("--sound-log needs --play ID or --listen ID");
+            return 2;
+        }
+        // The log steps the SDL loop itself: without a display it draws offscreen.
+        app.options().headless = false;
+        app.setOffscreenDefaults(false);
+        soundLog = std::make_unique<SoundLog>(play.soundLog);
     }
 
     const bool tour = !play.tourDir.empty();
@@ -187,9 +231,14 @@ int main(int argc, char** argv) {
         next = [] { return static_cast<Scene*>(BoardScene::create()); };
     if (!app.start(next))
         return 1;
+    if (soundLog && !soundLog->start(app.host()->getNotePlayer())) {
+        app.complain("the sound log needs an audio device");
+        return 1;
+    }
     // After the start, which sets the writable path: the keyboard manager reads the store,
     // and a store opened before would be the default folder's, whatever --data says.
     SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(play.keys);
+    pauseRunsOnBackKey();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     setGameSceneMaker([&play]() -> Scene* {
         GameScene* game = GameScene::create();
@@ -220,9 +269,24 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (play.listen && !play.song) {
+        SongManager* songs = SongManager::getInstance();
+        if (!songs->getSongByID(play.listen)) {
+            app.complain("no song with the ID " + std::to_string(play.listen));
+            return 1;
+        }
+        songs->loadSong(play.listen);
+        Director::getInstance()->pushScene(SongListenScene::create());
+    }
     // Frames without a window outrun the preloading: the start tile waits for it.
-    if ((play.song || play.board) && !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
+    if ((play.song || play.listen || play.board) &&
+        !app.host()->getNotePlayer().waitUntilPreloaded(60.0))
         app.complain("the notes did not preload");
+    if (soundLog) {
+        const int status = runSoundLog(app, *soundLog, play.song != 0);
+        soundLog.reset();
+        return status;
+    }
 
     if (play.latencyProbe) {
         const int status = runLatencyProbe(app);

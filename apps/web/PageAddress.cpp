@@ -26,5 +26,6 @@ PageAddress PageAddress::read(const std::function<std::string(const char*)>& par
     address.adsAvailable = parameter("ads") != "off";
     address.locale = parameter("lang");
     address.gallery = parameter("scene") == "gallery";
+    address.keys = parameter("keys") == "1";
     return address;
 }

@@ -12,6 +12,7 @@ struct PageAddress {
     bool adsAvailable = true; // ?ads=off: no rewarded videos
     std::string locale;       // ?lang=ll-CC: the language asked for, "" for the browser's
     bool gallery = false;     // ?scene=gallery: the engine's gallery instead of the game
+    bool keys = false;        // ?keys=1: keyboard play, with the guide over the board
 
     // `parameter` gives the value of a name, "" when it is not there.
     static PageAddress read(const std::function<std::string(const char*)>& parameter);

@@ -10,6 +10,9 @@
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
+#include "home/HomeScene.h"
+#include "home/SongLayer.h"
 #include "language/MultiLanguageManager.h"
 
 #include "stagekit/director/Director.h"
@@ -119,6 +122,44 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_result_button(const char* name
         view->convertToDevice(button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
     return mallocCopy("{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) +
                       "}");
+}
+
+namespace {
+
+// Where a point of the scene is on the canvas, in its points from the top left, as JSON.
+std::string canvasPointJson(const Vec2& world) {
+    const Vec2 point = Director::getInstance()->getOpenGLView()->convertToDevice(world);
+    return "{\"x\":" + std::to_string(point.x) + ",\"y\":" + std::to_string(point.y) + "}";
+}
+
+} // namespace
+
+// The home scene for the page's tests, as JSON: the tab shown, where each tab button is, and
+// the song list's middle and how far it is scrolled from its top, in design points; "null"
+// on another scene. The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* melodybloom_home() {
+    auto* home = dynamic_cast<HomeScene*>(Director::getInstance()->getRunningScene());
+    if (!home)
+        return mallocCopy("null");
+    std::string json = "{\"tab\":" + std::to_string(home->getCurrentTab()) + ",\"tabs\":[";
+    for (int tab = 0; tab < HomeScene::kTabCount; ++tab) {
+        const Node* button = home->getTabButton(tab);
+        const Size size = button ? button->getContentSize() : Size();
+        json += (tab ? "," : "") + (button ? canvasPointJson(button->convertToWorldSpace(
+                                                 Vec2(size.width / 2, size.height / 2)))
+                                           : std::string("null"));
+    }
+    json += "]";
+    const SongLayer* songs = home->getSongLayer();
+    const TableView* list =
+        songs && songs->getTable() ? songs->getTable()->getTableView() : nullptr;
+    if (list) {
+        const Rect view = list->getViewRect();
+        json += ",\"list\":" + canvasPointJson(Vec2(view.getMidX(), view.getMidY())) +
+                ",\"scrolled\":" +
+                std::to_string(list->getContentOffset().y - list->offsetShowingTop().y);
+    }
+    return mallocCopy(json + "}");
 }
 
 // Whether the host's message board shows `text` now, for the page's tests.

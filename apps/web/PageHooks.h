@@ -2,8 +2,8 @@
 
 // What the page's tests read of the running game, through functions the page calls by name
 // (Module._melodybloom_shows, _melodybloom_progress, _melodybloom_nextTile,
-// _melodybloom_result_button, _melodybloom_shows_message). Strings they return are the
-// page's to free with Module._free.
+// _melodybloom_result_button, _melodybloom_home, _melodybloom_shows_message). Strings they
+// return are the page's to free with Module._free.
 
 class MessageBoard;
 
@@ -15,5 +15,6 @@ int melodybloom_shows(const char* name);
 char* melodybloom_progress();
 char* melodybloom_nextTile();
 char* melodybloom_result_button(const char* name);
+char* melodybloom_home();
 int melodybloom_shows_message(const char* text);
 }

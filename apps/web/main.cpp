@@ -3,9 +3,10 @@
 // then the loading scene goes on to the home scene and the browser runs the frames.
 // The page's address may ask for "?play=ID" (a run of that song pushed on the home scene once
 // loaded), "&autoplay=1" (the bot plays every run), "&miss=R" (the bot lets row R go by
-// untouched, which ends the run), "?lang=fr-FR", "?ads=off" and
-// "?scene=gallery" (the engine's sample scene instead of the game). What the page's tests
-// read of the game is in PageHooks.
+// untouched, which ends the run), "?lang=fr-FR", "?ads=off", "?keys=1" (keyboard play: the
+// keys A S D F play the four columns, as the desktop's --keys) and "?scene=gallery" (the
+// engine's sample scene instead of the game). Escape or Backspace is Back, and pauses a run.
+// What the page's tests read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
 #include "apps/web/MidiFilePicker.h"
 #include "apps/web/PageAddress.h"
@@ -21,7 +22,9 @@
 #include "game/GameOverScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "game/PauseOnBack.h"
 #include "home/HomeScene.h"
+#include "song/SongKeyboardManager.h"
 
 #include "stagekit/backends/web/WebRunner.h"
 #include "stagekit/backends/web/WebTextBackend.h"
@@ -185,6 +188,9 @@ void launch() {
     midi_file_picker::install();
 
     game->delegate->applicationDidFinishLaunching();
+    // After the launch, which opens the store the keyboard manager reads.
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(address.keys);
+    pauseRunsOnBackKey();
     if (address.gallery)
         showGallery();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.

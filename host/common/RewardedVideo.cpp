@@ -7,6 +7,7 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
@@ -67,6 +68,8 @@ bool RewardedVideo::init() {
             report(Outcome::CLICKED);
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        EventListenerScroll::createSwallowing(), this);
     return true;
 }
 

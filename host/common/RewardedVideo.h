@@ -16,8 +16,8 @@ class LayerColor;
 // A simulated rewarded video drawn over the whole screen. When videos are available, one is
 // ready kLoadSeconds after loading starts. Showing it runs a countdown; its end reports the
 // video viewed. The close button cancels it, the advertiser's area reports a click (the video
-// goes on). Every touch on screen belongs to the video while it shows. After a video the next
-// one starts loading.
+// goes on). Every touch on screen, and the wheel, belong to the video while it shows. After a
+// video the next one starts loading.
 class RewardedVideo : public stagekit::Node {
 public:
     enum class Outcome { VIEWED, CLICKED, CANCELED };

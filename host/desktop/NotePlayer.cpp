@@ -1,6 +1,7 @@
 #include "host/desktop/NotePlayer.h"
 
 #include "host/common/PianoKeys.h"
+#include "host/common/PianoMix.h"
 #include "host/desktop/PianoSynth.h"
 #include "host/desktop/SampleDecoder.h"
 
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <iterator>
 
 #ifdef __linux__
 #include <sys/resource.h>
@@ -20,9 +23,7 @@ using stagekit::SdlAudio;
 
 namespace {
 
-// Leaves room for chords of many voices before the mix clips: 96 of 128.
-constexpr int kVoiceVolume = 96;
-constexpr int kVoiceVolumeShift = 7;
+constexpr float kFromShort = 1.0f / 32768.0f;
 // Decoding is short work; more threads than this only crowd the start-up.
 constexpr int kMaxPreloadThreads = 4;
 
@@ -68,9 +69,12 @@ void NotePlayer::startPreload() {
     config.sampleRate = kSampleRate;
     const bool open = SdlAudio::open(config);
     const int rate = open ? SdlAudio::sampleRate() : 0;
+    _sampleRate = rate;
+    _stealFadeFrames =
+        std::max(1, static_cast<int>(std::lround(piano_mix::kStealFadeSeconds * rate)));
     if (open)
         _mixSource = SdlAudio::addMixSource(
-            [this](int16_t* samples, int frames, int channels) { mix(samples, frames, channels); });
+            [this](float* samples, int frames, int channels) { mix(samples, frames, channels); });
     const int threads = preloadThreadCount();
     _runningWorkers = threads;
     for (int t = 0; t < threads; ++t)
@@ -147,12 +151,23 @@ bool NotePlayer::playSound(const std::string& path) {
     const std::vector<int16_t>& sample = _samples[static_cast<std::size_t>(key)];
     if (sample.empty())
         return false;
+    const piano_mix::Gains pan = piano_mix::panGains(piano_mix::panOf(key));
     std::lock_guard<std::mutex> lock(_voicesMutex);
     const int voice = _pool.acquire(
         [this](int v) { return _voices[static_cast<std::size_t>(v)].sample != nullptr; });
-    if (_pool.lastWasStolen())
+    Voice& slot = _voices[static_cast<std::size_t>(voice)];
+    if (_pool.lastWasStolen()) {
         ++_stolen;
-    _voices[static_cast<std::size_t>(voice)] = Voice{&sample, 0};
+        // The stolen note fades in a fading slot; the one nearest its end gives way when
+        // every slot is taken.
+        Voice* out = std::min_element(
+            std::begin(_fading), std::end(_fading), [](const Voice& a, const Voice& b) {
+                return (a.sample ? a.fadeFrames : -1) < (b.sample ? b.fadeFrames : -1);
+            });
+        *out = slot;
+        out->fadeFrames = _stealFadeFrames;
+    }
+    slot = Voice{&sample, 0, pan.left * piano_mix::kNoteGain, pan.right * piano_mix::kNoteGain, 0};
     return true;
 }
 
@@ -162,22 +177,56 @@ int NotePlayer::getSoundingVoices() const {
                                           [](const Voice& v) { return v.sample != nullptr; }));
 }
 
-void NotePlayer::mix(int16_t* samples, int frames, int channels) {
+void NotePlayer::mix(float* samples, int frames, int channels) {
     std::lock_guard<std::mutex> lock(_voicesMutex);
-    for (Voice& voice : _voices) {
-        if (!voice.sample)
-            continue;
-        const std::vector<int16_t>& sample = *voice.sample;
-        const std::size_t count =
-            std::min(static_cast<std::size_t>(frames), sample.size() - voice.position);
-        int16_t* out = samples;
-        for (std::size_t f = 0; f < count; ++f) {
-            const int value = (sample[voice.position + f] * kVoiceVolume) >> kVoiceVolumeShift;
-            for (int c = 0; c < channels; ++c, ++out)
-                *out = static_cast<int16_t>(std::clamp(*out + value, -32768, 32767));
-        }
-        voice.position += count;
-        if (voice.position >= sample.size())
-            voice = Voice();
+    if (_sampleRate <= 0 || frames <= 0)
+        return;
+    // The headroom for this buffer: the voices weighed by how long they have rung.
+    float sounding = 0.0f;
+    for (const Voice& voice : _voices)
+        if (voice.sample)
+            sounding += piano_mix::voiceWeight(static_cast<double>(voice.position) / _sampleRate);
+    const float target = piano_mix::headroomGain(sounding);
+    const float seconds =
+        target < _headroom ? piano_mix::kHeadroomAttackSeconds : piano_mix::kHeadroomReleaseSeconds;
+    const float step = 1.0f - std::exp(-1.0f / (seconds * _sampleRate));
+    _gains.resize(static_cast<std::size_t>(frames));
+    for (float& gain : _gains) {
+        _headroom += (target - _headroom) * step;
+        gain = _headroom * kFromShort;
     }
+    for (Voice& voice : _voices)
+        if (voice.sample && !mixVoice(voice, samples, frames, channels))
+            voice = Voice();
+    for (Voice& voice : _fading)
+        if (voice.sample && !mixVoice(voice, samples, frames, channels))
+            voice = Voice();
+}
+
+bool NotePlayer::mixVoice(Voice& voice, float* samples, int frames, int channels) {
+    const std::vector<int16_t>& sample = *voice.sample;
+    std::size_t count = std::min(static_cast<std::size_t>(frames), sample.size() - voice.position);
+    if (voice.fadeFrames > 0)
+        count = std::min(count, static_cast<std::size_t>(voice.fadeFrames));
+    const int16_t* in = sample.data() + voice.position;
+    float* out = samples;
+    for (std::size_t f = 0; f < count; ++f, out += channels) {
+        float value = in[f] * _gains[f];
+        if (voice.fadeFrames > 0)
+            value *= static_cast<float>(voice.fadeFrames - static_cast<int>(f)) /
+                     static_cast<float>(_stealFadeFrames + 1);
+        if (channels >= 2) {
+            out[0] += value * voice.left;
+            out[1] += value * voice.right;
+        } else {
+            out[0] += value * (voice.left + voice.right) * 0.5f;
+        }
+    }
+    voice.position += count;
+    if (voice.fadeFrames > 0) {
+        voice.fadeFrames -= static_cast<int>(count);
+        if (voice.fadeFrames <= 0)
+            return false;
+    }
+    return voice.position < sample.size();
 }

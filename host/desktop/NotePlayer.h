@@ -13,10 +13,12 @@
 #include <vector>
 
 // The piano of the desktop host: one preloaded sample per key, mixed into the shared audio
-// device's stream (SdlAudio) so that chords and accompaniment overlap. The samples stay mono
-// at the device's rate, a quarter of what stereo at a resampled rate would take, and the
-// player mixes its own voices, so the device's channels stay free for the sound effects; when
-// all of its voices sound, the one that started longest ago gives way. The samples come from
+// device's master bus (SdlAudio) so that chords and accompaniment overlap. The samples stay
+// mono at the device's rate, a quarter of what stereo at a resampled rate would take, and the
+// player mixes its own voices, so the device's channels stay free for the sound effects. Each
+// voice is panned by its key and every voice gives way by the headroom the number of sounding
+// voices needs (piano_mix); when all of its voices sound, the one that started longest ago
+// fades out over a few milliseconds and its voice plays the new note. The samples come from
 // "music/<name>.mp3" in the package, decoded by a few worker threads; a key whose file is
 // missing or does not decode gets a synthesised tone. The device is opened at kSampleRate when
 // nobody has opened it; without a device the notes are silent.
@@ -66,7 +68,10 @@ private:
     struct Voice {
         const std::vector<int16_t>* sample = nullptr; // null: silent
         std::size_t position = 0;
+        float left = 0.0f, right = 0.0f; // the key's pan, times the note's gain
+        int fadeFrames = 0;              // a stolen voice's frames left; 0: not fading
     };
+    static constexpr int kFadingVoices = 8;
 
     void preload(int sampleRate);
     // One key's sample: its file's, else a synthesised one.
@@ -74,7 +79,9 @@ private:
     // The last preloading thread to finish reports.
     void finishPreload();
     // Audio thread: adds the sounding voices to the device's stream.
-    void mix(int16_t* samples, int frames, int channels);
+    void mix(float* samples, int frames, int channels);
+    // Adds one voice at the buffer's headroom gains; false once it has ended.
+    bool mixVoice(Voice& voice, float* samples, int frames, int channels);
 
     PreloadCallback _onPreloaded;
     VoicePool _pool;
@@ -85,6 +92,11 @@ private:
     int _mixSource = 0;
     mutable std::mutex _voicesMutex; // the voices are mixed on the audio thread
     std::vector<Voice> _voices;
+    Voice _fading[kFadingVoices]; // stolen voices on their way out
+    int _sampleRate = 0;
+    int _stealFadeFrames = 1;
+    float _headroom = 1.0f;    // audio thread only
+    std::vector<float> _gains; // per frame of a buffer; audio thread only
     std::atomic<bool> _preloaded{false};
     std::atomic<bool> _preloading{false};
     std::atomic<bool> _cancelled{false};

@@ -1,6 +1,7 @@
 #include "host/web/WebNotePlayer.h"
 
 #include "host/common/PianoKeys.h"
+#include "host/common/PianoMix.h"
 
 #include "stagekit/backends/web/WebAudio.h"
 #include "stagekit/director/Director.h"
@@ -17,7 +18,11 @@ std::string fullPath(const std::string& path) {
 
 } // namespace
 
-WebNotePlayer::WebNotePlayer(PreloadCallback onPreloaded) : _onPreloaded(std::move(onPreloaded)) {}
+WebNotePlayer::WebNotePlayer(PreloadCallback onPreloaded) : _onPreloaded(std::move(onPreloaded)) {
+    stagekit::web_audio::setHeadroom(
+        Group::NOTES, {piano_mix::kVoiceWeightSeconds, piano_mix::kHeadroomAttackSeconds,
+                       piano_mix::kHeadroomReleaseSeconds, piano_mix::kStealFadeSeconds});
+}
 
 WebNotePlayer::~WebNotePlayer() {
     *_alive = false;
@@ -67,5 +72,6 @@ bool WebNotePlayer::playSound(const std::string& path) {
         return false;
     findSamples();
     const int sound = _samples[static_cast<std::size_t>(key)].sound;
-    return sound >= 0 && stagekit::web_audio::play(Group::NOTES, sound, 1.0f) != 0;
+    return sound >= 0 && stagekit::web_audio::play(Group::NOTES, sound, piano_mix::kNoteGain,
+                                                   piano_mix::panOf(key)) != 0;
 }

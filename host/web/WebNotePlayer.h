@@ -7,10 +7,12 @@
 
 // The piano of the web host: one sample per key from "music/<name>.mp3" in the package,
 // decoded by the browser (WebAudio) and played on the note voices, so that chords and
-// accompaniment overlap; when all note voices sound, the one that started longest ago gives
-// way. Preloading decodes every key's sample and reports once all have ended, on the main
-// thread at a later frame. A key whose sample is missing stays silent. A tap plays its key by
-// the number its sample was given, so no path is looked up or handed over on the way.
+// accompaniment overlap, by the desktop's rules (piano_mix): each key panned where it sits,
+// every voice giving way by the headroom the sounding voices need, and when all note voices
+// sound, the one that started longest ago fades out for the new one. Preloading decodes every key's
+// sample and reports once all have ended, on the main thread at a later frame. A key whose sample
+// is missing stays silent. A tap plays its key by the number its sample was given, so no path is
+// looked up or handed over on the way.
 class WebNotePlayer {
 public:
     using PreloadCallback = std::function<void(const WebNotePlayer&)>;

@@ -59,6 +59,12 @@ constexpr float kTipsIconRoom = 70.0f;
 constexpr float kTipsScoreGap = 12.0f;
 // Between the theme picker and the best score's line above it.
 constexpr float kInfoLineGap = 10.0f;
+// The pause hint's text keeps clear of the panel's note and sparkle at its two ends.
+constexpr float kPauseHintSideInset = 70.0f;
+constexpr float kPauseHintFontSize = 32.0f;
+constexpr float kPauseHintGap = 24.0f;
+// Its top edge at most this far up the screen, under the stars.
+constexpr float kPauseHintTopY = 0.82f;
 const Color3B kTipsColour(32, 180, 242);
 const char* const kInfoBackground = "img/game_songinfo_bg.png";
 const char* const kSongIcon = "song_info/song_icon.png";
@@ -92,12 +98,7 @@ GameScene* GameScene::create() {
 GameScene::GameScene() : _videoReport(std::make_shared<VideoReport>()) {
     _videoReport->scene = this;
     stagekit::NotificationCenter::getInstance()->addObserver(
-        this,
-        [this](stagekit::Ref*) {
-            if (_board)
-                _board->pauseGame();
-        },
-        names::kPauseNotification);
+        this, [this](stagekit::Ref*) { pauseRun(); }, names::kPauseNotification);
 }
 
 GameScene::~GameScene() {
@@ -314,6 +315,9 @@ void GameScene::onScoreIncreasing(BlocksLayer*, int total) {
 }
 
 void GameScene::onTilesProgressing(BlocksLayer* sender) {
+    // The tile with the start label was tapped: the run goes on.
+    if (_pauseHint && !sender->getIsPaused())
+        _pauseHint->setVisible(false);
     if (!_songRecord)
         return;
     _tiles = sender->getCurPlayedBlockRowIndex();
@@ -539,10 +543,47 @@ void GameScene::onkeyBack() {
     SongManager::getInstance()->playClickEffect();
     if (_board && _board->getGameMode() != GAME_MODE_PREVIEW && _board->getIsStarted() &&
         !_board->getIsPaused()) {
-        _board->pauseGame();
+        pauseRun();
         return;
     }
     stagekit::Director::getInstance()->popScene();
+}
+
+void GameScene::pauseRun() {
+    if (!_board)
+        return;
+    _board->pauseGame();
+    if (_board->getIsPaused() && !_board->getIsGameOver())
+        showPauseHint();
+}
+
+void GameScene::showPauseHint() {
+    if (!_pauseHint) {
+        _pauseHint = lum_CreateSprite(kTipsPicture);
+        _pauseHint->setName(kPauseHintName);
+        const Size& size = _pauseHint->getContentSize();
+        stagekit::Label* label = stagekit::Label::createWithTTF(
+            getLocalString(kPauseTip), MultiLanguageManager::getInstance()->getLanguageFont(),
+            kPauseHintFontSize,
+            Size(std::max(size.width - 2.0f * kPauseHintSideInset, 0.0f),
+                 std::max(size.height - kTipsInset, 0.0f)),
+            stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
+        label->setTextColor(Color4B(kTipsColour, 255));
+        label->setAnchorPoint(Vec2::kAnchorMiddle);
+        label->setPosition(size.width * 0.5f, size.height * 0.5f);
+        _pauseHint->addChild(label);
+        addChild(_pauseHint, 2);
+    }
+    // Just above the row to tap (which the paused board brought down to the lowest bands),
+    // and under the stars whatever that row's height.
+    const Size win = stagekit::Director::getInstance()->getWinSize();
+    const float half = _pauseHint->getContentSize().height * 0.5f;
+    float rowTop = _board->getUnitHeight() * 2.0f;
+    if (BlockRow* row = _board->getNextRowToPlay())
+        rowTop = row->convertToWorldSpace(Vec2(0.0f, row->getContentSize().height)).y;
+    const float y = std::min(rowTop + kPauseHintGap + half, win.height * kPauseHintTopY - half);
+    _pauseHint->setPosition(win.width * 0.5f, y);
+    _pauseHint->setVisible(true);
 }
 
 void GameScene::onKeyPressed(stagekit::KeyCode keyCode, stagekit::Event*) {

@@ -23,7 +23,8 @@ class ThemeSelectSlider;
 // the stars and crowns earned so far and short tips; before the start, the song's title and
 // best score with a theme chooser. A failed board is offered a revive (twice per run at most)
 // or ends the run, which stores the play, grants the score's diamonds and puts the result
-// scene in this scene's place. "pause" pauses a running board.
+// scene in this scene's place. "pause" pauses a running board; a paused board shows a hint
+// that the tile with the start label goes on, until it is tapped.
 class GameScene : public CSceneEx {
 public:
     static constexpr int kMaxRevives = 2;
@@ -31,6 +32,8 @@ public:
     static constexpr float kVideoOutcomeDelay = 1.0f;
     static constexpr const char* kEndlessTip = "game_tips_endless";
     static constexpr float kEndlessTipFontSize = 38.0f;
+    static constexpr const char* kPauseTip = "game_tips_paused";
+    static constexpr const char* kPauseHintName = "pause_hint";
 
     static GameScene* create();
     ~GameScene() override;
@@ -82,6 +85,8 @@ public:
     MySprite* getBackButton() const { return _backButton; }
     // Only with keyboard play.
     stagekit::Node* getKeyboardGuide() const { return _keyboardGuide; }
+    // Null until the board first pauses; shown only while it is paused.
+    stagekit::Sprite* getPauseHint() const { return _pauseHint; }
 
 protected:
     GameScene();
@@ -97,6 +102,9 @@ private:
     void addSongInfoPanel(float unitHeight);
     // The keyboard guide's caps move off the start tile's caption (and loading mark).
     void keepKeyTipsOffStartTile();
+    // Pauses a running board and says how to go on.
+    void pauseRun();
+    void showPauseHint();
     void onReliveConfirmed(GameReliveDialog* dialog);
     void showReliveVideo();
     // Drops the outcome functions this scene gave the video bridge.
@@ -114,6 +122,7 @@ private:
     ThemeSelectSlider* _themeSlider = nullptr;
     MySprite* _backButton = nullptr;
     stagekit::Node* _keyboardGuide = nullptr;
+    stagekit::Sprite* _pauseHint = nullptr;
     SongRecordModel* _songRecord = nullptr;
     bool _isViewBuilt = false;
     bool _isRunOver = false;

@@ -16,7 +16,7 @@ public:
                                 float gain) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
-    // 0 (silent) to 1.
+    // 0 (silent) to SimpleAudioEngine::kMaxEffectsVolume; above 1 is louder than the files.
     virtual void setEffectsVolume(float volume) = 0;
 
     virtual void playBackgroundMusic(const std::string& path, bool loop) = 0;

@@ -52,7 +52,7 @@ void SimpleAudioEngine::stopAllEffects() {
 }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
-    _effectsVolume = volume >= 0.0f ? std::min(volume, 1.0f) : 0.0f; // NaN too
+    _effectsVolume = volume >= 0.0f ? std::min(volume, kMaxEffectsVolume) : 0.0f; // NaN too
     if (_backend)
         _backend->setEffectsVolume(_effectsVolume);
 }

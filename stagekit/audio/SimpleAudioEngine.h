@@ -27,7 +27,10 @@ public:
                         float gain = 1.0f);
     void stopEffect(unsigned id);
     void stopAllEffects();
-    // Clamped to 0..1.
+    // Effects may be made louder than their files, up to this: the backends' master bus has
+    // the headroom and its limiter keeps them clean.
+    static constexpr float kMaxEffectsVolume = 2.0f;
+    // Clamped to 0..kMaxEffectsVolume.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return _effectsVolume; }
 

@@ -3,6 +3,7 @@
 #include "stagekit/director/Application.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventScroll.h"
 #include "stagekit/events/Touch.h"
 
 #include <algorithm>
@@ -359,6 +360,13 @@ void GLView::enterForeground() {
 
 void GLView::handleKey(KeyCode keyCode, bool pressed) {
     EventKeyboard event(keyCode, pressed);
+    Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+}
+
+void GLView::handleScroll(float x, float y, float dx, float dy) {
+    if (dx == 0.0f && dy == 0.0f)
+        return;
+    EventScroll event(convertToDesign(Vec2(x, y)), Vec2(dx / _scaleX, dy / _scaleY));
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
 }
 

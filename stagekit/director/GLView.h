@@ -86,6 +86,9 @@ public:
     void handleTouchesEnd(int num, intptr_t ids[], float xs[], float ys[]);
     void handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]);
     void handleKey(KeyCode keyCode, bool pressed);
+    // The wheel, or a touchpad's two-finger scroll, with the pointer at (x, y): by dx device
+    // points to the right and dy down the page (towards the end of a list).
+    void handleScroll(float x, float y, float dx, float dy);
     // One finger's phase at a design point, put in as the platform would put it: turned into
     // device points and handed to the phase's handle* function, so the view's own conversion
     // is on the way. For what plays the stage itself: the bot, the tour, tests.

@@ -9,7 +9,7 @@ class Node;
 // Something delivered to event listeners by the dispatcher.
 class Event : public Ref {
 public:
-    enum class Type { TOUCH, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH, KEYBOARD, CUSTOM, SCROLL };
 
     Type getType() const { return _type; }
     // No further listener receives this event.

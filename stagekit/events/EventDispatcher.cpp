@@ -4,7 +4,9 @@
 #include "stagekit/events/EventKeyboard.h"
 #include "stagekit/events/EventListenerCustom.h"
 #include "stagekit/events/EventListenerKeyboard.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/events/EventScroll.h"
 #include "stagekit/events/EventTouch.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Node.h"
@@ -275,6 +277,9 @@ void EventDispatcher::collect(Event* event, std::vector<EventListener*>& out) co
     case Event::Type::CUSTOM:
         wanted = EventListener::Type::CUSTOM;
         break;
+    case Event::Type::SCROLL:
+        wanted = EventListener::Type::SCROLL;
+        break;
     }
     const std::string* name = nullptr;
     if (wanted == EventListener::Type::CUSTOM)
@@ -340,6 +345,9 @@ void EventDispatcher::dispatchEvent(Event* event) {
         break;
     case Event::Type::CUSTOM:
         dispatchCustom(static_cast<EventCustom*>(event), snapshot);
+        break;
+    case Event::Type::SCROLL:
+        dispatchScroll(static_cast<EventScroll*>(event), snapshot);
         break;
     }
     event->_currentTarget = nullptr;
@@ -441,6 +449,23 @@ void EventDispatcher::dispatchCustom(EventCustom* event,
         event->_currentTarget = listener->_node;
         if (listener->onEvent)
             listener->onEvent(event);
+        if (event->isStopped())
+            return;
+    }
+}
+
+void EventDispatcher::dispatchScroll(EventScroll* event,
+                                     const std::vector<EventListener*>& listeners) {
+    for (EventListener* l : listeners) {
+        // As a touch: a hidden list, or one clipped away under the pointer, is not scrolled.
+        if (!isAvailable(l, true))
+            continue;
+        if (l->_node && !isShownAt(l->_node, event->getLocation()))
+            continue;
+        auto* listener = static_cast<EventListenerScroll*>(l);
+        event->_currentTarget = listener->_node;
+        if (listener->onScroll && listener->onScroll(event))
+            return;
         if (event->isStopped())
             return;
     }

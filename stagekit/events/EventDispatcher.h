@@ -16,6 +16,7 @@ class EventCustom;
 class EventKeyboard;
 class EventListenerCustom;
 class EventListenerTouchOneByOne;
+class EventScroll;
 class EventTouch;
 class Node;
 
@@ -67,6 +68,8 @@ private:
     void dispatchTouch(EventTouch* event, const std::vector<EventListener*>& listeners);
     void dispatchKeyboard(EventKeyboard* event, const std::vector<EventListener*>& listeners);
     void dispatchCustom(EventCustom* event, const std::vector<EventListener*>& listeners);
+    // To the listeners in order until one takes the scroll.
+    void dispatchScroll(EventScroll* event, const std::vector<EventListener*>& listeners);
     void finishDispatch();
     void purgeUnregistered();
     template <typename Predicate> void removeIf(Predicate predicate);

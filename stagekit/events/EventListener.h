@@ -14,7 +14,7 @@ class Node;
 // node away (outside a scroll view's visible rectangle).
 class EventListener : public Ref {
 public:
-    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM };
+    enum class Type { TOUCH_ONE_BY_ONE, KEYBOARD, CUSTOM, SCROLL };
 
     Type getType() const { return _type; }
     virtual EventListener* clone() const = 0;

@@ -2,7 +2,9 @@
 
 #include "stagekit/base/Macros.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/events/EventScroll.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/render/Renderer.h"
 
@@ -52,6 +54,10 @@ ScrollView::~ScrollView() {
     if (_touchListener) {
         _eventDispatcher->removeEventListener(_touchListener);
         safeRelease(_touchListener);
+    }
+    if (_wheelListener) {
+        _eventDispatcher->removeEventListener(_wheelListener);
+        safeRelease(_wheelListener);
     }
 }
 
@@ -236,9 +242,20 @@ void ScrollView::setTouchEnabled(bool enabled) {
             release();
         };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+        _wheelListener = EventListenerScroll::create();
+        _wheelListener->retain();
+        _wheelListener->onScroll = [this](EventScroll* e) {
+            retain();
+            bool taken = onWheel(e);
+            release();
+            return taken;
+        };
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(_wheelListener, this);
     } else {
         _eventDispatcher->removeEventListener(_touchListener);
         safeRelease(_touchListener);
+        _eventDispatcher->removeEventListener(_wheelListener);
+        safeRelease(_wheelListener);
         if (_touch)
             endTouch(false);
     }
@@ -256,6 +273,42 @@ bool ScrollView::isShownOnScreen() const {
     for (const Node* node = this; node; node = node->getParent())
         if (!node->isVisible())
             return false;
+    return true;
+}
+
+bool ScrollView::onWheel(EventScroll* event) {
+    if (!_container || !isShownOnScreen())
+        return false;
+    const Vec2 at = event->getLocation();
+    if (!getViewRect().containsPoint(at))
+        return false;
+    if (_touch)
+        return true;
+    const Vec2 amount = event->getAmount();
+    // The content moves the other way from the page: down the page lifts it.
+    Vec2 move(-amount.x, amount.y);
+    switch (_direction) {
+    case Direction::NONE:
+        return false;
+    case Direction::HORIZONTAL:
+        // A plain wheel turns only one way.
+        move = Vec2(amount.x != 0.0f ? -amount.x : -amount.y, 0.0f);
+        break;
+    case Direction::VERTICAL:
+        move.x = 0.0f;
+        break;
+    case Direction::BOTH:
+        break;
+    }
+    // The amount is in world points; the container moves in this node's space.
+    const Vec2 local = convertToNodeSpace(at + move) - convertToNodeSpace(at);
+    const Vec2 current = getContentOffset();
+    const Vec2 target = clampOffset(current + local);
+    if (target == current)
+        return false;
+    stopDeceleration();
+    stopAnimatedScroll();
+    moveContainerTo(target);
     return true;
 }
 

@@ -6,7 +6,9 @@
 namespace stagekit {
 
 class Event;
+class EventListenerScroll;
 class EventListenerTouchOneByOne;
+class EventScroll;
 class Touch;
 
 // A clipped window of `viewSize` onto a larger container node that the finger drags. The
@@ -14,7 +16,9 @@ class Touch;
 // bottom left corner at the view's bottom left; minContainerOffset() shows its top right,
 // offsetShowingTop() its top left. While clipping, what lies outside the view is neither drawn
 // nor touched: a touch starting there reaches no listener in the container.
-// Children added to the scroll view go into the container.
+// Children added to the scroll view go into the container. The mouse wheel (or a touchpad's
+// two-finger scroll) over the view moves the container too, within the limits, while touches
+// are enabled; a sideways list takes the wheel's turn down as a scroll to the right.
 //
 // The node's own content size is the view size; setContentSize and the ScrollView's
 // getContentSize are about the container, as scrolling code expects.
@@ -97,6 +101,11 @@ public:
     // While clipping, only inside the view rectangle.
     bool showsChildrenAt(const Vec2& worldPoint) const override;
 
+    // A scroll of the wheel at its pointer: moves the container when the pointer is over the
+    // view and it can move that way; false when it did not, so a list behind may take it. A
+    // finger on the view holds it still.
+    virtual bool onWheel(EventScroll* event);
+
     // Touch handling; subclasses extend it.
     virtual bool onTouchBegan(Touch* touch, Event* event);
     virtual void onTouchMoved(Touch* touch, Event* event);
@@ -141,6 +150,7 @@ protected:
     float _maxScale = 2.0f;
 
     EventListenerTouchOneByOne* _touchListener = nullptr; // registered with the dispatcher
+    EventListenerScroll* _wheelListener = nullptr;        // registered with the dispatcher
     bool _swallowTouches = true;
     Touch* _touch = nullptr; // the one touch being followed (not retained)
     Vec2 _touchPoint;        // its last point in this node's space

@@ -3,8 +3,10 @@
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
 // context, a hidden page pausing a run, sharing the result scene's picture, a like kept by a
 // tab closed as it is stored, two tabs taking the store over from each other, the site's
-// data cleared while the page is open, and real touches on a run's tiles with the time from
-// each to its notes. Serves the page itself on 127.0.0.1. Prints the figures it measured.
+// data cleared while the page is open, real touches on a run's tiles with the time from each
+// to its notes, a mouse on a desktop's and a laptop's wide window (buttons, the wheel, a like,
+// Escape pausing a run) and keyboard play. Serves the page itself on 127.0.0.1. Prints the
+// figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
 import http from 'node:http';
@@ -59,9 +61,24 @@ function check(ok, what) {
   if (!ok) failures.push(what);
 }
 
-async function openPage(browser, base, query, pixelRatio, wait = true) {
+// A phone's window with a touch screen, unless `window` says another size and whether it
+// has one ({width, height, hasTouch}); with `embedded` the canvas stands off the page's top
+// left corner, as in a page that shows the game beside its own content.
+// Without `wait` it returns once the page has loaded, before the game starts.
+async function openPage(browser, base, query, pixelRatio, window, wait = true) {
   const page = await browser.newPage();
-  await page.setViewport({width: 360, height: 640, deviceScaleFactor: pixelRatio || 1, hasTouch: true});
+  const shape = window || {width: 360, height: 640, hasTouch: true};
+  await page.setViewport({width: shape.width, height: shape.height,
+                          deviceScaleFactor: pixelRatio || 1, hasTouch: shape.hasTouch});
+  if (shape.embedded)
+    await page.evaluateOnNewDocument(({left, top}) => {
+      document.addEventListener('DOMContentLoaded', () => {
+        const style = document.createElement('style');
+        style.textContent = `#canvas { margin: ${top}px 0 0 ${left}px; ` +
+            `width: calc(100vw - ${left}px) !important; height: calc(100vh - ${top}px) !important; }`;
+        document.head.appendChild(style);
+      });
+    }, embeddedCanvas);
   const logs = [];
   page.on('console', (message) => logs.push(message.text()));
   page.on('pageerror', (error) => logs.push('page error: ' + error.message));
@@ -92,6 +109,20 @@ async function hookJson(page, hook, ...args) {
 }
 
 const progress = (page) => hookJson(page, 'melodybloom_progress');
+
+// Where the canvas lies on the page, in CSS pixels.
+async function canvasBox(page) {
+  return page.evaluate(() => {
+    const box = Module.canvas.getBoundingClientRect();
+    return {left: box.left, top: box.top, width: box.width, height: box.height};
+  });
+}
+
+// Whether `predicate(...values)`, run in the page, comes true within `timeout` ms.
+async function becomes(page, predicate, timeout, ...values) {
+  return page.waitForFunction(predicate, {timeout: timeout || 10000}, ...values)
+      .then(() => true, () => false);
+}
 
 // Where on the page the result scene draws its button `name` ("like", "share"); null when the
 // scene does not show it.
@@ -182,6 +213,26 @@ function percentile(values, p) {
 }
 
 const ms = (v) => `${v.toFixed(2)} ms`;
+
+// ITU-R BS.1770 integrated loudness from the power of every 100 ms (both channels summed):
+// blocks of 400 ms every 100 ms, gated at -70 LUFS and then 10 LU under their mean.
+function integratedLoudness(tenths) {
+  const lufs = (power) => -0.691 + 10 * Math.log10(power);
+  const blocks = [];
+  for (let i = 0; i + 4 <= tenths.length; ++i)
+    blocks.push((tenths[i] + tenths[i + 1] + tenths[i + 2] + tenths[i + 3]) / 4);
+  const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+  const loud = blocks.filter((p) => lufs(p) > -70);
+  if (!loud.length) return -Infinity;
+  const relative = lufs(mean(loud)) - 10;
+  return lufs(mean(loud.filter((p) => lufs(p) > relative)));
+}
+
+// Desktop and laptop windows, wider than the game's 9:16: its area stands in the middle.
+const wideWindows = [[1920, 1080], [1366, 768]];
+const mouseWindow = (width, height, embedded) => ({width, height, hasTouch: false, embedded});
+// Where an embedding page puts the canvas, in CSS pixels.
+const embeddedCanvas = {left: 120, top: 40};
 
 const tests = {
   // The home scene comes up, drawn; Back opens the quit dialog and Back again closes it.
@@ -434,7 +485,7 @@ const tests = {
     const best1 = (await progress(first)).best['1'];
     check(best1 > 0, `the first tab's run leaves a best score of song 1 (${best1})`);
 
-    const second = (await openPage(context, base, '?play=2&autoplay=1&miss=150', 1, false)).page;
+    const second = (await openPage(context, base, '?play=2&autoplay=1&miss=150', 1, undefined, false)).page;
     await second.waitForSelector('#storage-notice-button', {timeout: 30000});
     const offer = await second.$eval('#storage-notice', (e) => e.textContent);
     check(/open in another tab/.test(offer), `the second tab says the game is open elsewhere ("${offer}")`);
@@ -503,6 +554,50 @@ const tests = {
           `the drawing buffer has the pixel ratio's pixels (${size.join(', ')})`);
     const colours = await canvasColours(page);
     check(colours > 8, `the home scene is drawn at a pixel ratio of 2 (${colours} colours)`);
+    await page.close();
+  },
+
+  // The page's master output, recorded after its limiter while the bot plays song 1 and
+  // misses a row (the miss sound, twice its file's level, over the bar): no sample reaches
+  // full scale nor passes the limiter's ceiling, the piano is stereo (left and right differ)
+  // and plays as well in mono (they agree far more than they differ).
+  async sound(browser, base) {
+    const {page} = await openPage(browser, base, '?play=1&autoplay=1&miss=20');
+    await sceneIs(page, 'game');
+    const started = await page.evaluate(async () => {
+      const start = window.stagekitStartAudioMeter;
+      return start ? !!(await start()) : false;
+    });
+    check(started, 'a meter listens to the page\'s master output');
+    if (!started) { await page.close(); return; }
+    await page.waitForFunction(() => {
+      const stats = window.stagekitAudioMeter.read();
+      return Module.melodybloomScene !== 'game' || (stats && stats.frames > 44100 * 60);
+    }, {timeout: 240000});
+    await frames(page, 60); // the miss sound rings out
+    const {stats, rate} = await page.evaluate(() => ({
+      stats: window.stagekitAudioMeter.read(), rate: window.stagekitAudioContext.sampleRate}));
+    const db = (v) => 20 * Math.log10(v);
+    const mid = (stats.ll + stats.rr + 2 * stats.lr) / 4, side = (stats.ll + stats.rr - 2 * stats.lr) / 4;
+    const correlation = stats.lr / Math.sqrt(stats.ll * stats.rr);
+    const rms = Math.sqrt((stats.ll + stats.rr) / (2 * stats.frames));
+    const lufs = integratedLoudness(stats.blocks);
+    check(stats.frames > rate * 10, `the meter heard the run (${(stats.frames / rate).toFixed(1)} s)`);
+    check(stats.full === 0 && stats.peak <= 0.841 && stats.clipped === 0,
+          `no sample at full scale (${stats.full}), the peak under the ceiling (${db(stats.peak).toFixed(2)} ` +
+          `dBFS) and held there by the limiter, not the clip after it (${stats.clipped} frames at the ceiling)`);
+    check(stats.peak > 0.05, `the run is heard (peak ${db(stats.peak).toFixed(1)} dBFS)`);
+    // The desktop's level for a run; this one is short and ends with the miss and game-over
+    // sounds, which lift it a little.
+    check(lufs > -20 && lufs < -12, `the run plays near -16 LUFS (${lufs.toFixed(1)} LUFS)`);
+    check(side > 0 && side < mid / 4 && correlation > 0.8,
+          `the piano is stereo and plays in mono: side ${(10 * Math.log10(side / mid)).toFixed(1)} dB ` +
+          `under mid, correlation ${correlation.toFixed(3)}`);
+    figures.push(`page master output, bot run of song 1 with a miss: ${(stats.frames / rate).toFixed(1)} s, ` +
+                 `peak ${db(stats.peak).toFixed(1)} dBFS, ${stats.full} samples at full scale, ` +
+                 `${stats.clipped} frames held at the ceiling by the clip after the limiter, ` +
+                 `RMS ${db(rms).toFixed(1)} dBFS, ${lufs.toFixed(1)} LUFS integrated, width ${(10 * Math.log10(side / mid)).toFixed(1)} dB ` +
+                 `(correlation ${correlation.toFixed(3)})`);
     await page.close();
   },
 
@@ -577,6 +672,119 @@ const tests = {
       figures.push(`tap to AudioBufferSourceNode.start(), the gallery's piano: the page's first tap ` +
                    `${ms(keys[0])}, the others at most ${ms(Math.max(...keys.slice(1)))}`);
     await gallery.close();
+  },
+
+  // A mouse on a desktop's and a laptop's window: the game's area stands in the middle and
+  // what the mouse presses is what is under it, on the page as it is and (the laptop) on one
+  // that puts the canvas off its top left corner. A tab button changes the tab (it acts on
+  // the release, which the page hears on the whole document); the wheel over the song list
+  // scrolls it, and beside the game's area it does not; a like on the result scene is kept.
+  async mouse(browser, base) {
+    for (const [width, height] of wideWindows) {
+      const embedded = width < 1920;
+      const size = `${width}x${height}${embedded ? ', the canvas embedded' : ''}`;
+      const window = mouseWindow(width, height, embedded);
+      const context = await browser.createBrowserContext();
+      const {page} = await openPage(context, base, '', 1, window);
+      await sceneIs(page, 'home');
+      await frames(page, 30);
+      const box = await canvasBox(page);
+      const home = await hookJson(page, 'melodybloom_home');
+      const margin = (box.width - box.height * 9 / 16) / 2;
+      check((embedded ? box.left === embeddedCanvas.left && box.top === embeddedCanvas.top
+                      : box.left === 0) && home.tabs[0].x > margin,
+            `${size}: the canvas at (${box.left}, ${box.top}), the game's area in its middle ` +
+            `(the Home tab at x ${home.tabs[0].x}, the area from x ${margin})`);
+      const songsTab = home.tabs[1];
+      await page.mouse.click(box.left + songsTab.x, box.top + songsTab.y);
+      check(await becomes(page, () => JSON.parse(hookText('melodybloom_home')).tab === 1),
+            `${size}: a click on the Songs tab's button opens the tab`);
+      await frames(page, 30);
+
+      const list = (await hookJson(page, 'melodybloom_home')).list;
+      await page.mouse.move(box.left + margin / 2, box.top + list.y); // beside the game's area
+      await page.mouse.wheel({deltaY: 300});
+      await frames(page, 3);
+      const beside = (await hookJson(page, 'melodybloom_home')).scrolled;
+      await page.mouse.move(box.left + list.x, box.top + list.y);
+      await page.mouse.wheel({deltaY: 300});
+      await frames(page, 3);
+      const down = (await hookJson(page, 'melodybloom_home')).scrolled;
+      await page.mouse.wheel({deltaY: -120});
+      await frames(page, 3);
+      const back = (await hookJson(page, 'melodybloom_home')).scrolled;
+      check(beside === 0 && down > 100 && back > 0 && back < down,
+            `${size}: the wheel over the song list scrolls it down and back up, beside the ` +
+            `game's area it does not (${beside}, ${down}, ${back} design points from the top)`);
+      await page.close();
+
+      const run = (await openPage(context, base, '?play=1&autoplay=1&miss=5', 1, window)).page;
+      await sceneIs(run, 'result', 120000);
+      await frames(run, 30);
+      const like = await resultButton(run, 'like');
+      check(!!like, `${size}: the result scene shows the like button`);
+      if (like) {
+        await run.mouse.click(like.x, like.y);
+        check(await becomes(run, () => JSON.parse(hookText('melodybloom_progress')).liked.includes(1)),
+              `${size}: a click on the result scene's like button likes the song`);
+      }
+      await context.close();
+    }
+  },
+
+  // On a wide window with a mouse: the run's tiles are clicked, Escape pauses the run (its
+  // back button is gone by then) with the hint on the board, and a click on the waiting tile
+  // goes on and takes the hint away.
+  async escape(browser, base) {
+    const {page} = await openPage(browser, base, '?play=1', 1, mouseWindow(...wideWindows[0]));
+    await sceneIs(page, 'game');
+    const box = await canvasBox(page);
+    for (let tap = 0; tap < 5; ++tap) {
+      const tile = await nextTile(page);
+      await page.mouse.click(box.left + tile.x, box.top + tile.y);
+    }
+    check(await shows(page, 'pause_hint') === 0, 'no pause hint while the run goes on');
+    await page.keyboard.press('Escape');
+    const paused = await nextTile(page, true);
+    await frames(page, 5);
+    check(paused.start && await shows(page, 'pause_hint') === 1 &&
+          await page.evaluate(() => Module.melodybloomScene) === 'game',
+          'Escape in a run pauses it: the next row waits with the start label, under the hint');
+    await page.mouse.click(box.left + paused.x, box.top + paused.y);
+    const next = await nextTile(page);
+    await frames(page, 5);
+    check(!next.start && await shows(page, 'pause_hint') === 0,
+          'a click on the waiting tile goes on and takes the hint away');
+    await page.close();
+  },
+
+  // "?keys=1" plays with the keyboard, as the desktop's --keys does: the guide shows the keys
+  // over the board, and A S D F play the four columns, left to right, from the start tile on.
+  // Without it there is no guide.
+  async keys(browser, base) {
+    const plain = (await openPage(browser, base, '?play=1')).page;
+    await sceneIs(plain, 'game');
+    await frames(plain, 10);
+    check(await shows(plain, 'keyboard_tips') === 0, 'without ?keys=1 no keyboard guide shows');
+    await plain.close();
+
+    const {page} = await openPage(browser, base, '?play=1&keys=1');
+    await sceneIs(page, 'game');
+    await frames(page, 10);
+    check(await shows(page, 'keyboard_tips') === 1, 'with ?keys=1 the keyboard guide shows');
+    const width = await page.evaluate(() => Module.canvas.clientWidth);
+    const taps = 16;
+    for (let tap = 0; tap < taps; ++tap) {
+      const tile = await nextTile(page);
+      await page.keyboard.press('asdf'[Math.min(3, Math.floor(tile.x / (width / 4)))]);
+    }
+    const next = await nextTile(page);
+    const notes = (await page.evaluate(() => Module.pressToStart || [])).length;
+    check(await page.evaluate(() => Module.melodybloomScene) === 'game' && !next.start &&
+          notes >= taps - 1,
+          `the keys played ${taps} tiles, the start tile first, and the run goes on ` +
+          `(${notes} notes started inside the key presses)`);
+    await page.close();
   },
 };
 

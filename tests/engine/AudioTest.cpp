@@ -108,7 +108,8 @@ TEST_F(AudioTest, EffectsVolumeIsClamped) {
     struct Case {
         float given, kept;
     };
-    for (const Case& c : {Case{0.4f, 0.4f}, Case{1.5f, 1.0f}, Case{-1.0f, 0.0f}}) {
+    for (const Case& c : {Case{0.4f, 0.4f}, Case{1.5f, 1.5f}, Case{2.0f, 2.0f}, Case{3.0f, 2.0f},
+                          Case{-1.0f, 0.0f}}) {
         audio->setEffectsVolume(c.given);
         EXPECT_EQ(audio->getEffectsVolume(), c.kept);
         EXPECT_EQ(recording->getCalls().back().method, "setEffectsVolume");

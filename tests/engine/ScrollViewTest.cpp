@@ -2,7 +2,9 @@
 
 #include "stagekit/backends/headless/RecordingRenderer.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/events/EventScroll.h"
 #include "stagekit/nodes/LayerColor.h"
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/ui/ScrollView.h"
@@ -292,4 +294,129 @@ TEST_F(ScrollViewTest, ContentScrolledOutOfTheClipTakesNoTap) {
     stage.frame();
     stage.tap(Vec2(200, 675));
     EXPECT_EQ(above.taps, 2);
+}
+
+// The wheel ---------------------------------------------------------------------------------
+
+TEST_F(ScrollViewTest, TheWheelScrollsTheListUnderThePointerWithinItsLimits) {
+    // Whatever no list takes ends behind them all.
+    int unclaimed = 0;
+    auto* behind = EventListenerScroll::create();
+    behind->onScroll = [&unclaimed](EventScroll*) {
+        ++unclaimed;
+        return true;
+    };
+    stage.director()->getEventDispatcher()->addEventListenerWithFixedPriority(behind, 1);
+    stage.frame();
+    delegate.scrolls = 0;
+    struct Case {
+        const char* what;
+        Vec2 at;
+        Vec2 amount;
+        float offsetAfter;
+        int unclaimedAfter;
+    };
+    const Case cases[] = {
+        {"down the page lifts the content", {250, 400}, {0, 100}, -300, 0},
+        {"up the page lowers it", {250, 400}, {0, -150}, -450, 0},
+        {"a sideways turn does not move a vertical list", {250, 400}, {80, 0}, -450, 1},
+        {"beside the view", {50, 400}, {0, 100}, -450, 2},
+        {"below the view", {250, 150}, {0, 100}, -450, 3},
+        {"past the end it stops at the edge, without bouncing", {250, 599}, {0, 1000}, 0, 3},
+        {"at the edge the list lets the scroll go by", {250, 400}, {0, 50}, 0, 4},
+        {"and back towards the top", {120, 210}, {0, -5000}, -800, 4},
+    };
+    for (const Case& c : cases) {
+        stage.scroll(c.at, c.amount);
+        EXPECT_NEAR(view->getContentOffset().y, c.offsetAfter, 1e-3f) << c.what;
+        EXPECT_EQ(view->getContentOffset().x, 0.0f) << c.what;
+        EXPECT_EQ(unclaimed, c.unclaimedAfter) << c.what;
+    }
+    EXPECT_EQ(delegate.scrolls, 4); // the delegate hears each move, as with a drag
+    EXPECT_FALSE(view->isDecelerating());
+    EXPECT_FALSE(view->isAnimatingOffset());
+}
+
+TEST_F(ScrollViewTest, TheWheelLeavesAHiddenOrFrozenListOrOneHeldByAFinger) {
+    view->setVisible(false);
+    stage.scroll(Vec2(250, 400), Vec2(0, 100));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -400));
+
+    view->setVisible(true);
+    view->setTouchEnabled(false);
+    stage.scroll(Vec2(250, 400), Vec2(0, 100));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -400));
+
+    view->setTouchEnabled(true);
+    stage.touchDown(0, Vec2(250, 400));
+    stage.scroll(Vec2(250, 400), Vec2(0, 100));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -400));
+    stage.touchUp(0, Vec2(250, 400));
+    stage.scroll(Vec2(250, 400), Vec2(0, 100));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
+}
+
+TEST_F(ScrollViewTest, TheWheelStopsAFlingAndMovesFromWhereItIs) {
+    drag(Vec2(250, 300), Vec2(250, 420), 6);
+    ASSERT_TRUE(view->isDecelerating());
+    const float y = view->getContentOffset().y;
+    stage.scroll(Vec2(250, 400), Vec2(0, -30));
+    EXPECT_FALSE(view->isDecelerating());
+    EXPECT_NEAR(view->getContentOffset().y, y - 30.0f, 1e-3f);
+    stage.frames(5);
+    EXPECT_NEAR(view->getContentOffset().y, y - 30.0f, 1e-3f);
+}
+
+TEST_F(ScrollViewTest, ASidewaysListTakesTheWheelsTurnDownAsAScrollToTheRight) {
+    view->setDirection(ScrollView::Direction::HORIZONTAL);
+    view->setContentSize(Size(900, 400));
+    view->setContentOffset(Vec2(0, 0)); // its left end
+    stage.scroll(Vec2(250, 400), Vec2(0, 100));
+    EXPECT_EQ(view->getContentOffset(), Vec2(-100, 0));
+    stage.scroll(Vec2(250, 400), Vec2(-40, 0)); // a touchpad's sideways scroll, to the left
+    EXPECT_EQ(view->getContentOffset(), Vec2(-60, 0));
+    stage.scroll(Vec2(250, 400), Vec2(0, 5000));
+    EXPECT_EQ(view->getContentOffset(), Vec2(-600, 0));
+}
+
+TEST_F(ScrollViewTest, TheFrontListTakesTheWheelAndTheOneBehindGetsWhatItCannotUse) {
+    // A second list in front of the first, over its lower half, scrolled to its top.
+    ScrollView* front = ScrollView::create(Size(300, 200));
+    front->setPosition(100, 200);
+    front->setDirection(ScrollView::Direction::VERTICAL);
+    front->setContentSize(Size(300, 500));
+    front->setContentOffset(front->offsetShowingTop());
+    scene->addChild(front, 1);
+    stage.frame(); // the draw order tells which is in front
+
+    stage.scroll(Vec2(250, 300), Vec2(0, 100));
+    EXPECT_EQ(front->getContentOffset(), Vec2(0, -200));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -400));
+    stage.scroll(Vec2(250, 500), Vec2(0, 100)); // above the front list: the one behind
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
+    stage.scroll(Vec2(250, 300), Vec2(0, -300)); // the front list goes up to its top only
+    EXPECT_EQ(front->getContentOffset(), Vec2(0, -300));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -300));
+    stage.scroll(Vec2(250, 300), Vec2(0, -100)); // at its top: the list behind scrolls up
+    EXPECT_EQ(front->getContentOffset(), Vec2(0, -300));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -400));
+}
+
+TEST_F(ScrollViewTest, AListScrolledOutOfItsParentListTakesNoWheel) {
+    // A sideways strip inside the list at container y 900..1000, world y 700..800: clipped
+    // away while the list shows world y 200..600.
+    ScrollView* strip = ScrollView::create(Size(300, 100));
+    strip->setDirection(ScrollView::Direction::HORIZONTAL);
+    strip->setContentSize(Size(900, 100));
+    strip->setPosition(0, 900);
+    view->addChild(strip);
+    stage.frame();
+    stage.scroll(Vec2(250, 750), Vec2(0, 100));
+    EXPECT_EQ(strip->getContentOffset(), Vec2(0, 0));
+
+    view->setContentOffset(Vec2(0, -800)); // the strip is at world y 300..400 now
+    stage.frame();
+    stage.scroll(Vec2(250, 350), Vec2(0, 100));
+    EXPECT_EQ(strip->getContentOffset(), Vec2(-100, 0));
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, -800));
 }

@@ -105,6 +105,16 @@ TEST_F(TableViewTest, ScrollingRecyclesCellsAndReusesThem) {
     EXPECT_EQ(table->getReuseQueueSize(), 1u);
 }
 
+TEST_F(TableViewTest, TheWheelBringsTheRowsBelowIntoViewAndTheirTapsToThem) {
+    stage.scroll(Vec2(250, 400), Vec2(0, 250)); // as a drag of 250 up: rows 2..6
+    EXPECT_EQ(shown(), (Indexes{2, 3, 4, 5, 6}));
+    EXPECT_EQ(rows.recycled, (Indexes{0, 1}));
+    stage.tap(Vec2(250, 475)); // where row 1 was: row 3 is there now
+    EXPECT_EQ(rows.log, (std::vector<std::string>{"on 3", "off 3", "touch 3"}));
+    stage.scroll(Vec2(250, 400), Vec2(0, -1000));
+    EXPECT_EQ(shown(), (Indexes{0, 1, 2, 3}));
+}
+
 TEST_F(TableViewTest, CellsEdgeToEdgeWithTheViewAreNotShown) {
     table->setContentOffset(Vec2(0, -1500)); // exactly one row down: rows 1..4
     EXPECT_EQ(shown(), (Indexes{1, 2, 3, 4}));

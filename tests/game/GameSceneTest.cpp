@@ -56,7 +56,8 @@ protected:
         ASSERT_TRUE(SongManager::getInstance()->calculateTilesSpeed());
         SongManager::getInstance()->setIsNotesPreloaded(true);
         stage.writeFile("strings.xml", R"(<?xml version="1.0" encoding="utf-8"?>
-<string><item key="game_tips_endless" value="Endless mode!"/></string>)");
+<string><item key="game_tips_endless" value="Endless mode!"/>
+<item key="game_tips_paused" value="Paused: tap the tile"/></string>)");
         CStrinCfg::setStringFile("strings.xml");
         writePicture("img/bg_revive.png", 540, 470);
         writePicture("img/close_red.png", 60, 60);
@@ -454,6 +455,63 @@ TEST_F(GameSceneTest, PauseNotificationPausesARunningBoardWhichTheStartLabelResu
     ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= played + 3; }, 20.0f));
     EXPECT_FALSE(board->getIsGameOver());
     EXPECT_EQ(running(), scene);
+}
+
+TEST_F(GameSceneTest, APausedBoardSaysHowToGoOnUntilItsTileIsTapped) {
+    writePicture("img/tips_bg.png", 620, 130);
+    GameScene* scene = play();
+    NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
+    EXPECT_EQ(scene->getPauseHint(), nullptr); // nothing paused before the start
+
+    AutoPlayer* bot = addBot(scene);
+    ASSERT_TRUE(playUntil([&] { return board->getCurPlayedBlockRowIndex() >= 3; }, 20.0f));
+    bot->removeFromParent();
+    NotificationCenter::getInstance()->postNotification(names::kPauseNotification);
+    ASSERT_TRUE(board->getIsPaused());
+    Sprite* hint = scene->getPauseHint();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->getName(), GameScene::kPauseHintName);
+    ASSERT_EQ(hint->getChildrenCount(), 1u);
+    auto* text = dynamic_cast<Label*>(hint->getChildren().at(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Paused: tap the tile");
+    // Clear of the tile to tap and its start label, under the stars and over the board.
+    const Rect box = hint->getBoundingBox();
+    EXPECT_EQ(box.size, Size(620, 130));
+    BlockRow* next = board->getNextRowToPlay();
+    ASSERT_NE(next, nullptr);
+    BlockNode* start = nullptr;
+    for (int col = 0; col < BlockRow::kColumns && !start; ++col)
+        if (BlockNode* tile = next->getBlockAtCol(col); tile && tile->getIsStartBlock())
+            start = tile;
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(start->getStartLabel(), nullptr);
+    const Rect label = start->getStartLabel()->getBoundingBox();
+    const Vec2 low = start->convertToWorldSpace(Vec2(label.getMinX(), label.getMinY()));
+    const Vec2 high = start->convertToWorldSpace(Vec2(label.getMaxX(), label.getMaxY()));
+    EXPECT_GT(box.getMinY(), high.y) << "the start label is at y " << low.y << ".." << high.y;
+    EXPECT_LE(box.getMaxY(), 0.82f * kHeight);
+    EXPECT_GE(box.getMinX(), 0.0f);
+    EXPECT_LE(box.getMaxX(), kWidth);
+    EXPECT_GT(hint->getLocalZOrder(), board->getLocalZOrder());
+
+    // Tapping the tile with the start label goes on and takes the hint away.
+    bot = addBot(scene);
+    ASSERT_TRUE(playUntil([&] { return board->getIsStarted(); }, 2.0f));
+    EXPECT_FALSE(hint->isVisible());
+    stage.frames(30);
+    EXPECT_FALSE(hint->isVisible());
+    bot->removeFromParent();
+
+    // The back button's pause shows it again; the Back key still does nothing here.
+    stage.key(KeyCode::KEY_BACK);
+    EXPECT_TRUE(board->getIsStarted());
+    EXPECT_FALSE(hint->isVisible());
+    scene->onkeyBack();
+    EXPECT_TRUE(board->getIsPaused());
+    EXPECT_EQ(scene->getPauseHint(), hint);
+    EXPECT_TRUE(hint->isVisible());
 }
 
 TEST_F(GameSceneTest, WithKeyboardPlayTheGuideShowsAndTheKeysPlayTheColumns) {

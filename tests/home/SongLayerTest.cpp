@@ -445,6 +445,41 @@ TEST_F(SongLayerTest, ButtonsIgnoreTapsWhileTheListIsDragged) {
     EXPECT_EQ(gameScenes, 1);
 }
 
+TEST_F(SongLayerTest, TheWheelScrollsTheListUnderThePointerButNotUnderADialog) {
+    useSongs(40);
+    SongLayer* layer = addLayer();
+    stagekit::TableView* view = layer->getTable()->getTableView();
+    const stagekit::Vec2 top = view->getContentOffset();
+    const stagekit::Vec2 rows(0, 182);
+    stage.scroll({360, 600}, rows * 4); // four rows down the list
+    stage.frame();
+    EXPECT_EQ(view->getContentOffset(), top + rows * 4);
+    std::vector<int> shown = shownIDs(layer);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 5);
+
+    // Over the switch above the list nothing scrolls.
+    stage.scroll({360, 1140}, rows);
+    EXPECT_EQ(view->getContentOffset(), top + rows * 4);
+
+    // A dialog over the list keeps the wheel from it; once closed the list scrolls again.
+    PurchaseDialog* dialog = PurchaseDialog::create();
+    scene->addChild(dialog, 1001);
+    stage.frame();
+    stage.scroll({360, 600}, rows);
+    EXPECT_EQ(view->getContentOffset(), top + rows * 4);
+    dialog->removeFromParent();
+    stage.frame();
+    stage.scroll({360, 600}, rows * -1);
+    EXPECT_EQ(view->getContentOffset(), top + rows * 3);
+    stage.frame();
+
+    // The free song 5 is now the second row from the top, and takes its tap there.
+    tapOn(row(layer, 4)->getStartButton());
+    EXPECT_EQ(gameScenes, 1);
+    EXPECT_EQ(SongManager::getInstance()->getCurSongID(), 5);
+}
+
 TEST_F(SongLayerTest, ARowScrolledUnderTheTopTakesNoTap) {
     SongLayer* layer = addLayer();
     stagekit::TableView* view = layer->getTable()->getTableView();

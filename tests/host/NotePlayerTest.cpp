@@ -1,6 +1,7 @@
 #include "JavaSide.h"
 
 #include "host/common/PianoKeys.h"
+#include "host/common/PianoMix.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/PianoSynth.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
@@ -103,7 +105,8 @@ TEST_F(NoteStage, ManyNotesKeepToTheVoicesOfThePlayer) {
 }
 
 TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
-    // A square tone of one level: what reaches the stream is that level at the voice's volume.
+    // A steady level: what reaches the stream is that level at the voice's gain, panned by the
+    // key (c1, middle C, sits a little left of the centre).
     const std::vector<int16_t> tone(SdlAudio::sampleRate(), 16000);
     const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, SdlAudio::sampleRate());
     stage->writeFile("music/c1.mp3", std::string(wav.begin(), wav.end()));
@@ -130,8 +133,113 @@ TEST_F(NoteStage, APlayedNoteIsMixedIntoTheDevicesStreamOnBothSides) {
         heard.wait_for(lock, std::chrono::seconds(30), [&] { return left > 0; });
     }
     SdlAudio::removePostMixListener(listener);
-    EXPECT_EQ(left, right);
-    EXPECT_EQ(left, 24000); // 16000 at three quarters, twice
+    const piano_mix::Gains pan = piano_mix::panGains(piano_mix::panOf(piano_keys::keyOf("c1")));
+    // Two voices: each between the headroom two voices leave and its whole gain.
+    const double voice = 16000.0 * piano_mix::kNoteGain;
+    EXPECT_GT(left, right);
+    EXPECT_NEAR(static_cast<double>(right) / left, pan.right / pan.left, 0.01);
+    EXPECT_GE(left, 2.0 * voice * pan.left * piano_mix::headroomGain(2.0f) - 2.0);
+    EXPECT_LE(left, 2.0 * voice * pan.left + 2.0);
+}
+
+TEST_F(NoteStage, AStolenVoiceFadesOutInsteadOfStopping) {
+    // One voice: a steady level on c1, then d1 (silence) takes its voice. Cut short, the
+    // stream would drop from the level to nothing between two samples; faded, it passes
+    // through the levels between for a few milliseconds.
+    const std::vector<int16_t> level(SdlAudio::sampleRate(), 16000);
+    const std::vector<int16_t> silence(SdlAudio::sampleRate(), 0);
+    const std::vector<uint8_t> loud = piano_synth::encodeWav(level, SdlAudio::sampleRate());
+    const std::vector<uint8_t> quiet = piano_synth::encodeWav(silence, SdlAudio::sampleRate());
+    stage->writeFile("music/c1.mp3", std::string(loud.begin(), loud.end()));
+    stage->writeFile("music/d1.mp3", std::string(quiet.begin(), quiet.end()));
+    startHost(1);
+    preload();
+
+    std::mutex mutex;
+    std::condition_variable heard;
+    std::vector<int16_t> left;
+    const int listener =
+        SdlAudio::addPostMixListener([&](const int16_t* samples, int frames, int channels) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int f = 0; f < frames; ++f)
+                left.push_back(samples[f * channels]);
+            heard.notify_all();
+        });
+    ASSERT_NE(listener, 0);
+    const auto sounding = [&] { return !left.empty() && left.back() > 8000; };
+    ASSERT_TRUE(play("c1"));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(30), sounding));
+    }
+    ASSERT_TRUE(play("d1"));
+    EXPECT_EQ(host->getNotePlayer().getStolenCount(), 1);
+    std::size_t stolenAt = 0;
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stolenAt = left.size();
+        ASSERT_TRUE(heard.wait_for(lock, std::chrono::seconds(30), [&] {
+            return left.size() > stolenAt + 4096 && left.back() == 0;
+        }));
+    }
+    SdlAudio::removePostMixListener(listener);
+    const int full = *std::max_element(left.begin(), left.end());
+    // A buffer may have been mixed between the steal and reading where the stream was.
+    const std::size_t from = stolenAt > 512 ? stolenAt - 512 : 0;
+    const auto between =
+        std::count_if(left.begin() + static_cast<long>(from), left.end(),
+                      [full](int16_t v) { return v > full / 10 && v < full * 9 / 10; });
+    const auto fadeFrames =
+        static_cast<long>(piano_mix::kStealFadeSeconds * SdlAudio::sampleRate());
+    EXPECT_GT(between, fadeFrames / 2);
+    EXPECT_LT(between, fadeFrames * 2);
+}
+
+TEST_F(NoteStage, ManyLoudVoicesStayUnderTheCeiling) {
+    // Full-scale tones on every voice and more: the headroom and the limiter keep every
+    // sample under the ceiling, without a step.
+    std::vector<int16_t> tone(SdlAudio::sampleRate() / 2);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(32767.0 * std::sin(i * 2.0 * M_PI * 220.0 / 44100.0));
+    const std::vector<uint8_t> wav = piano_synth::encodeWav(tone, SdlAudio::sampleRate());
+    for (const char* name : {"a", "c1", "e1", "a1"})
+        stage->writeFile(piano_keys::samplePath(name), std::string(wav.begin(), wav.end()));
+    startHost(4);
+    preload();
+
+    std::mutex mutex;
+    std::condition_variable heard;
+    int loudest = 0, largestStep = 0, buffers = 0;
+    int16_t last = 0;
+    const int listener =
+        SdlAudio::addPostMixListener([&](const int16_t* samples, int frames, int channels) {
+            std::lock_guard<std::mutex> lock(mutex);
+            for (int f = 0; f < frames; ++f) {
+                const int16_t l = samples[f * channels];
+                loudest = std::max({loudest, std::abs(static_cast<int>(l)),
+                                    std::abs(static_cast<int>(samples[f * channels + 1]))});
+                largestStep = std::max(largestStep, std::abs(l - last));
+                last = l;
+            }
+            ++buffers;
+            heard.notify_all();
+        });
+    ASSERT_NE(listener, 0);
+    for (int round = 0; round < 3; ++round)
+        for (const char* name : {"a", "c1", "e1", "a1"})
+            EXPECT_TRUE(play(name));
+    EXPECT_EQ(host->getNotePlayer().getStolenCount(), 8);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        heard.wait_for(lock, std::chrono::seconds(30), [&] { return buffers >= 40; });
+    }
+    SdlAudio::removePostMixListener(listener);
+    EXPECT_GT(loudest, 16000);
+    EXPECT_LE(loudest, static_cast<int>(SdlAudio::kCeiling * 32767.0f) + 1);
+    // The limiter lowers its gain along a ramp, so a 220 Hz tone at the ceiling moves little
+    // more than its own slope from one sample to the next; a step of the gain would jump by
+    // a good part of full scale.
+    EXPECT_LT(largestStep, 32767 / 8);
 }
 
 namespace {

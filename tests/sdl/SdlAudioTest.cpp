@@ -171,10 +171,16 @@ TEST_F(SdlAudioTest, EffectsPlayStopAndFollowTheEffectsVolume) {
     ASSERT_NE(a, 0u);
     ASSERT_NE(b, 0u);
     EXPECT_NE(a, b);
-    EXPECT_EQ(channelVolumeOf(a), 64);
-    backend->setEffectsVolume(0.5f);
+    // The channels mix at half their volume, which the master bus makes up: an effects
+    // volume of 2 is the channel's whole.
     EXPECT_EQ(channelVolumeOf(a), 32);
-    EXPECT_EQ(channelVolumeOf(b), 64);
+    backend->setEffectsVolume(0.5f);
+    EXPECT_EQ(channelVolumeOf(a), 16);
+    EXPECT_EQ(channelVolumeOf(b), 32);
+    backend->setEffectsVolume(2.0f);
+    EXPECT_EQ(channelVolumeOf(b), 128);
+    backend->setEffectsVolume(5.0f);
+    EXPECT_EQ(channelVolumeOf(b), 128);
     backend->stopEffect(a);
     EXPECT_EQ(backend->voiceOf(a), 0u);
     EXPECT_NE(backend->voiceOf(b), 0u);

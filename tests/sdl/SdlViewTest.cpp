@@ -5,7 +5,9 @@
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/events/EventListenerKeyboard.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
+#include "stagekit/events/EventScroll.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Scene.h"
 
@@ -127,6 +129,42 @@ TEST_F(SdlViewTest, TheLeftMouseButtonIsTouchZeroInDesignCoordinates) {
     EXPECT_EQ(seen[1].location, Vec2(200, 940));
     EXPECT_EQ(seen[2].phase, 'e');
     EXPECT_EQ(seen[2].location, Vec2(200, 920));
+}
+
+TEST_F(SdlViewTest, TheWheelScrollsAtThePointerInDesignPointsDownThePage) {
+    std::vector<std::pair<Vec2, Vec2>> scrolls; // where, by how much
+    auto* listener = EventListenerScroll::create();
+    listener->onScroll = [&scrolls](EventScroll* e) {
+        scrolls.emplace_back(e->getLocation(), e->getAmount());
+        return true;
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    auto wheel = [this](float x, float y, int atX, int atY, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = windowId();
+        e.wheel.which = which;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        e.wheel.mouseX = atX;
+        e.wheel.mouseY = atY;
+        view()->handleEvent(e);
+    };
+    const float step = SdlView::kWheelStep * 2.0f;  // a window point is two design points
+    wheel(0, -1, 90, 160, SDL_MOUSEWHEEL_NORMAL);   // a notch towards the player: down
+    wheel(0, 0.5f, 90, 160, SDL_MOUSEWHEEL_NORMAL); // half a notch away: up
+    wheel(0, 1, 100, 600, SDL_MOUSEWHEEL_FLIPPED);  // "natural" scrolling turns it round
+    wheel(1, 0, 100, 600, SDL_MOUSEWHEEL_NORMAL);   // a touchpad's sideways scroll
+    wheel(0, 0, 100, 600, SDL_MOUSEWHEEL_NORMAL);   // nothing to scroll
+    wheel(0, -1, 100, 600, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID); // made from a finger
+    ASSERT_EQ(scrolls.size(), 4u);
+    EXPECT_EQ(scrolls[0].first, Vec2(180, 960));
+    EXPECT_EQ(scrolls[0].second, Vec2(0, step));
+    EXPECT_EQ(scrolls[1].second, Vec2(0, -step / 2));
+    EXPECT_EQ(scrolls[2].first, Vec2(200, 80));
+    EXPECT_EQ(scrolls[2].second, Vec2(0, step));
+    EXPECT_EQ(scrolls[3].second, Vec2(step, 0));
 }
 
 TEST_F(SdlViewTest, IgnoresOtherButtonsAndMouseEventsMadeFromTouches) {

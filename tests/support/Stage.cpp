@@ -103,6 +103,12 @@ void Stage::tap(const Vec2& designPoint) {
     touchUp(0, designPoint);
 }
 
+void Stage::scroll(const Vec2& designPoint, const Vec2& amount) {
+    const Vec2 device = view()->convertToDevice(designPoint);
+    view()->handleScroll(device.x, device.y, amount.x * view()->getScaleX(),
+                         amount.y * view()->getScaleY());
+}
+
 void Stage::keyPress(KeyCode key) {
     view()->handleKey(key, true);
 }

@@ -53,6 +53,9 @@ public:
     void touchCancel(int id, const stagekit::Vec2& designPoint);
     // Down and up at the same point with touch id 0.
     void tap(const stagekit::Vec2& designPoint);
+    // The wheel turned by `amount` design points (x to the right, y down the page) with the
+    // pointer at a design point; in as device points, as the touches.
+    void scroll(const stagekit::Vec2& designPoint, const stagekit::Vec2& amount);
     void keyPress(stagekit::KeyCode key);
     void keyRelease(stagekit::KeyCode key);
     // Press and release.

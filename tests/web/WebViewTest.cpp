@@ -105,3 +105,23 @@ TEST_F(WebViewTest, BrowserKeysBecomeTheGamesKeys) {
     for (const auto& c : cases)
         EXPECT_EQ(WebView::keyCodeFor(c.key), c.code) << c.key;
 }
+
+TEST_F(WebViewTest, LettersAreKeysByWhereTheySit) {
+    const struct {
+        const char* key;
+        const char* code;
+        KeyCode expected;
+    } cases[] = {
+        {"q", "KeyA", KeyCode::KEY_A}, // AZERTY: the key left of S prints Q
+        {"ф", "KeyA", KeyCode::KEY_A}, // Russian layout
+        {"a", "KeyQ", KeyCode::KEY_Q}, // and the AZERTY A is the US Q
+        {"f", "KeyF", KeyCode::KEY_F},
+        {"Escape", "Escape", KeyCode::KEY_BACK},
+        {"7", "Digit7", KeyCode::KEY_7},
+        {"a", "", KeyCode::KEY_A}, // no code: by the key
+        {"Enter", "Keyboard", KeyCode::KEY_ENTER},
+        {"é", "Key1", KeyCode::KEY_NONE},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WebView::keyCodeFor(c.key, c.code), c.expected) << c.key << " " << c.code;
+}

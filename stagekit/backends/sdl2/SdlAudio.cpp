@@ -1,11 +1,14 @@
 #include "stagekit/backends/sdl2/SdlAudio.h"
 
+#include "stagekit/audio/PeakLimiter.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -26,6 +29,17 @@ struct State {
     std::vector<std::pair<int, SdlAudio::MixSource>> sources;
     int nextSource = 1;
 
+    std::mutex gateMutex; // held while the gate runs
+    SdlAudio::MixGate gate;
+    std::mutex wakeMutex; // apart, as the gate may be waiting while the lock is wanted
+    std::function<void()> wakeGate;
+    std::atomic<int> lockWanted{0};
+
+    // The master bus and its limiter: audio thread only, made when the device opens.
+    std::vector<float> bus;
+    std::unique_ptr<PeakLimiter> limiter;
+    std::atomic<float> lowestGain{1.0f};
+
     std::mutex listenersMutex;
     std::vector<std::pair<int, SdlAudio::PostMixListener>> listeners;
     int nextListener = 1;
@@ -43,19 +57,44 @@ State& state() {
 int mixVolume(float volume) {
     if (!(volume > 0.0f))
         return 0;
-    return static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME));
+    const float v = std::min(volume, SdlAudio::kEffectsHeadroom) / SdlAudio::kEffectsHeadroom;
+    return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
 void postMix(void*, Uint8* stream, int length) {
     State& s = state();
-    const int frames = length / (s.outputChannels * static_cast<int>(sizeof(int16_t)));
+    const int channels = s.outputChannels;
+    const int frames = length / (channels * static_cast<int>(sizeof(int16_t)));
+    const uint64_t firstFrame =
+        s.mixedFrames.load(std::memory_order_relaxed); // only this thread adds to it
+    {
+        std::lock_guard<std::mutex> lock(s.gateMutex);
+        if (s.gate)
+            s.gate(firstFrame);
+    }
     s.measuredFrames.store(frames, std::memory_order_relaxed);
     s.mixedFrames.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+
+    auto* samples = reinterpret_cast<int16_t*>(stream);
+    const std::size_t count = static_cast<std::size_t>(frames) * channels;
+    if (s.bus.size() < count)
+        s.bus.resize(count);
+    float* bus = s.bus.data();
+    constexpr float kFromShort = SdlAudio::kEffectsHeadroom / 32768.0f;
+    for (std::size_t i = 0; i < count; ++i)
+        bus[i] = samples[i] * kFromShort;
     {
         std::lock_guard<std::mutex> lock(s.sourcesMutex);
         for (auto& source : s.sources)
-            source.second(reinterpret_cast<int16_t*>(stream), frames, s.outputChannels);
+            source.second(bus, frames, channels);
     }
+    s.limiter->process(bus, frames);
+    if (s.limiter->lowestGain() < s.lowestGain.load(std::memory_order_relaxed))
+        s.lowestGain.store(s.limiter->lowestGain(), std::memory_order_relaxed);
+    s.limiter->resetLowestGain();
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<int16_t>(std::lround(std::clamp(bus[i], -1.0f, 1.0f) * 32767.0f));
+
     std::lock_guard<std::mutex> lock(s.listenersMutex);
     for (auto& listener : s.listeners)
         listener.second(reinterpret_cast<const int16_t*>(stream), frames, s.outputChannels);
@@ -98,6 +137,13 @@ bool SdlAudio::open(const Config& config) {
     s.requestedFrames = config.bufferFrames;
     s.measuredFrames = 0;
     s.mixedFrames = 0;
+    PeakLimiter::Settings limiter;
+    limiter.channels = s.outputChannels;
+    limiter.sampleRate = s.sampleRate;
+    limiter.ceiling = kCeiling;
+    limiter.lookAheadSeconds = kLookAheadSeconds;
+    s.limiter = std::make_unique<PeakLimiter>(limiter);
+    s.lowestGain = 1.0f;
     {
         std::lock_guard<std::mutex> lock(s.voicesMutex);
         s.channelVoice.assign(static_cast<std::size_t>(Mix_AllocateChannels(config.mixingChannels)),
@@ -109,6 +155,7 @@ bool SdlAudio::open(const Config& config) {
 }
 
 void SdlAudio::close() {
+    DeviceLock deviceLock;
     State& s = state();
     if (!s.open)
         return;
@@ -126,6 +173,14 @@ void SdlAudio::close() {
         std::lock_guard<std::mutex> lock(s.listenersMutex);
         s.listeners.clear();
     }
+    {
+        std::lock_guard<std::mutex> running(s.gateMutex);
+        std::lock_guard<std::mutex> waking(s.wakeMutex);
+        s.gate = nullptr;
+        s.wakeGate = nullptr;
+    }
+    s.limiter.reset();
+    s.bus.clear();
     {
         std::lock_guard<std::mutex> lock(s.voicesMutex);
         s.channelVoice.clear();
@@ -170,6 +225,39 @@ uint64_t SdlAudio::mixedFrames() {
     return state().mixedFrames.load(std::memory_order_relaxed);
 }
 
+int SdlAudio::latencyFrames() {
+    const State& s = state();
+    return s.open && s.limiter ? s.limiter->lookAheadFrames() : 0;
+}
+
+float SdlAudio::takeLowestLimiterGain() {
+    return state().lowestGain.exchange(1.0f, std::memory_order_relaxed);
+}
+
+void SdlAudio::setMixGate(MixGate gate, std::function<void()> wake) {
+    State& s = state();
+    std::lock_guard<std::mutex> running(s.gateMutex);
+    std::lock_guard<std::mutex> waking(s.wakeMutex);
+    s.gate = std::move(gate);
+    s.wakeGate = s.gate ? std::move(wake) : nullptr;
+}
+
+SdlAudio::DeviceLock::DeviceLock() {
+    State& s = state();
+    ++s.lockWanted;
+    std::lock_guard<std::mutex> lock(s.wakeMutex);
+    if (s.wakeGate)
+        s.wakeGate();
+}
+
+SdlAudio::DeviceLock::~DeviceLock() {
+    --state().lockWanted;
+}
+
+bool SdlAudio::lockWanted() {
+    return state().lockWanted.load() > 0;
+}
+
 int SdlAudio::addMixSource(MixSource source) {
     State& s = state();
     if (!s.open || !source)
@@ -207,6 +295,7 @@ void SdlAudio::removePostMixListener(int id) {
 }
 
 uint64_t SdlAudio::play(Mix_Chunk* chunk, int loops, float volume, float pan) {
+    DeviceLock deviceLock;
     State& s = state();
     if (!s.open || !chunk)
         return 0;
@@ -239,6 +328,7 @@ uint64_t SdlAudio::play(Mix_Chunk* chunk, int loops, float volume, float pan) {
 }
 
 void SdlAudio::stop(uint64_t voice) {
+    DeviceLock deviceLock;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.voicesMutex);
     const int channel = findChannel(s, voice);
@@ -253,6 +343,7 @@ bool SdlAudio::isPlaying(uint64_t voice) {
 }
 
 void SdlAudio::setVolume(uint64_t voice, float volume) {
+    DeviceLock deviceLock;
     State& s = state();
     std::lock_guard<std::mutex> lock(s.voicesMutex);
     const int channel = findChannel(s, voice);
@@ -267,6 +358,7 @@ int SdlAudio::channelOf(uint64_t voice) {
 }
 
 void SdlAudio::stopAll() {
+    DeviceLock deviceLock;
     State& s = state();
     if (!s.open)
         return;

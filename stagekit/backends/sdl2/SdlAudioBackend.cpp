@@ -71,6 +71,7 @@ Mix_Chunk* SdlAudioBackend::chunkFor(const std::string& path, float pitch) {
         Mix_Chunk* chunk = nullptr;
         Data data = FileUtils::getInstance()->getDataFromFile(path);
         if (!data.empty()) {
+            SdlAudio::DeviceLock deviceLock;
             chunk =
                 Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
             if (!chunk)
@@ -134,7 +135,7 @@ void SdlAudioBackend::stopAllEffects() {
 }
 
 void SdlAudioBackend::setEffectsVolume(float volume) {
-    _effectsVolume = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+    _effectsVolume = volume > 0.0f ? std::min(volume, SdlAudio::kEffectsHeadroom) : 0.0f;
     for (const auto& entry : _effects)
         SdlAudio::setVolume(entry.second.voice, entry.second.gain * _effectsVolume);
 }
@@ -150,6 +151,7 @@ bool SdlAudioBackend::isEffectCached(const std::string& path) const {
 }
 
 void SdlAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
+    SdlAudio::DeviceLock deviceLock;
     stopBackgroundMusic();
     if (!SdlAudio::isOpen())
         return;
@@ -167,6 +169,7 @@ void SdlAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
 }
 
 void SdlAudioBackend::stopBackgroundMusic() {
+    SdlAudio::DeviceLock deviceLock;
     if (!_music)
         return;
     if (SdlAudio::isOpen())
@@ -177,16 +180,19 @@ void SdlAudioBackend::stopBackgroundMusic() {
 }
 
 void SdlAudioBackend::pauseBackgroundMusic() {
+    SdlAudio::DeviceLock deviceLock;
     if (_music && SdlAudio::isOpen())
         Mix_PauseMusic();
 }
 
 void SdlAudioBackend::resumeBackgroundMusic() {
+    SdlAudio::DeviceLock deviceLock;
     if (_music && SdlAudio::isOpen())
         Mix_ResumeMusic();
 }
 
 void SdlAudioBackend::end() {
+    SdlAudio::DeviceLock deviceLock;
     stopAllEffects();
     stopBackgroundMusic();
     // Freeing a chunk halts any channel still playing it.

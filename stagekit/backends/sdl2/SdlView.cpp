@@ -128,6 +128,16 @@ void SdlView::handleEvent(const SDL_Event& event) {
         if (event.motion.which != SDL_TOUCH_MOUSEID)
             mouseMove(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
         break;
+    case SDL_MOUSEWHEEL: {
+        if (event.wheel.which == SDL_TOUCH_MOUSEID || event.wheel.windowID != _windowId)
+            break;
+        // SDL counts notches (fractions of one from a touchpad), up being away from the user.
+        const float sign = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        handleScroll(static_cast<float>(event.wheel.mouseX), static_cast<float>(event.wheel.mouseY),
+                     sign * event.wheel.preciseX * kWheelStep,
+                     -sign * event.wheel.preciseY * kWheelStep);
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -12,14 +12,17 @@ namespace stagekit {
 
 // The desktop window. Its frame size is the window's size in points; mouse and finger input
 // arrive in those points and the view turns them into touches in design coordinates. The
-// left mouse button is touch 0, fingers take the lowest free ids from 1. Escape and Backspace
-// are the Back key, F1 the Menu key. Minimising or hiding the window, or its losing the focus,
-// is the player leaving it (GLView::leave); minimising or hiding also sends the application
-// delegate to the background, showing it again brings it back; closing it ends the director.
+// left mouse button is touch 0, fingers take the lowest free ids from 1; the wheel scrolls
+// what is under the pointer. Escape and Backspace are the Back key, F1 the Menu key.
+// Minimising or hiding the window, or its losing the focus, is the player leaving it
+// (GLView::leave); minimising or hiding also sends the application delegate to the
+// background, showing it again brings it back; closing it ends the director.
 class SdlView : public GLView {
 public:
     static constexpr int kDefaultWidth = 360;
     static constexpr int kDefaultHeight = 640;
+    // Points scrolled by one notch of the wheel.
+    static constexpr float kWheelStep = 48.0f;
 
     // Opens a window of `width` x `height` points. Null when SDL's video does not start.
     static SdlView* create(const std::string& title, int width = kDefaultWidth,

@@ -6,7 +6,8 @@ int stagekitAudio_isDecoded(const char* path);
 int stagekitAudio_play(unsigned id, const char* path, int group, int loop, float pitch, float pan,
                        float gain);
 int stagekitAudio_number(const char* path);
-int stagekitAudio_playNumber(unsigned id, int number, int group, float gain);
+int stagekitAudio_playNumber(unsigned id, int number, int group, float gain, float pan);
+void stagekitAudio_setHeadroom(int group, float weight, float attack, float release, float fade);
 void stagekitAudio_stop(unsigned id);
 int stagekitAudio_isPlaying(unsigned id);
 void stagekitAudio_stopGroup(int group);
@@ -52,9 +53,15 @@ int numberOf(const std::string& path) {
     return stagekitAudio_number(path.c_str());
 }
 
-unsigned play(Group group, int sound, float gain) {
+unsigned play(Group group, int sound, float gain, float pan) {
     const unsigned id = newVoiceId();
-    return stagekitAudio_playNumber(id, sound, static_cast<int>(group), gain) ? id : 0;
+    return stagekitAudio_playNumber(id, sound, static_cast<int>(group), gain, pan) ? id : 0;
+}
+
+void setHeadroom(Group group, const Headroom& headroom) {
+    stagekitAudio_setHeadroom(static_cast<int>(group), headroom.voiceWeightSeconds,
+                              headroom.attackSeconds, headroom.releaseSeconds,
+                              headroom.stealFadeSeconds);
 }
 
 void stop(unsigned voice) {

@@ -27,12 +27,24 @@ unsigned play(Group group, const std::string& path, bool loop, float pitch, floa
 // A number for the sound of `path`, from 0, that plays it without its path crossing over to
 // the page again: what a tap plays. Starts decoding it; a path keeps its number.
 int numberOf(const std::string& path);
-// As `play`, by that number, once, at its own pitch, in the centre.
-unsigned play(Group group, int sound, float gain);
+// As `play`, by that number, once, at its own pitch.
+unsigned play(Group group, int sound, float gain, float pan);
+// How a group's voices leave each other room: each gives way by the square root of how many
+// sound, a voice counting exp(-age / voiceWeightSeconds); the gain falls and comes back with
+// the attack and release time constants. A voice that gives way to a new one fades out over
+// stealFadeSeconds. Without it a group's voices keep their gains.
+struct Headroom {
+    float voiceWeightSeconds;
+    float attackSeconds;
+    float releaseSeconds;
+    float stealFadeSeconds;
+};
+void setHeadroom(Group group, const Headroom& headroom);
 void stop(unsigned voice);
 bool isPlaying(unsigned voice);
 void stopAll(Group group);
-// 0 (silent) to 1, for every voice of the group, playing or to come.
+// 0 (silent) to 2 (twice as loud as the files), for every voice of the group, playing or to
+// come. The page's master bus limits the peaks, after the groups meet, below full scale.
 void setVolume(Group group, float volume);
 
 void playMusic(const std::string& path, bool loop);

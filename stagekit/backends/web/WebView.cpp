@@ -7,9 +7,14 @@
 #include <algorithm>
 #include <cmath>
 
+extern "C" void stagekitView_canvasOrigin(const char* selector, float* out);
+
 namespace stagekit {
 
 namespace {
+
+// CSS points scrolled by a wheel that counts in lines.
+constexpr float kWheelLine = 16.0f;
 
 WebView* fromUser(void* user) {
     return static_cast<WebView*>(user);
@@ -17,7 +22,10 @@ WebView* fromUser(void* user) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     WebView* view = fromUser(user);
-    const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+    // Moves and releases are heard on the whole document: its positions are the window's.
+    const Vec2 at =
+        view->canvasPoint(static_cast<float>(e->clientX), static_cast<float>(e->clientY));
+    const float x = at.x, y = at.y;
     switch (type) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
         if (e->button != 0)
@@ -35,6 +43,23 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     default:
         return EM_FALSE;
     }
+}
+
+EM_BOOL onWheel(int, const EmscriptenWheelEvent* e, void* user) {
+    // Ctrl with the wheel, or a touchpad's pinch, zooms the page: the browser's.
+    if (e->mouse.ctrlKey)
+        return EM_FALSE;
+    WebView* view = fromUser(user);
+    float unit = 1.0f;
+    if (e->deltaMode == DOM_DELTA_LINE)
+        unit = kWheelLine;
+    else if (e->deltaMode == DOM_DELTA_PAGE)
+        unit = view->getFrameSize().height;
+    const Vec2 at = view->canvasPoint(static_cast<float>(e->mouse.clientX),
+                                      static_cast<float>(e->mouse.clientY));
+    view->handleScroll(at.x, at.y, static_cast<float>(e->deltaX) * unit,
+                       static_cast<float>(e->deltaY) * unit);
+    return EM_TRUE;
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -65,8 +90,8 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     if (e->repeat)
-        return WebView::keyCodeFor(e->key) != KeyCode::KEY_NONE;
-    return fromUser(user)->key(e->key, type == EMSCRIPTEN_EVENT_KEYDOWN);
+        return WebView::keyCodeFor(e->key, e->code) != KeyCode::KEY_NONE;
+    return fromUser(user)->key(e->key, e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -129,6 +154,7 @@ void WebView::listen(bool on) {
     // Moves and releases outside the canvas still belong to a press that began on it.
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, user, EM_TRUE, mouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, user, EM_TRUE, mouse);
+    emscripten_set_wheel_callback(canvas, user, EM_TRUE, on ? onWheel : nullptr);
     emscripten_set_touchstart_callback(canvas, user, EM_TRUE, touch);
     emscripten_set_touchmove_callback(canvas, user, EM_TRUE, touch);
     emscripten_set_touchend_callback(canvas, user, EM_TRUE, touch);
@@ -155,12 +181,26 @@ void WebView::updateCanvasSize() {
         GLView::setFrameSize(frame.width, frame.height);
 }
 
-bool WebView::key(const std::string& domKey, bool pressed) {
-    const KeyCode code = keyCodeFor(domKey);
+Vec2 WebView::canvasPoint(float clientX, float clientY) const {
+    float origin[2] = {0.0f, 0.0f};
+    stagekitView_canvasOrigin(_canvas.c_str(), origin);
+    return Vec2(clientX - origin[0], clientY - origin[1]);
+}
+
+bool WebView::key(const std::string& domKey, const std::string& domCode, bool pressed) {
+    const KeyCode code = keyCodeFor(domKey, domCode);
     if (code == KeyCode::KEY_NONE)
         return false;
     handleKey(code, pressed);
     return true;
+}
+
+KeyCode WebView::keyCodeFor(const std::string& domKey, const std::string& domCode) {
+    // "KeyA" names the key where A is on a US keyboard, whatever the layout prints on it.
+    if (domCode.size() == 4 && domCode.compare(0, 3, "Key") == 0 && domCode[3] >= 'A' &&
+        domCode[3] <= 'Z')
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::KEY_A) + domCode[3] - 'A');
+    return keyCodeFor(domKey);
 }
 
 KeyCode WebView::keyCodeFor(const std::string& domKey) {

@@ -10,10 +10,11 @@ namespace stagekit {
 // has that size times the device pixel ratio, and follows the canvas when the page resizes.
 // Mouse and finger input arrive in CSS points relative to the canvas and become touches in
 // design coordinates: the left mouse button is touch 0, fingers take the lowest free ids
-// from 1, so several fingers are tracked at once. Escape and Backspace are the Back key, F1
-// the Menu key. The page going hidden, or losing the focus, is the player leaving it
-// (GLView::leave, the touches down are cancelled); going hidden also sends the application
-// delegate to the background, showing it again brings it back.
+// from 1, so several fingers are tracked at once. The wheel over the canvas scrolls what is
+// under the pointer. Escape and Backspace are the Back key, F1 the Menu key; letters are
+// keys by where they sit, as on the desktop. The page going hidden, or losing the focus, is
+// the player leaving it (GLView::leave, the touches down are cancelled); going hidden also
+// sends the application delegate to the background, showing it again brings it back.
 class WebView : public GLView {
 public:
     // The canvas by CSS selector ("#canvas"). Null when there is no such canvas.
@@ -29,11 +30,18 @@ public:
     // Reads the canvas's CSS size and the pixel ratio again and resizes the drawing buffer.
     void updateCanvasSize();
 
-    // A KeyboardEvent's `key` ("Escape", "a"); false when the game does not know the key.
-    bool key(const std::string& domKey, bool pressed);
+    // A point of the page's window (a mouse event's client position) in the canvas's points
+    // from its top left, wherever the page put the canvas.
+    Vec2 canvasPoint(float clientX, float clientY) const;
+
+    // A KeyboardEvent's `key` ("Escape", "a") and `code` ("KeyA"); false when the game does
+    // not know the key.
+    bool key(const std::string& domKey, const std::string& domCode, bool pressed);
 
     // The engine key for a KeyboardEvent's `key`, KEY_NONE for keys the game does not know.
     static KeyCode keyCodeFor(const std::string& domKey);
+    // Letters by their `code`, where they sit (the US layout's names); other keys by `key`.
+    static KeyCode keyCodeFor(const std::string& domKey, const std::string& domCode);
 
 protected:
     WebView() = default;

@@ -5,6 +5,7 @@
 #include "guilib/Classes/gui/MySprite.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/LayerColor.h"
@@ -69,6 +70,8 @@ void BaseDialog::onEnter() {
     _touchListener->setSwallowTouches(true);
     _touchListener->onTouchBegan = [](stagekit::Touch*, stagekit::Event*) { return true; };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        stagekit::EventListenerScroll::createSwallowing(), this);
 }
 
 void BaseDialog::initView() {

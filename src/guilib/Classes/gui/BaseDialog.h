@@ -17,7 +17,7 @@ class MySprite;
 // A whole framed dialog: dim backdrop, panel, optional top picture and title, a close button
 // and an optional confirm button. A subclass sets its pictures, title and confirm button
 // before the dialog enters the stage and adds its content to the panel afterwards. While on
-// stage it takes every touch that nothing drawn above it took.
+// stage it takes every touch, and every turn of the wheel, that nothing drawn above it took.
 class BaseDialog : public stagekit::Layer {
 public:
     using Callback = std::function<void(stagekit::Ref* sender)>;

@@ -7,6 +7,7 @@
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/events/EventDispatcher.h"
+#include "stagekit/events/EventListenerScroll.h"
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/LayerColor.h"
@@ -39,6 +40,8 @@ bool DialogLayer::init() {
         return onTouchBegan(touch);
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        stagekit::EventListenerScroll::createSwallowing(), this);
 
     initView();
     if (_container)

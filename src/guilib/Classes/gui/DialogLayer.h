@@ -11,9 +11,10 @@ class LayerColor;
 
 class MySprite;
 
-// The base of the light dialogs: a dim backdrop and a listener that takes every touch; the
-// subclass builds its panel (the container) and close button (the closer) in initView. A tap
-// outside the container closes the dialog 0.1 s later unless that is switched off.
+// The base of the light dialogs: a dim backdrop and listeners that take every touch and every
+// turn of the wheel; the subclass builds its panel (the container) and close button (the
+// closer) in initView. A tap outside the container closes the dialog 0.1 s later unless that
+// is switched off.
 class DialogLayer : public stagekit::Layer {
 public:
     using Callback = std::function<void(stagekit::Ref* sender)>;
