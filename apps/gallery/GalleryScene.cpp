@@ -41,7 +41,7 @@ const Color4B kCaption(150, 156, 190, 255);
 constexpr float kLayoutWidth = 720.0f;
 
 // The package's art the gallery shows, each with its own picture as the fallback.
-const char* const kPackageSheets[] = {"img/home.plist", "img/block.plist", "img/game.plist"};
+const char* const kPackageSheets[] = {"img/home.plist", "img/block_pink.plist", "img/game.plist"};
 struct PackageSprite {
     const char* frame;
     float box; // the sprite is scaled down to fit a square of this side

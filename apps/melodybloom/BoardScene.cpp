@@ -1,5 +1,6 @@
 #include "apps/melodybloom/BoardScene.h"
 
+#include "data/ThemeManager.h"
 #include "game/AutoPlayer.h"
 #include "game/BlocksLayer.h"
 #include "language/MultiLanguageManager.h"
@@ -16,7 +17,9 @@ bool BoardScene::init() {
         return false;
     // What the loading scene does before a game: the texts, the tile frames and the notes.
     MultiLanguageManager::getInstance()->init("data/language_support.json");
-    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
+        {"img/block.plist",
+         ThemeManager::getSheetFile(ThemeManager::getInstance()->getCurrentThemeType())});
     SongManager* songs = SongManager::getInstance();
     if (!songs->getIsNotesPreloaded())
         songs->startPreloadingNotes();

@@ -4,6 +4,7 @@
 #include "app/CPlatformDelegate.h"
 #include "app/StoreSalvageNotice.h"
 #include "data/SongRecordManager.h"
+#include "data/ThemeManager.h"
 #include "data/TopicManager.h"
 #include "home/HomeScene.h"
 #include "language/MultiLanguageManager.h"
@@ -119,9 +120,14 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     if (!isRunning())
         return;
     SongManager::getInstance()->startPreloadingNotes();
-    // The sheets' pictures decode side by side: they are most of the wait.
-    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
-        std::vector<std::string>(std::begin(kSheets), std::end(kSheets)));
+    // The sheets' pictures decode side by side: they are most of the wait. Of the tiles, only
+    // the chosen theme's show.
+    std::vector<std::string> sheets(std::begin(kSheets), std::end(kSheets));
+    sheets.push_back(
+        ThemeManager::getSheetFile(ThemeManager::getInstance()->getCurrentThemeType()));
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(sheets);
+    // Nothing shows the logo after the loading scene.
+    stagekit::TextureCache::getInstance()->removeTextureForKey(kSplashLogo);
     MultiLanguageManager::getInstance()->init(kLanguageList);
     // The store has been read by now: a salvage made on the way is told in the player's own
     // language, which the salvage may have kept.

@@ -4,7 +4,10 @@
 
 #include "app/DataCodec.h"
 #include "app/JsonFields.h"
+#include "stagekit/nodes/SpriteFrame.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"
+#include "stagekit/render/TextureCache.h"
 
 namespace {
 
@@ -56,9 +59,27 @@ ThemeModel* ThemeManager::getTheme(THEME_TYPE type) const {
     return nullptr;
 }
 
+std::string ThemeManager::getSheetFile(THEME_TYPE type) {
+    const char* text = themeTypeText(type);
+    return std::string("img/block_") + (text ? text : "black") + ".plist";
+}
+
 void ThemeManager::setCurrentThemeType(THEME_TYPE type) {
     if (type == _currentType)
         return;
+    // One theme's tiles show at a time: the others' pictures would only take memory.
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    const std::string previous = getSheetFile(_currentType);
+    if (frames->isSpriteFramesWithFileLoaded(previous)) {
+        frames->addSpriteFramesWithFile(getSheetFile(type));
+        const std::string text = themeTypeText(_currentType) ? themeTypeText(_currentType) : "";
+        stagekit::SpriteFrame* tile = frames->getSpriteFrameByName("block_" + text + ".png");
+        stagekit::Texture2D* sheet = tile ? tile->getTexture() : nullptr;
+        frames->removeSpriteFramesFromFile(previous);
+        // Tiles on screen keep the picture until they show the new theme's frames.
+        if (sheet)
+            stagekit::TextureCache::getInstance()->removeTexture(sheet);
+    }
     _currentType = type;
     _current = getTheme(type);
     stagekit::UserDefault::getInstance()->setIntegerForKey(kStoreKey, type);

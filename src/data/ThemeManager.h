@@ -23,8 +23,13 @@ public:
     ThemeModel* getTheme() const { return _current; }
 
     virtual THEME_TYPE getCurrentThemeType() const { return _currentType; }
-    // Makes `type` current and writes "theme"; nothing when it already is.
+    // Makes `type` current and writes "theme"; nothing when it already is. When the tile frames
+    // of the theme that was current are loaded, those of the new one replace them.
     virtual void setCurrentThemeType(THEME_TYPE type);
+
+    // The sheet holding the tile frames of `type` ("block_<text>_*.png"); the tiles of all
+    // themes share "img/block.plist".
+    static std::string getSheetFile(THEME_TYPE type);
     virtual int getThemeCount() const { return _themeCount; }
     virtual void setThemeCount(int count) { _themeCount = count; }
 

@@ -30,7 +30,9 @@ using namespace stagekit;
 
 namespace {
 
-const char* const kSheets[] = {"img/home.plist", "img/block.plist", "img/game.plist"};
+// The tiles' sheets: the shared one and the default theme's.
+const char* const kSheets[] = {"img/home.plist", "img/block.plist", "img/game.plist",
+                               "img/block_black.plist"};
 
 // Holds the splash logo's decoding on the texture cache's worker until the test lets it go,
 // so that the test knows the load has not completed.
@@ -63,6 +65,7 @@ struct Loaded {
     int languages = 0;
     bool records = false;
     bool topics = false;
+    bool logoCached = true;
 };
 
 class LoadingSceneTest : public ProgressTest {
@@ -92,6 +95,8 @@ protected:
             loaded.languages = MultiLanguageManager::getInstance()->getSupportLanguageCount();
             loaded.records = CSingleton<SongRecordManager>::hasInstance();
             loaded.topics = CSingleton<TopicManager>::hasInstance();
+            loaded.logoCached =
+                TextureCache::getInstance()->getTextureForKey("splash_logo.png") != nullptr;
             next = Scene::create();
             return next;
         });
@@ -154,6 +159,8 @@ TEST_F(LoadingSceneTest, TheNextSceneComesOnlyAfterTheSheetsLanguagesAndRecordsA
     EXPECT_GT(loaded.languages, 0);
     EXPECT_TRUE(loaded.records);
     EXPECT_TRUE(loaded.topics);
+    // Nothing after the loading scene shows the logo: its picture is not kept.
+    EXPECT_FALSE(loaded.logoCached);
     stage.frame();
     EXPECT_EQ(stage.director()->getRunningScene(), next);
 

@@ -1,7 +1,13 @@
 #include "tests/support/game/ProgressTest.h"
 
+#include "tests/support/PictureFixture.h"
+
 #include "data/ThemeManager.h"
+#include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/UserDefault.h"
+#include "stagekit/render/TextureCache.h"
+
+#include <string>
 
 namespace {
 
@@ -16,6 +22,36 @@ protected:
 };
 
 const stagekit::Color3B kWhite{255, 255, 255};
+
+// A theme's tile sheet as the package build writes it: one frame, "block_<theme>.png".
+void writeTileSheet(Stage& stage, const std::string& theme) {
+    stage.writeFile("img/block_" + theme + ".png",
+                    picture::png(8, 8, [](int, int) { return stagekit::Color4B::kWhite; }));
+    stage.writeFile("img/block_" + theme + ".plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+    <key>frames</key>
+    <dict>
+        <key>block_)" + theme + R"(.png</key>
+        <dict>
+            <key>frame</key><string>{{0,0},{8,8}}</string>
+            <key>offset</key><string>{0,0}</string>
+            <key>rotated</key><false/>
+            <key>sourceColorRect</key><string>{{0,0},{8,8}}</string>
+            <key>sourceSize</key><string>{8,8}</string>
+        </dict>
+    </dict>
+    <key>metadata</key>
+    <dict>
+        <key>format</key><integer>2</integer>
+        <key>textureFileName</key><string>block_)" + theme +
+                                                         R"(.png</string>
+        <key>size</key><string>{8,8}</string>
+    </dict>
+</dict>
+</plist>
+)");
+}
 
 TEST_F(ThemeManagerTest, ReadsTheListInFileOrder) {
     ASSERT_EQ(themes()->getThemeCount(), 4);
@@ -103,6 +139,40 @@ TEST(ThemeTypeTest, TextsAreExact) {
     EXPECT_EQ(parseThemeType("Pink"), THEME_BLACK);
     EXPECT_EQ(parseThemeType(""), THEME_BLACK);
     EXPECT_EQ(parseThemeType(nullptr), THEME_BLACK);
+}
+
+// Only the chosen theme's tiles are held: a change of theme, once the tiles are loaded, loads the
+// new theme's sheet and lets the old one's picture go; before that it loads nothing.
+TEST_F(ThemeManagerTest, TheTileSheetFollowsTheChosenTheme) {
+    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+    stagekit::TextureCache* textures = stagekit::TextureCache::getInstance();
+    for (const char* theme : {"black", "pink", "ice"})
+        writeTileSheet(stage, theme);
+    EXPECT_EQ(ThemeManager::getSheetFile(THEME_PINK), "img/block_pink.plist");
+
+    themes()->setCurrentThemeType(THEME_ICE);
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("img/block_ice.plist"));
+    EXPECT_EQ(frames->getSpriteFrameByName("block_ice.png"), nullptr);
+    themes()->setCurrentThemeType(THEME_BLACK);
+
+    frames->addSpriteFramesWithFile(ThemeManager::getSheetFile(THEME_BLACK));
+    stagekit::SpriteFrame* black = frames->getSpriteFrameByName("block_black.png");
+    ASSERT_NE(black, nullptr);
+    // A tile on screen holds its frame across the change.
+    black->retain();
+    themes()->setCurrentThemeType(THEME_PINK);
+    EXPECT_TRUE(frames->isSpriteFramesWithFileLoaded("img/block_pink.plist"));
+    EXPECT_NE(frames->getSpriteFrameByName("block_pink.png"), nullptr);
+    EXPECT_FALSE(frames->isSpriteFramesWithFileLoaded("img/block_black.plist"));
+    EXPECT_EQ(frames->getSpriteFrameByName("block_black.png"), nullptr);
+    EXPECT_EQ(textures->getTextureForKey("img/block_black.png"), nullptr);
+    EXPECT_NE(textures->getTextureForKey("img/block_pink.png"), nullptr);
+    EXPECT_NE(black->getTexture(), nullptr);
+    black->release();
+
+    // The same theme again changes nothing.
+    themes()->setCurrentThemeType(THEME_PINK);
+    EXPECT_NE(frames->getSpriteFrameByName("block_pink.png"), nullptr);
 }
 
 } // namespace

@@ -235,7 +235,8 @@ TEST_F(PackageCheck, TheBotPlaysEverySongToTheEndlessModeWithItsMaxScore) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
     files->setEnableDataCrypto("png", package_decoding::assetKey());
-    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("img/block.plist");
+    stagekit::SpriteFrameCache::getInstance()->addSpriteFramesWithFiles(
+        {"img/block.plist", ThemeManager::getSheetFile(THEME_BLACK)});
     ASSERT_NE(stagekit::SpriteFrameCache::getInstance()->getSpriteFrameByName("block_black.png"),
               nullptr);
 
@@ -380,14 +381,6 @@ TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
     files->setDataDecodeFun(lum_DataDecodeFun);
     files->setEnableDataCrypto("png", package_decoding::assetKey());
     stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("img/block.plist");
-    // The sheet's picture lies beside its list.
-    const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
-    ASSERT_TRUE(sheetList.count("metadata"));
-    const std::string picture =
-        "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString();
-    stagekit::Image sheet;
-    ASSERT_TRUE(sheet.initWithImageFile(picture)) << picture;
     rapidjson::Document list;
     ASSERT_TRUE(parsePackageJson("data/theme_list.json", false, list));
     ASSERT_TRUE(list.IsArray());
@@ -399,6 +392,15 @@ TEST_F(PackageCheck, PressMarksAreDrawnInTheThemeListsPressColour) {
         SCOPED_TRACE(type);
         ThemeModel* theme = themes->getTheme(parseThemeType(type.c_str()));
         ASSERT_NE(theme, nullptr);
+        // Each theme's tiles have a sheet of their own, its picture beside its list.
+        const std::string sheetFile = ThemeManager::getSheetFile(theme->getType());
+        frames->addSpriteFramesWithFile(sheetFile);
+        const stagekit::ValueMap sheetList = files->getValueMapFromFile(sheetFile);
+        ASSERT_TRUE(sheetList.count("metadata"));
+        const std::string picture =
+            "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString();
+        stagekit::Image sheet;
+        ASSERT_TRUE(sheet.initWithImageFile(picture)) << picture;
         const stagekit::Color3B press = theme->getPressColor();
         stagekit::SpriteFrame* frame =
             frames->getSpriteFrameByName("block_" + type + "_long_press_top.png");
@@ -434,45 +436,52 @@ TEST_F(PackageCheck, TileFramesRepeatTheirEdgePixelsIntoThePadding) {
     FileUtils* files = FileUtils::getInstance();
     files->setDataDecodeFun(lum_DataDecodeFun);
     files->setEnableDataCrypto("png", package_decoding::assetKey());
-    const stagekit::ValueMap sheetList = files->getValueMapFromFile("img/block.plist");
-    ASSERT_TRUE(sheetList.count("metadata") && sheetList.count("frames"));
-    stagekit::Image sheet;
-    ASSERT_TRUE(sheet.initWithImageFile(
-        "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString()));
-    stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("img/block.plist");
-    const int sheetWidth = sheet.getWidth();
-    auto pixel = [&](int x, int y) {
-        const unsigned char* p =
-            sheet.getData() + (static_cast<std::size_t>(y) * sheetWidth + x) * 4;
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
-    int checked = 0;
-    for (const auto& entry : sheetList.at("frames").asValueMap()) {
-        SCOPED_TRACE(entry.first);
-        stagekit::SpriteFrame* frame = frames->getSpriteFrameByName(entry.first);
-        ASSERT_NE(frame, nullptr);
-        ASSERT_FALSE(frame->isRotated());
-        const stagekit::Rect& rect = frame->getRect();
-        const int left = static_cast<int>(rect.origin.x);
-        const int top = static_cast<int>(rect.origin.y);
-        const int right = left + static_cast<int>(rect.size.width) - 1;
-        const int bottom = top + static_cast<int>(rect.size.height) - 1;
-        ASSERT_GE(left, 1);
-        ASSERT_GE(top, 1);
-        ASSERT_LT(right + 1, sheetWidth);
-        ASSERT_LT(bottom + 1, sheet.getHeight());
-        for (int x : {left, (left + right) / 2, right}) {
-            EXPECT_EQ(pixel(x, top - 1), pixel(x, top)) << "above " << x;
-            EXPECT_EQ(pixel(x, bottom + 1), pixel(x, bottom)) << "below " << x;
+    // The shared tiles' sheet and every theme's.
+    std::vector<std::string> sheetFiles = {"img/block.plist"};
+    for (ThemeModel* theme : ThemeManager::getInstance()->getThemeList())
+        sheetFiles.push_back(ThemeManager::getSheetFile(theme->getType()));
+    for (const std::string& sheetFile : sheetFiles) {
+        SCOPED_TRACE(sheetFile);
+        int checked = 0;
+        const stagekit::ValueMap sheetList = files->getValueMapFromFile(sheetFile);
+        ASSERT_TRUE(sheetList.count("metadata") && sheetList.count("frames"));
+        stagekit::Image sheet;
+        ASSERT_TRUE(sheet.initWithImageFile(
+            "img/" + sheetList.at("metadata").asValueMap().at("textureFileName").asString()));
+        stagekit::SpriteFrameCache* frames = stagekit::SpriteFrameCache::getInstance();
+        frames->addSpriteFramesWithFile(sheetFile);
+        const int sheetWidth = sheet.getWidth();
+        auto pixel = [&](int x, int y) {
+            const unsigned char* p =
+                sheet.getData() + (static_cast<std::size_t>(y) * sheetWidth + x) * 4;
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        for (const auto& entry : sheetList.at("frames").asValueMap()) {
+            SCOPED_TRACE(entry.first);
+            stagekit::SpriteFrame* frame = frames->getSpriteFrameByName(entry.first);
+            ASSERT_NE(frame, nullptr);
+            ASSERT_FALSE(frame->isRotated());
+            const stagekit::Rect& rect = frame->getRect();
+            const int left = static_cast<int>(rect.origin.x);
+            const int top = static_cast<int>(rect.origin.y);
+            const int right = left + static_cast<int>(rect.size.width) - 1;
+            const int bottom = top + static_cast<int>(rect.size.height) - 1;
+            ASSERT_GE(left, 1);
+            ASSERT_GE(top, 1);
+            ASSERT_LT(right + 1, sheetWidth);
+            ASSERT_LT(bottom + 1, sheet.getHeight());
+            for (int x : {left, (left + right) / 2, right}) {
+                EXPECT_EQ(pixel(x, top - 1), pixel(x, top)) << "above " << x;
+                EXPECT_EQ(pixel(x, bottom + 1), pixel(x, bottom)) << "below " << x;
+            }
+            for (int y : {top, (top + bottom) / 2, bottom}) {
+                EXPECT_EQ(pixel(left - 1, y), pixel(left, y)) << "left of " << y;
+                EXPECT_EQ(pixel(right + 1, y), pixel(right, y)) << "right of " << y;
+            }
+            ++checked;
         }
-        for (int y : {top, (top + bottom) / 2, bottom}) {
-            EXPECT_EQ(pixel(left - 1, y), pixel(left, y)) << "left of " << y;
-            EXPECT_EQ(pixel(right + 1, y), pixel(right, y)) << "right of " << y;
-        }
-        ++checked;
+        EXPECT_GT(checked, 0);
     }
-    EXPECT_GT(checked, 0);
 }
 
 TEST_F(PackageCheck, DataTextsHaveEveryLanguage) {

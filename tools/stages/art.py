@@ -98,6 +98,11 @@ def data_pictures(assets):
     return found
 
 
+def theme_sheet(theme_type):
+    """The sheet of a theme's tile frames: the game loads only the chosen theme's."""
+    return f"img/block_{theme_type}.plist"
+
+
 def theme_requirements(themes):
     """Frames and backgrounds every theme of the theme list needs."""
     needed = {}
@@ -320,6 +325,8 @@ def check_produced(ctx, pictures, languages, themes, data_named, seen, produced,
     for name, why in theme_requirements(themes).items():
         if name.endswith(".png") and name not in seen:
             problems.append(f"{name} ({why}) is not in a start-up sheet")
+        elif name.startswith("block_") and seen[name] != theme_sheet(why.split("'")[1]):
+            problems.append(f"{name} ({why}) is in {seen[name]}, not in its theme's sheet")
         elif name.endswith(".jpg") and name not in produced:
             problems.append(f"{name} ({why}) was not produced")
     for name in sorted(data_named):
