@@ -11,11 +11,64 @@ import base64
 import pathlib
 import re
 import sys
+import zlib
 
 
 def decoded(path):
     text = path.read_text(encoding="ascii", errors="ignore").strip()
     return base64.b64decode(text + "=" * (-len(text) % 4))
+
+
+def store_files():
+    """Store files as the game writes them (a few values, then enough to span pages), one
+    whose table lets a key repeat, and one with its index page wiped."""
+    import sqlite3
+    import tempfile
+
+    files = {}
+    with tempfile.TemporaryDirectory() as folder:
+        def made(name, sql, rows):
+            path = pathlib.Path(folder) / name
+            db = sqlite3.connect(path)
+            db.execute(sql)
+            db.executemany("INSERT INTO data VALUES (?, ?)", rows)
+            db.commit()
+            db.close()
+            return path.read_bytes()
+
+        ours = "CREATE TABLE data (key TEXT PRIMARY KEY, value TEXT)"
+        few = [("diamonds_sec", "NTAw"), ("level_xp", "MTAwMA=="), ("game_lang", "3")]
+        files["store-few"] = made("few", ours, few)
+        many = [(f"song_record_{i}", f"{i};" + "a" * 120) for i in range(120)]
+        files["store-many"] = made("many", ours, many)
+        files["store-repeating-keys"] = made(
+            "repeat", "CREATE TABLE data (key TEXT, value TEXT)", few + few)
+        wiped = bytearray(files["store-few"])
+        wiped[2 * 4096:3 * 4096] = b"\xff" * 4096  # page 3: the key index
+        files["store-index-wiped"] = bytes(wiped)
+    return files
+
+
+def particle_bomb(megabytes):
+    """A particle list of about `megabytes` KB whose embedded texture inflates to `megabytes`
+    MB of zeros: the same compressed megabyte repeated, each ending on a full flush so that
+    the copies join into one stream without compressing gigabytes here."""
+    packer = zlib.compressobj(9)
+    zeros = bytes(1 << 20)
+    head = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    block = packer.compress(zeros) + packer.flush(zlib.Z_FULL_FLUSH)
+    tail = packer.flush()[:-4]  # the final block, without the checksum of two megabytes
+    size = megabytes << 20
+    adler = (size % 65521) << 16 | 1  # of zeros only
+    stream = head + block * (megabytes - 1) + tail + adler.to_bytes(4, "big")
+    return (
+        b'<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0"><dict>'
+        b"<key>maxParticles</key><integer>4</integer>"
+        b"<key>duration</key><real>-1</real>"
+        b"<key>textureFileName</key><string>bomb.png</string>"
+        b"<key>textureImageData</key><string>" + base64.b64encode(stream) + b"</string>"
+        b"</dict></plist>\n"
+    )
 
 
 def main():
@@ -83,6 +136,18 @@ def main():
         add("fuzz_sprite_sheet", path.name, path.read_bytes())
     for path in sorted(package.glob("particle/*.plist")):
         add("fuzz_particle", path.name, path.read_bytes())
+    add("fuzz_particle", "inflates-to-2gb.plist", particle_bomb(2100))
+
+    # Recorded notes: a few, short ones first.
+    for path in sorted(package.glob("music/*.mp3"), key=lambda p: p.stat().st_size)[:4]:
+        add("fuzz_note_sample", path.name, path.read_bytes())
+    for i, text in enumerate(["en_US.UTF-8", "fr", "zh-TW", "C", "POSIX", "ar_EG@latin", "x"]):
+        add("fuzz_locale", f"locale-{i}", text)
+    for i, query in enumerate(["play=1&autoplay=1&miss=150", "play=15", "lang=zh-TW&ads=off",
+                               "scene=gallery", "play=99999999999&miss=-3"]):
+        add("fuzz_page_address", f"query-{i}", query)
+    for name, data in store_files().items():
+        add("fuzz_store_file", name, data)
 
     # MIDI files: a format 1 song with a conductor, a tune, a bass and drums; the same tune in
     # format 0 with running status and velocity-0 releases; each preceded by the options byte.

@@ -18,7 +18,9 @@ int whole(const std::string& text) {
 } // namespace
 
 void PlayOptions::addFlags(DesktopOptions& options) {
-    options.addFlag({"--play", "ID", "play the song ID (the song list's \"id\")",
+    options.addFlag({"--play", "ID",
+                     "play the song ID (the song list's \"id\"), locked or not: a start for "
+                     "development (the web page's ?play= opens a locked song's row instead)",
                      [this](const std::string& value) {
                          const int id = whole(value);
                          if (id <= 0)

@@ -17,7 +17,34 @@ namespace {
 EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
     var path = UTF8ToString(folder);
     var mount = {mountpoint : path};
-    var state = Module.webStorage = {saving : false, started : 0, finished : 0};
+    var state = Module.webStorage =
+        {saving : false, started : 0, finished : 0, owner : false, reopened : 0};
+    // A word to the player over the game, with one button; null text removes it.
+    var notice = function(text, button, action) {
+        var old = document.getElementById('storage-notice');
+        if (old)
+            old.remove();
+        if (!text)
+            return;
+        var panel = document.createElement('div');
+        panel.id = 'storage-notice';
+        panel.style.cssText = 'position:fixed;left:0;right:0;top:0;bottom:0;display:flex;' +
+                              'flex-direction:column;align-items:center;justify-content:center;' +
+                              'background:rgba(0,0,0,0.85);color:#fff;font:18px sans-serif;' +
+                              'text-align:center;padding:24px;z-index:10';
+        var line = document.createElement('p');
+        line.textContent = text;
+        panel.appendChild(line);
+        if (button) {
+            var press = document.createElement('button');
+            press.id = 'storage-notice-button';
+            press.textContent = button;
+            press.style.cssText = 'font:18px sans-serif;padding:10px 24px';
+            press.onclick = action;
+            panel.appendChild(press);
+        }
+        document.body.appendChild(panel);
+    };
     // Each file's modification time in the database, as this page last read or put it; null
     // while unknown (the database could not be read, or a copy failed and it is read again).
     var stored = null;
@@ -44,7 +71,16 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
             });
     };
     var copy = function() {
+        // A tab that another has taken over writes nothing: its store is no longer the
+        // player's latest.
+        if (!state.owner)
+            return;
         var db = IDBFS.dbs[path];
+        if (!db && stored && started) {
+            // The connection went without a word (the site's data cleared).
+            reopen('gone');
+            return;
+        }
         if (!db || !stored) {
             again = true;
             return;
@@ -100,6 +136,11 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
                 transaction.abort();
             } catch (ignored) {
             }
+            if (e && e.name == 'InvalidStateError') {
+                // The connection closed under the page (its site data was cleared).
+                reopen('closed');
+                return;
+            }
             stored = null;
             readStored();
             return fail('saving the store', e);
@@ -122,35 +163,155 @@ EM_JS(void, webStorageMount, (const char* folder, void* done, void* user), {
             readStored();
         };
     };
+    // Clearing the site's data while the page is open closes the database: it is opened
+    // again (made afresh, empty) and the whole store is written into it; when it cannot be,
+    // the player is told that progress is no longer kept.
+    var watch = function(db) {
+        if (!db)
+            return;
+        db.onclose = function() {
+            reopen('closed');
+        };
+        // A deletion waits for open connections: this one steps aside and opens again behind
+        // it, which finds the database made afresh.
+        db.onversionchange = function() {
+            db.close();
+            reopen('deleted');
+        };
+    };
+    var reopening = 0;
+    var reopen = function(why) {
+        if (reopening)
+            return;
+        console.log('melodybloom: the database of the store was ' + why + ': opening it again');
+        // An open asked for while the browser still clears the site may never be answered:
+        // after a while it is asked again.
+        var attempt = function(tries) {
+            var ask = ++reopening;
+            delete IDBFS.dbs[path];
+            var retry = setTimeout(
+                function() {
+                    if (reopening != ask)
+                        return;
+                    if (tries < 5)
+                        return attempt(tries + 1);
+                    reopening = 0;
+                    fail('opening the store again', 'no answer');
+                    notice(
+                        'Your progress can no longer be saved in this browser. ' +
+                            'Reload the page to try again.',
+                        'Reload', function() { location.reload(); });
+                },
+                2000);
+            IDBFS.getDB(
+                path, function(error, db) {
+                    if (reopening != ask)
+                        return;
+                    clearTimeout(retry);
+                    reopening = 0;
+                    if (error) {
+                        fail('opening the store again', error);
+                        notice(
+                            'Your progress can no longer be saved in this browser. ' +
+                                'Reload the page to try again.',
+                            'Reload', function() { location.reload(); });
+                        return;
+                    }
+                    IDBFS.dbs[path] = db;
+                    watch(db);
+                    state.reopened++;
+                    stored = {};
+                    lastCopy = 0;
+                    copy();
+                });
+        };
+        attempt(1);
+    };
     state.save = copy;
-    try {
-        FS.mkdir(path);
-    } catch (e) {
+    var start = function() {
+        try {
+            FS.mkdir(path);
+        } catch (e) {
+        }
+        FS.mount(IDBFS, {}, path);
+        document.addEventListener(
+            'visibilitychange', function() {
+                if (document.visibilityState == 'hidden')
+                    state.save();
+            });
+        window.addEventListener(
+            'pagehide', function() { state.save(); });
+        FS.syncfs(
+            true, function(error) {
+                if (error) {
+                    // Nothing is copied over a database that could not be read.
+                    fail('reading the store', error);
+                } else {
+                    watch(IDBFS.dbs[path]);
+                    // The folder now holds what the database holds, with its times.
+                    IDBFS.getLocalSet(
+                        mount, function(listError, set) {
+                            if (listError)
+                                return readStored();
+                            remember(set.entries);
+                        });
+                }
+                wasmTable.get(done)(user, error ? 0 : 1);
+            });
+    };
+
+    // One tab owns the store at a time, or the last to write would undo the other's progress.
+    // A second tab waits for the first to close; after a moment it says the game is open
+    // elsewhere and offers to take over, which reads the store afresh. The tab taken over
+    // from writes nothing more and offers to take it back.
+    var lockName = 'melodybloom-store';
+    var takeOverKey = 'melodybloom-take-over';
+    var started = false;
+    var offer = null;
+    var hold = function() {
+        if (state.lost) {
+            // Another tab wrote since this one read: only a fresh read may write again.
+            location.reload();
+            return new Promise(function(){});
+        }
+        clearTimeout(offer);
+        notice(null);
+        state.owner = true;
+        if (!started) {
+            started = true;
+            start();
+        }
+        return new Promise(function(){});
+    };
+    var lost = function(error) {
+        if (!state.owner)
+            return;
+        state.owner = false;
+        state.lost = true;
+        console.error('melodybloom: the game was opened in another tab (' + error + ')');
+        notice(
+            'MelodyBloom was opened in another tab. Progress made here is no longer saved.',
+            'Play here', function() {
+                sessionStorage.setItem(takeOverKey, '1');
+                location.reload();
+            });
+    };
+    var takeOver = function() {
+        notice(null);
+        navigator.locks.request(lockName, {steal : true}, hold).catch(lost);
+    };
+    if (!navigator.locks) {
+        start();
+        state.owner = true;
+    } else if (sessionStorage.getItem(takeOverKey)) {
+        sessionStorage.removeItem(takeOverKey);
+        takeOver();
+    } else {
+        offer = setTimeout(
+            function() { notice('MelodyBloom is open in another tab.', 'Play here', takeOver); },
+            1500);
+        navigator.locks.request(lockName, hold).catch(lost);
     }
-    FS.mount(IDBFS, {}, path);
-    document.addEventListener(
-        'visibilitychange', function() {
-            if (document.visibilityState == 'hidden')
-                state.save();
-        });
-    window.addEventListener(
-        'pagehide', function() { state.save(); });
-    FS.syncfs(
-        true, function(error) {
-            if (error) {
-                // Nothing is copied over a database that could not be read.
-                fail('reading the store', error);
-            } else {
-                // The folder now holds what the database holds, with its times.
-                IDBFS.getLocalSet(
-                    mount, function(listError, set) {
-                        if (listError)
-                            return readStored();
-                        remember(set.entries);
-                    });
-            }
-            wasmTable.get(done)(user, error ? 0 : 1);
-        });
 });
 
 EM_JS(void, webStorageSave, (), {

@@ -9,6 +9,7 @@
 // What the page's tests read of the game is in PageHooks.
 #include "apps/gallery/GalleryScene.h"
 #include "apps/web/MidiFilePicker.h"
+#include "apps/web/PageAddress.h"
 #include "apps/web/PageHooks.h"
 #include "apps/web/WebStorage.h"
 #include "host/web/WebHost.h"
@@ -168,6 +169,12 @@ void afterFrame(double stepMs) {
     webPageLanguage(MultiLanguageManager::getInstance()->getCurLanguageString().c_str());
     if (game->playSong == 0)
         return;
+    // Anyone can type an address: a link to a song the player has not unlocked opens the song
+    // list at it instead, where it unlocks as usual.
+    if (auto* home = dynamic_cast<HomeScene*>(running)) {
+        if (home->showLockedSong(game->playSong))
+            return;
+    }
     const std::string whyNot = pushGameSceneOfSong(game->playSong);
     if (!whyNot.empty())
         webPageStatus(whyNot.c_str());
@@ -198,9 +205,10 @@ void launch() {
     // Every value the game stores reaches the browser's storage at once.
     UserDefault::setWriteListener([] { web_storage::save(); });
 
+    const PageAddress address = PageAddress::read(parameter);
     game = new WebGame();
-    game->playSong = std::atoi(parameter("play").c_str());
-    game->autoplay = parameter("autoplay") == "1";
+    game->playSong = address.playSong;
+    game->autoplay = address.autoplay;
     game->delegate = std::make_unique<AppDelegate>();
     game->delegate->initGLContextAttrs();
     game->runner = std::make_unique<WebRunner>(WebRunner::Options());
@@ -209,8 +217,8 @@ void launch() {
         return;
     }
     WebHostOptions hostOptions;
-    hostOptions.adsAvailable = parameter("ads") != "off";
-    hostOptions.locale = parameter("lang");
+    hostOptions.adsAvailable = address.adsAvailable;
+    hostOptions.locale = address.locale;
     hostOptions.onWritten = [] { web_storage::save(); };
     game->host = std::make_unique<WebHost>(hostOptions);
     setPageMessageBoard(game->host->getMessageBoard());
@@ -218,14 +226,13 @@ void launch() {
 
     game->delegate->applicationDidFinishLaunching();
     // After the launch, which opens the store the keyboard manager reads.
-    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(parameter("keys") == "1");
+    SongKeyboardManager::getInstance()->setIsKeyboardModeSupport(address.keys);
     pauseRunsOnBackKey();
-    if (parameter("scene") == "gallery")
+    if (address.gallery)
         showGallery();
     // Every run, the result scene's replay and the menus' too, has the bot if asked.
     const bool autoplay = game->autoplay;
-    const std::string miss = parameter("miss");
-    const int missRow = miss.empty() ? -1 : std::atoi(miss.c_str());
+    const int missRow = address.missRow;
     setGameSceneMaker([autoplay, missRow]() -> Scene* {
         GameScene* scene = GameScene::create();
         if (autoplay)

@@ -2,6 +2,7 @@
 
 #include "app/CAdsDelegate.h"
 #include "app/CPlatformDelegate.h"
+#include "app/StoreSalvageNotice.h"
 #include "data/SongRecordManager.h"
 #include "data/ThemeManager.h"
 #include "data/TopicManager.h"
@@ -128,6 +129,9 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     // Nothing shows the logo after the loading scene.
     stagekit::TextureCache::getInstance()->removeTextureForKey(kSplashLogo);
     MultiLanguageManager::getInstance()->init(kLanguageList);
+    // The store has been read by now: a salvage made on the way is told in the player's own
+    // language, which the salvage may have kept.
+    listenForStoreSalvage();
     SongRecordManager::getInstance();
     TopicManager::getInstance();
     _isLoaded = true;

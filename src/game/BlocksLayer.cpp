@@ -29,6 +29,8 @@ namespace {
 const char* const kSeparator = "img/game_seperator.png";
 const char* const kUpdateKey = "update_one";
 const char* const kGameOverKey = "game_over";
+// The blink of a row that scrolled away untapped, which a revive stops.
+constexpr int kMissBlinkTag = 0x6d697373;
 
 // Rows kept beyond those that fill the height.
 constexpr size_t kRowsAhead = 2;
@@ -309,8 +311,10 @@ void BlocksLayer::updateOne(float dt) {
         const float y = row->getPositionY() - d;
         if (_gameMode != GAME_MODE_PREVIEW && row->getBlockType() == BLOCK_NOTE &&
             !row->getIsPlayed() && y <= -_unitHeight) {
-            row->runAction(
-                Sequence::create(DelayTime::create(0.3f), Blink::create(1.0f, 4), nullptr));
+            Action* blink =
+                Sequence::create(DelayTime::create(0.3f), Blink::create(1.0f, 4), nullptr);
+            blink->setTag(kMissBlinkTag);
+            row->runAction(blink);
             _isGameOver = true;
             SongManager::getInstance()->playErrorEffect();
             row->setPositionY(y);
@@ -485,6 +489,12 @@ void BlocksLayer::reliveGame() {
     unschedule(kGameOverKey);
     _isGameOver = false;
     _isPaused = false;
+    // A blink still running would hide the row the player must tap now, and hidden rows take
+    // no touches.
+    for (BlockRow* row : _rows) {
+        row->stopActionByTag(kMissBlinkTag);
+        row->setVisible(true);
+    }
     if (BlockRow* row = getNextRowToPlay())
         row->enableStartMode();
 }

@@ -313,6 +313,9 @@ void GameOverScene::onLevelRewardReceived(Ref*) {
 }
 
 void GameOverScene::playCurrentSong() {
+    // A song that cannot be played leaves the result on screen.
+    if (!checkCurrentSongPlayable())
+        return;
     Director* director = Director::getInstance();
     director->popScene();
     pushGameScene();

@@ -15,6 +15,7 @@
 #include "home/SongListItem.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "language/MultiLangLabelTTF.h"
 #include "song/SongManager.h"
 #include "stagekit/actions/ActionInterval.h"
 #include "stagekit/base/Integer.h"
@@ -30,6 +31,9 @@
 namespace {
 
 constexpr float kItemWidthShare = 0.92f;
+constexpr float kUnreadableFontSize = 34.0f;
+// A deeper pink than the rows' texts, readable on the light background.
+const stagekit::Color3B kUnreadableColour(214, 76, 140);
 
 // Adds (or, below 0, takes) diamonds, stored first, then tells the top bar.
 void changeDiamonds(int amount) {
@@ -87,6 +91,19 @@ void HomeLayer::initView() {
         _items.push_back(_dailyTaskItem);
     }
     _contentHeight += kTaskItemHeight + kItemGap;
+
+    // Without a song list every topic is empty: the list says why at its top.
+    if (!SongManager::getInstance()->getIsCatalogueReadable()) {
+        _unreadableLabel = MultiLangLabelTTF::create(
+            "song_list_unreadable", kUnreadableFontSize, stagekit::Size(itemWidth, 0),
+            stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
+        if (_unreadableLabel) {
+            _unreadableLabel->setPositionX(win.width / 2);
+            _unreadableLabel->setTextColor(stagekit::Color4B(kUnreadableColour, 255));
+            _items.push_back(_unreadableLabel);
+            _contentHeight += _unreadableLabel->getContentSize().height + kItemGap;
+        }
+    }
 
     TopicManager* topics = TopicManager::getInstance();
     const int count = topics->getTopicsCount();

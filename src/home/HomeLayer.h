@@ -6,8 +6,9 @@
 #include <vector>
 
 namespace stagekit {
+class Label;
 class ScrollView;
-}
+} // namespace stagekit
 
 class AddSongItem;
 class HomeDailyTaskItem;
@@ -56,6 +57,8 @@ public:
     const std::vector<stagekit::Node*>& getItems() const { return _items; }
     const std::vector<TopicListItem*>& getTopicItems() const { return _topicItems; }
     HomeDailyTaskItem* getDailyTaskItem() const { return _dailyTaskItem; }
+    // The word that the song list could not be read; null when it was.
+    stagekit::Label* getUnreadableLabel() const { return _unreadableLabel; }
     TopicListItem* getMySongsItem() const { return _mySongsItem; }
     AddSongItem* getAddSongItem() const { return _addSongItem; }
 
@@ -77,6 +80,7 @@ private:
     float _lastShift = 0.0f;
     stagekit::ScrollView* _scrollView = nullptr; // children from here on
     HomeDailyTaskItem* _dailyTaskItem = nullptr;
+    stagekit::Label* _unreadableLabel = nullptr; // in the list, only without a song list
     TopicListItem* _mySongsItem = nullptr;
     AddSongItem* _addSongItem = nullptr;
     std::vector<stagekit::Node*> _items;

@@ -2,6 +2,8 @@
 
 #include "app/GameConfig.h"
 #include "app/Names.h"
+#include "data/SongRecordManager.h"
+#include "data/SongRecordModel.h"
 #include "guilib/Classes/gui/LumHelpers.h"
 #include "guilib/Classes/gui/MySprite.h"
 #include "home/GuitGameDialog.h"
@@ -155,6 +157,18 @@ void HomeScene::onTabSelected(stagekit::Ref* sender) {
     _currentTab = tab;
     showTab(_currentTab, true);
     SongManager::getInstance()->playClickEffect();
+}
+
+bool HomeScene::showLockedSong(int songID) {
+    const SongRecordModel* record = SongRecordManager::getInstance()->getRecord(songID);
+    if (!record || record->isAvailableForPlay() || !_songLayer)
+        return false;
+    if (_currentTab != kSongTab) {
+        showTab(_currentTab, false);
+        _currentTab = kSongTab;
+        showTab(_currentTab, true);
+    }
+    return _songLayer->scrollToSong(songID);
 }
 
 void HomeScene::showTab(int tab, bool shown) {

@@ -45,6 +45,10 @@ public:
     void onExit() override;
 
     int getCurrentTab() const { return _currentTab; }
+    // A link's way to a song the player has not unlocked: the song list opens at its row,
+    // where it is unlocked as usual. False, and nothing changed, for a song that can be played
+    // now or that no row shows.
+    bool showLockedSong(int songID);
     TopLevelLayer* getTopLevelLayer() const { return _topLevelLayer; }
     HomeLayer* getHomeLayer() const { return _homeLayer; }
     SongLayer* getSongLayer() const { return _songLayer; }

@@ -12,6 +12,7 @@
 #include "home/SongListItem.h"
 #include "home/TopLevelLayer.h"
 #include "language/CStrinCfg.h"
+#include "language/MultiLangLabelTTF.h"
 #include "language/MultiLanguageManager.h"
 #include "song/SongManager.h"
 #include "stagekit/base/Integer.h"
@@ -19,12 +20,19 @@
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/ui/TableView.h"
+
+#include <algorithm>
 
 namespace {
 
 const char* const kCoinEffect = "audio/use_coin.mp3";
 constexpr float kRankControlTopGap = 105.0f;
 constexpr float kTableGap = 8.0f;
+constexpr float kUnreadableFontSize = 34.0f;
+// A deeper pink than the rows' texts, readable on the light background.
+const stagekit::Color3B kUnreadableColour(214, 76, 140);
+constexpr float kUnreadableTopGap = 60.0f;
 constexpr float kItemWidthFactor = 0.92f;
 // The empty last cell gives room above the bottom menu.
 constexpr float kSpacerWidthFactor = 0.925f;
@@ -76,6 +84,19 @@ void SongLayer::initView() {
     _table->setCellProcessCallback([this](lumUITableView* table) { onCellProcess(table); });
     addChild(_table);
 
+    // Without a song list the empty table says why.
+    if (!SongManager::getInstance()->getIsCatalogueReadable()) {
+        _unreadableLabel = MultiLangLabelTTF::create(
+            "song_list_unreadable", kUnreadableFontSize, stagekit::Size(W * kItemWidthFactor, 0),
+            stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::TOP);
+        if (_unreadableLabel) {
+            _unreadableLabel->setAnchorPoint(stagekit::Vec2(0.5f, 1.0f));
+            _unreadableLabel->setTextColor(stagekit::Color4B(kUnreadableColour, 255));
+            _unreadableLabel->setPosition(W / 2, y0 - kUnreadableTopGap);
+            addChild(_unreadableLabel, 1);
+        }
+    }
+
     // What an empty list of liked songs is for, in the list's place for as long as it is empty.
     _emptyNote = stagekit::Label::createWithTTF(
         getLocalString("tips_no_song_marked"),
@@ -90,6 +111,30 @@ void SongLayer::initView() {
     }
 
     initLevelItems();
+}
+
+bool SongLayer::scrollToSong(int songID) {
+    if (!_table)
+        return false;
+    const auto& records = SongRecordManager::getInstance()->getRecords();
+    std::size_t index = 0;
+    while (index < records.size() && records.at(index)->getID() != songID)
+        ++index;
+    if (index == records.size())
+        return false;
+    if (getRankType() != SONG_RANK_LEVEL) {
+        GameData::getInstance()->setLevelRankType(SONG_RANK_LEVEL);
+        if (_rankControl)
+            _rankControl->updateRankType(SONG_RANK_LEVEL);
+    }
+    initLevelItems();
+    stagekit::TableView* view = _table->getTableView();
+    const float rowHeight = _table->getCellSize().height;
+    const float top = view->minContainerOffset().y;
+    const float y =
+        std::min(top + static_cast<float>(index) * rowHeight, view->maxContainerOffset().y);
+    view->setContentOffset(stagekit::Vec2(view->getContentOffset().x, y));
+    return true;
 }
 
 SONG_RANK_TYPE SongLayer::getRankType() const {

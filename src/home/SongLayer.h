@@ -54,6 +54,11 @@ public:
     // The explanation shown while the list of liked songs is empty.
     stagekit::Label* getEmptyNote() const { return _emptyNote; }
     lumUITableView* getTable() const { return _table; }
+    // Shows every song, scrolled so that the row of `songID` is at the top (or as near as the
+    // list's end allows); false when no row shows that song.
+    bool scrollToSong(int songID);
+    // The word that the song list could not be read; null when it was.
+    stagekit::Label* getUnreadableLabel() const { return _unreadableLabel; }
     int getFavouriteCount() const { return static_cast<int>(_favouriteList.size()); }
     int getVideoSongID() const { return _videoSongID; }
 
@@ -68,9 +73,10 @@ private:
     void refreshRows();
 
     stagekit::Size _itemSize;
-    TabRankControl* _rankControl = nullptr; // a child
-    stagekit::Label* _emptyNote = nullptr;  // a child
-    lumUITableView* _table = nullptr;       // a child
+    TabRankControl* _rankControl = nullptr;      // a child
+    stagekit::Label* _emptyNote = nullptr;       // a child
+    lumUITableView* _table = nullptr;            // a child
+    stagekit::Label* _unreadableLabel = nullptr; // a child, only without a song list
     // The liked records at the last filter change, in record order.
     stagekit::Vector<SongRecordModel*> _favouriteList;
     int _videoSongID = 0;

@@ -4,6 +4,7 @@
 #include "app/Names.h"
 #include "data/SongRecordManager.h"
 #include "data/SongRecordModel.h"
+#include "game/GameSceneLauncher.h"
 #include "game/ItemBackground.h"
 #include "game/StarsView.h"
 #include "guilib/Classes/gui/LikeButton.h"
@@ -306,7 +307,9 @@ void SongListItem::onListenClick(stagekit::Ref*) {
     if (!_record)
         return;
     SongManager::getInstance()->playClickEffect();
-    SongManager::getInstance()->loadSong(_record->getID());
+    // A song without tiles would listen to silence: the row says so and stays.
+    if (!SongManager::getInstance()->loadSong(_record->getID()) && !checkCurrentSongPlayable())
+        return;
     stagekit::Director::getInstance()->pushScene(SongListenScene::create());
 }
 

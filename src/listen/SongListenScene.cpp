@@ -369,6 +369,8 @@ void SongListenScene::onPlayClick(stagekit::Ref*) {
     SongManager::getInstance()->playClickEffect();
     stopListen();
     SongManager::getInstance()->reset();
+    if (!checkCurrentSongPlayable())
+        return;
     Director* director = Director::getInstance();
     director->popScene();
     pushGameScene();
@@ -380,7 +382,8 @@ void SongListenScene::onSkipClick(bool forward) {
     const SongRecordModel* record = SongRecordManager::getInstance()->getNextAvailableSong(
         SongManager::getInstance()->getCurSongID(), forward);
     if (record) {
-        SongManager::getInstance()->loadSong(record->getID());
+        if (!SongManager::getInstance()->loadSong(record->getID()))
+            checkCurrentSongPlayable();
         reset();
     }
     CPlatformDelegate::getInstance()->doEventByName(forward ? kNextEvent : kLastEvent);

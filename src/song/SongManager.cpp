@@ -154,11 +154,14 @@ void SongManager::init() {
 
 void SongManager::loadCatalogue() {
     rapidjson::Document document;
-    if (!readEncodedJson(kSongListFile, document) || !document.IsObject())
+    const rapidjson::Value* list = nullptr;
+    if (readEncodedJson(kSongListFile, document) && document.IsObject())
+        list = findField(document, "song_list");
+    _isCatalogueReadable = list && list->IsArray();
+    if (!_isCatalogueReadable) {
+        logMessage(std::string(kSongListFile) + ": missing or unreadable; there are no songs");
         return;
-    const rapidjson::Value* list = findField(document, "song_list");
-    if (!list || !list->IsArray())
-        return;
+    }
     for (const rapidjson::Value& entry : list->GetArray()) {
         if (_songCount >= kMaxSongs)
             break;
@@ -255,17 +258,30 @@ int32_t SongManager::getNoteIndex(const std::string& name) const {
     return it == _noteIndex.end() ? 0 : it->second;
 }
 
-void SongManager::loadSong(int32_t id) {
+bool SongManager::loadSong(int32_t id) {
     setSong(getSongByID(id));
     if (!_song)
-        return;
+        return false;
     if (_song->getIsSongLoaded()) {
         reset();
-        return;
+        return getIsSongPlayable();
     }
     // A song whose chart cannot be read is not finished either.
     _isSongFinished = false;
     loadChart(_song);
+    return getIsSongPlayable();
+}
+
+bool SongManager::getIsSongPlayable() const {
+    if (!_song || !_song->getIsSongLoaded())
+        return false;
+    for (int32_t c = 0; c < _song->getChapterLength(); ++c) {
+        const SongChapterModel* chapter = _song->getChapter(c);
+        for (int32_t p = 0; p < chapter->getPeriodLength(); ++p)
+            if (chapter->getPeriod(p)->getMainLength() > 0)
+                return true;
+    }
+    return false;
 }
 
 void SongManager::loadChart(SongModel* song) {

@@ -24,6 +24,9 @@ public:
 
     // Catalogue.
     int32_t getSongCount() const { return _songCount; }
+    // False when the song list was missing or could not be read (said once on stderr); a
+    // list that was read may still hold no song.
+    bool getIsCatalogueReadable() const { return _isCatalogueReadable; }
     // The current song.
     SongModel* getSong() const { return _song; }
     void setSong(SongModel* song);
@@ -42,7 +45,10 @@ public:
     bool removeImportedSong(int32_t id);
 
     // Chart: makes the song current and loads its chart once; a loaded chart is rewound.
-    void loadSong(int32_t id);
+    // Returns getIsSongPlayable().
+    bool loadSong(int32_t id);
+    // Whether the current song's chart was read and gives at least one tile.
+    bool getIsSongPlayable() const;
     // Rewinds the cursor of the current song.
     void reset();
     // The next main note of the current song, or null. `secondNotes` is cleared and receives
@@ -93,6 +99,7 @@ private:
     stagekit::Vector<SongModel*> _songs;
     std::vector<std::string> _songNames;
     int32_t _songCount = 0;
+    bool _isCatalogueReadable = false;
     SongModel* _song = nullptr; // retained
     bool _isSongFinished = false;
     bool _isNotesPreloaded = false;

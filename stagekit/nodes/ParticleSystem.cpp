@@ -9,7 +9,7 @@
 #include "stagekit/render/Texture2D.h"
 #include "stagekit/render/TextureCache.h"
 
-#include <stb_image.h>
+#include "stagekit/base/Inflate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,44 +96,11 @@ std::vector<unsigned char> decodeBase64(const std::string& text) {
     return out;
 }
 
-// Unpacks gzip or zlib data; anything else is returned as it is.
-std::vector<unsigned char> inflateIfPacked(const std::vector<unsigned char>& data) {
-    const int size = static_cast<int>(data.size());
-    const char* bytes = reinterpret_cast<const char*>(data.data());
-    char* unpacked = nullptr;
-    int unpackedSize = 0;
-    if (size > 18 && data[0] == 0x1F && data[1] == 0x8B && data[2] == 8) {
-        const unsigned char flags = data[3];
-        std::size_t pos = 10;
-        if (flags & 4) { // extra field
-            if (pos + 2 > data.size())
-                return {};
-            pos += 2 + (data[pos] | (data[pos + 1] << 8));
-        }
-        for (unsigned char field : {8, 16}) { // name, comment: zero-terminated
-            if (flags & field) {
-                while (pos < data.size() && data[pos] != 0)
-                    ++pos;
-                ++pos;
-            }
-        }
-        if (flags & 2) // header checksum
-            pos += 2;
-        if (pos + 8 >= data.size())
-            return {};
-        unpacked = stbi_zlib_decode_noheader_malloc(bytes + pos, size - static_cast<int>(pos) - 8,
-                                                    &unpackedSize);
-    } else if (size > 2 && data[0] == 0x78 && ((data[0] << 8) | data[1]) % 31 == 0) {
-        unpacked = stbi_zlib_decode_malloc(bytes, size, &unpackedSize);
-    } else {
-        return data;
-    }
-    if (!unpacked)
-        return {};
-    std::vector<unsigned char> out(unpacked, unpacked + unpackedSize);
-    stbi_image_free(unpacked);
-    return out;
-}
+// An embedded picture unpacks to no more than a PNG of the largest picture allowed needs
+// (every pixel stored, a filter byte per row, room for the chunks); a file claiming more is
+// refused before anything that size is made.
+constexpr std::size_t kMaxEmbeddedPicture =
+    static_cast<std::size_t>(Image::kMaxSide) * (Image::kMaxSide * 4 + 1) + (1u << 20);
 
 } // namespace
 
@@ -225,7 +192,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
         std::string key = "particle-data:" + (textureName.empty() ? dirname : textureName);
         texture = cache->getTextureForKey(key);
         if (!texture) {
-            std::vector<unsigned char> bytes = inflateIfPacked(decodeBase64(embedded));
+            std::vector<unsigned char> bytes =
+                inflateIfPacked(decodeBase64(embedded), kMaxEmbeddedPicture);
             Image image;
             if (!bytes.empty() && image.initWithImageData(bytes.data(), bytes.size()))
                 texture = cache->addImage(&image, key);

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -11,9 +13,11 @@ struct sqlite3_stmt;
 namespace stagekit {
 
 // The key-value store. Backed by SQLite in the writable path; every set is committed before
-// it returns. A damaged store file is moved aside and a fresh store takes its place. When the
-// folder cannot be written (read-only, full) a set is dropped, what was stored before stays
-// readable, and the first such failure is said once on stderr.
+// it returns. A damaged store file (or one whose table lets a key appear twice) is replaced by a
+// fresh store holding every value that could still be read from it; the damaged file is kept
+// beside it, and the salvage is said on stderr and to the salvage listener. When the folder
+// cannot be written (read-only, full) a set is dropped, what was stored before stays readable,
+// and the first such failure is said once on stderr.
 class UserDefault {
 public:
     static constexpr const char* kFileName = "UserDefault.sqlite";
@@ -52,6 +56,18 @@ public:
     using WriteListener = std::function<void()>;
     static void setWriteListener(WriteListener listener);
 
+    // A damaged store replaced: `recovered` of the `total` keys seen in it were read back into
+    // the fresh store (total is 0 when nothing at all could be read).
+    struct SalvageReport {
+        int recovered = 0;
+        int total = 0;
+        std::string damagedCopy;
+    };
+    // Hears of every salvage, for telling the player. Reports made while none is set wait and
+    // are handed to the next listener set; null removes it.
+    using SalvageListener = std::function<void(const SalvageReport&)>;
+    static void setSalvageListener(SalvageListener listener);
+
 private:
     friend class Singleton<UserDefault>;
     UserDefault();
@@ -60,10 +76,15 @@ private:
     void close();
     // SQLite result of opening, checking and preparing the store at `path`.
     int openConnection(const std::string& path);
-    // Renames a damaged store (and its journal) out of the way.
-    static void moveAside(const std::string& path);
-    // After a damage report: moves the store aside and opens a fresh one.
+    // Renames a damaged store (and its journal) out of the way; returns the new name.
+    static std::string moveAside(const std::string& path);
+    // After a damage report: reads what the open store still holds, moves it aside and opens
+    // a fresh store with those values.
     bool recover();
+    // Writes `rows` into a new store at `path`; false when it could not be written whole.
+    bool writeStore(const std::string& path,
+                    const std::vector<std::pair<std::string, std::string>>& rows);
+    static void report(const SalvageReport& report);
     bool readValue(const char* key, std::string& value);
     void writeValue(const char* key, const std::string& value);
     // After a set or delete: says on stderr, once per store, that it could not be written.

@@ -11,7 +11,8 @@ struct Scheduler::Timer {
     std::string key;
     float interval = 0.0f;
     float delay = 0.0f;
-    float elapsed = 0.0f;
+    // Summed in double: sixty float ticks of 1/60 s add up to a little under a second.
+    double elapsed = 0.0;
     unsigned repeat = 0;
     unsigned timesExecuted = 0;
     bool useDelay = false;
@@ -294,10 +295,23 @@ bool Scheduler::fire(Timer* timer, float argument) {
     return true;
 }
 
+namespace {
+
+// A delay of n ticks' worth is due on tick n, whatever the rounding of the ticks' sum (a
+// float tick is off by up to a few parts in 10^8); the tolerance, relative, stays far below
+// a tick and keeps a catching-up interval from firing more than it covered.
+constexpr double kDueTolerance = 1e-6;
+
+bool isDue(double elapsed, float time) {
+    return elapsed >= time * (1.0 - kDueTolerance);
+}
+
+} // namespace
+
 void Scheduler::tickTimer(Timer* timer, float dt) {
     timer->elapsed += dt;
     if (timer->useDelay) {
-        if (timer->elapsed < timer->delay)
+        if (!isDue(timer->elapsed, timer->delay))
             return;
         timer->elapsed -= timer->delay;
         timer->useDelay = false;
@@ -306,13 +320,13 @@ void Scheduler::tickTimer(Timer* timer, float dt) {
     }
     if (timer->interval <= 0.0f) {
         // Every tick, with the time since the last firing.
-        float elapsed = timer->elapsed;
-        timer->elapsed = 0.0f;
+        float elapsed = static_cast<float>(timer->elapsed);
+        timer->elapsed = 0.0;
         fire(timer, elapsed);
         return;
     }
     // A long tick catches up on every interval it covered.
-    while (timer->elapsed >= timer->interval) {
+    while (isDue(timer->elapsed, timer->interval)) {
         timer->elapsed -= timer->interval;
         if (!fire(timer, timer->interval))
             return;

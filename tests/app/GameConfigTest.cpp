@@ -1,11 +1,13 @@
 #include "app/GameConfig.h"
 #include "app/AppDelegate.h"
+#include "app/DataCodec.h"
 #include "app/LoadingScene.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "language/CSingleton.h"
 #include "language/CStrinCfg.h"
 #include "package/PackageDecoding.h"
+#include "song/SongManager.h"
 
 #include <gtest/gtest.h>
 
@@ -206,9 +208,16 @@ TEST(AppDelegateTest, StartUpMakesEveryRunStartInAGameScene) {
     Stage stage(frameOf(720, 1280));
     AppDelegate app;
     app.applicationDidFinishLaunching();
-    // A menu in place of the loading scene, where a run starts.
+    // A menu in place of the loading scene, where a run starts, of a song with tiles.
     stage.director()->replaceScene(Scene::create());
     stage.frame();
+    stage.writeFile("data/song_list.data",
+                    vexaSaveData(R"({"song_list": [{"index": 1, "id": 1, "name": "a.json", )"
+                                 R"("lock_type": 0, "unlock_val": 0, "nameEN": "A"}]})"));
+    stage.writeFile("song/a.json", vexaSaveData(R"({"chapters": [{"bpm": 100, "baseBeats": 32, )"
+                                                R"("periods": [{"main": "c1[L]"}]}]})"));
+    SongManager::destroyInstance();
+    ASSERT_TRUE(SongManager::getInstance()->loadSong(1));
 
     EXPECT_TRUE(pushGameScene());
     stage.frame();

@@ -13,8 +13,11 @@
 #include "stagekit/nodes/Scene.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
+#include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
 #include "tests/support/BrowserBuild.h"
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -126,6 +129,13 @@ protected:
     Scene* next = nullptr;
 };
 
+void runSqlOnStore(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 TEST_F(LoadingSceneTest, TheNextSceneComesOnlyAfterTheSheetsLanguagesAndRecordsAreLoaded) {
@@ -214,4 +224,38 @@ TEST_F(LoadingSceneTest, StartUpEndsWithTheLoadingScene) {
     EXPECT_NE(dynamic_cast<LoadingScene*>(stage.director()->getRunningScene()), nullptr);
     framesUntil(loaded.asked);
     EXPECT_TRUE(loaded.asked);
+}
+
+TEST_F(LoadingSceneTest, ADamagedStoreIsToldOnceInThePlayersLanguage) {
+    struct Case {
+        const char* name;
+        std::string store;
+        std::string text;
+    } cases[] = {
+        // Written by a store whose table let keys repeat: both values come back.
+        {"values recovered", "", "Saved 2 of 2"},
+        {"nothing recovered", std::string(4096, '\x5a'), "Nothing saved"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        host.clearCalls();
+        const std::string path = UserDefault::getStorePath();
+        for (const std::string& file : {path, path + ".damaged-1"})
+            std::remove(file.c_str());
+        if (c.store.empty())
+            runSqlOnStore(path, "CREATE TABLE data (key TEXT, value TEXT);"
+                                "INSERT INTO data VALUES ('rank_level', '1'), ('rank_level', '2'),"
+                                "('voice_enable', 'false');");
+        else
+            std::ofstream(path, std::ios::binary) << c.store;
+        loaded = Loaded();
+        stage.run(LoadingScene::create());
+        framesUntil(loaded.asked);
+        ASSERT_TRUE(loaded.asked);
+        std::vector<std::string> alerts;
+        for (const auto& call : host.getCalls("alert"))
+            alerts.push_back(call.args.at(0).asString());
+        EXPECT_EQ(alerts, std::vector<std::string>{c.text});
+    }
 }

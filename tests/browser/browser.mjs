@@ -2,12 +2,13 @@
 // and draws the home scene, the Back key and the quit dialog, the bot plays a song to the
 // result scene, the progress stays across a reload, the browser's language, a lost WebGL
 // context, a hidden page pausing a run, sharing the result scene's picture, a like kept by a
-// tab closed as it is stored, real touches on a run's tiles with the time from each to its
-// notes, a mouse on a desktop's and a laptop's wide window (buttons, the wheel, a like, Escape
-// pausing a run) and keyboard play; the page as a product: opened from disk, the credits, the
-// loading screen on a slow line (a screenshot "loading.png" beside --screenshot's), play
-// without a network after a first visit, and an update picked up whole. Serves the page
-// itself on 127.0.0.1. Prints the figures it measured.
+// tab closed as it is stored, two tabs taking the store over from each other, the site's
+// data cleared while the page is open, real touches on a run's tiles with the time from each
+// to its notes, a mouse on a desktop's and a laptop's wide window (buttons, the wheel, a like,
+// Escape pausing a run) and keyboard play; the page as a product: opened from disk, the
+// credits, the loading screen on a slow line (a screenshot "loading.png" beside
+// --screenshot's), play without a network after a first visit, and an update picked up whole.
+// Serves the page itself on 127.0.0.1. Prints the figures it measured.
 //   node browser.mjs SITE_DIR [--screenshot FILE] [--only NAME[,NAME...]]
 // Exits 1 when a check fails.
 import http from 'node:http';
@@ -104,7 +105,8 @@ function check(ok, what) {
 // A phone's window with a touch screen, unless `window` says another size and whether it
 // has one ({width, height, hasTouch}); with `embedded` the canvas stands off the page's top
 // left corner, as in a page that shows the game beside its own content.
-async function openPage(browser, base, query, pixelRatio, window) {
+// Without `wait` it returns once the page has loaded, before the game starts.
+async function openPage(browser, base, query, pixelRatio, window, wait = true) {
   const page = await browser.newPage();
   const shape = window || {width: 360, height: 640, hasTouch: true};
   await page.setViewport({width: shape.width, height: shape.height,
@@ -133,6 +135,7 @@ async function openPage(browser, base, query, pixelRatio, window) {
     };
   });
   await page.goto(base + '/' + (query || ''), {waitUntil: 'load'});
+  if (!wait) return {page, logs};
   // Bounds on a failure, not measures: a page that is not there by then is broken.
   await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
   const status = await page.evaluate(() => Module.melodybloomStatus);
@@ -547,6 +550,75 @@ const tests = {
             `(liked: ${liked})`);
       await next.page.close();
     }
+  },
+
+  // Two tabs of one profile: the second waits, says the game is open elsewhere and takes over
+  // on a touch, reading what the first stored; the first then writes nothing more. A run in
+  // each leaves both best scores. Then a link to a locked song opens the song list.
+  async tabs(browser, base) {
+    const context = await browser.createBrowserContext();
+    const first = (await openPage(context, base, '?play=1&autoplay=1&miss=150')).page;
+    await sceneIs(first, 'result', 300000);
+    await first.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    const best1 = (await progress(first)).best['1'];
+    check(best1 > 0, `the first tab's run leaves a best score of song 1 (${best1})`);
+
+    const second = (await openPage(context, base, '?play=2&autoplay=1&miss=150', 1, undefined, false)).page;
+    await second.waitForSelector('#storage-notice-button', {timeout: 30000});
+    const offer = await second.$eval('#storage-notice', (e) => e.textContent);
+    check(/open in another tab/.test(offer), `the second tab says the game is open elsewhere ("${offer}")`);
+    if (screenshotFile) await second.screenshot({path: screenshotFile.replace(/\.png$/, '-tab-offer.png')});
+    await second.click('#storage-notice-button');
+    await second.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await first.waitForSelector('#storage-notice', {timeout: 10000});
+    const taken = await first.$eval('#storage-notice', (e) => e.textContent);
+    check(/opened in another tab/.test(taken) && !(await first.evaluate(() => Module.webStorage.owner)),
+          `the first tab is told it was taken over and stops saving ("${taken}")`);
+    if (screenshotFile) await first.screenshot({path: screenshotFile.replace(/\.png$/, '-tab-taken.png')});
+    await sceneIs(second, 'result', 300000);
+    await second.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    const both = (await progress(second)).best;
+    check(both['1'] === best1 && both['2'] > 0,
+          `the second tab read the first's best score and added its own (${JSON.stringify(both)})`);
+    // The first tab's last save cannot bring its older store back.
+    await first.evaluate(() => Module.webStorage.save());
+    await first.close();
+    await second.close();
+
+    const again = (await openPage(context, base, '?play=15')).page;
+    await sceneIs(again, 'home');
+    await frames(again, 10);
+    const kept = (await progress(again)).best;
+    check(kept['1'] === best1 && kept['2'] === both['2'],
+          `both best scores are kept after the tabs are closed (${JSON.stringify(kept)})`);
+    const shownTab = await again.evaluate(() => Module.melodybloomScene);
+    check(shownTab === 'home', `a link to a locked song starts no run (${shownTab})`);
+    await context.close();
+  },
+
+  // The site's data cleared while the page is open: the store is written whole into the
+  // database made afresh, so a best score made after it is there after a reload.
+  async cleared(browser, base) {
+    const context = await browser.createBrowserContext();
+    const {page, logs} = await openPage(context, base, '?play=1&autoplay=1&miss=150');
+    await sceneIs(page, 'game');
+    await frames(page, 10);
+    const session = await page.target().createCDPSession();
+    await session.send('Storage.clearDataForOrigin', {origin: base, storageTypes: 'indexeddb'});
+    await page.waitForFunction(() => Module.webStorage.reopened > 0, {timeout: 20000});
+    check(true, 'the page opens the cleared database again');
+    await sceneIs(page, 'result', 300000);
+    await frames(page, 30);
+    await page.waitForFunction(() => !Module.webStorage.saving, {timeout: 10000});
+    const before = (await progress(page)).best['1'];
+    await page.goto(base + '/', {waitUntil: 'load'});
+    await page.waitForFunction(() => window.Module && Module.melodybloomStatus, {timeout: 60000});
+    await sceneIs(page, 'home');
+    const after = (await progress(page)).best['1'];
+    check(before > 0 && after === before,
+          `a best score made after the clearing is kept across a reload (${before}, ${after}; ` +
+          logs.filter((l) => /melodybloom/.test(l)).join(' | ') + ')');
+    await context.close();
   },
 
   // On a screen of two pixels a point the canvas draws every pixel.

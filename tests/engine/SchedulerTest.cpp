@@ -266,3 +266,32 @@ TEST_F(SchedulerTest, ATargetRescheduledAfterBeingClearedTakesItsNewPausedState)
     tick(1);
     EXPECT_EQ(fresh, 1);
 }
+
+TEST(SchedulerTicks, ADelayOfNTicksWorthFiresOnTickN) {
+    struct Case {
+        float dt, delay;
+        int tick;
+    } cases[] = {
+        {1.0f / 60, 1.0f, 60}, {1.0f / 60, 0.5f, 30},   {1.0f / 60, 2.0f, 120},
+        {1.0f / 30, 1.0f, 30}, {1.0f / 120, 1.0f, 120}, {1.0f / 60, 0.3f, 18},
+        {0.1f, 0.7f, 7},       {1.0f / 60, 10.0f, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt << ", delay " << c.delay);
+        Scheduler scheduler;
+        int target = 0;
+        int tick = 0;
+        std::vector<int> fired;
+        scheduler.schedule([&](float) { fired.push_back(tick); }, &target, 0.0f, 0, c.delay, false,
+                           "once");
+        // A repeating timer keeps the same pace: every interval on its tick, none lost.
+        std::vector<int> repeats;
+        scheduler.schedule([&](float) { repeats.push_back(tick); }, &target, c.delay, 4, 0.0f,
+                           false, "repeat");
+        for (tick = 1; tick <= 5 * c.tick + 1; ++tick)
+            scheduler.update(c.dt);
+        EXPECT_EQ(fired, std::vector<int>{c.tick});
+        EXPECT_EQ(repeats,
+                  (std::vector<int>{c.tick, 2 * c.tick, 3 * c.tick, 4 * c.tick, 5 * c.tick}));
+    }
+}

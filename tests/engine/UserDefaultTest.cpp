@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <vector>
 
 #include <cfloat>
@@ -320,6 +321,257 @@ TEST_F(UserDefaultTest, UnwritablePlaceGivesDefaultsWithoutCrashing) {
     UserDefault* store = UserDefault::getInstance();
     store->setIntegerForKey("a", 1);
     EXPECT_EQ(store->getIntegerForKey("a", 9), 9);
+}
+
+// The progress of a player some way in, as the game stores it.
+const std::vector<std::pair<std::string, std::string>> kProgress = {
+    {"diamonds_sec", "NTAw"}, {"level_xp", "MTAwMA=="},           {"rank_level", "2"},
+    {"voice_enable", "true"}, {"song_record_1", "1;120;1;0;0;0"}, {"game_lang", "3"},
+    {"theme", "4"},           {"song_plays", "2027;2;1"},         {"tasks", "1;2;0"},
+};
+
+struct StorePages {
+    int pageSize = 0;
+    int tableRoot = 0;
+    int indexRoot = 0;
+};
+
+StorePages pagesOf(const std::string& path) {
+    StorePages pages;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    auto number = [db](const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        int n = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
+        sqlite3_finalize(statement);
+        return n;
+    };
+    pages.pageSize = number("PRAGMA page_size");
+    pages.tableRoot = number("SELECT rootpage FROM sqlite_master WHERE name = 'data'");
+    pages.indexRoot =
+        number("SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_data_1'");
+    sqlite3_close(db);
+    return pages;
+}
+
+void runSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+std::string wrecked(std::string bytes, int page, int pageSize) {
+    bytes.replace(static_cast<size_t>(page - 1) * pageSize, pageSize,
+                  std::string(pageSize, '\xff'));
+    return bytes;
+}
+
+// The first leaf under an interior table page: the left child of its first cell.
+int firstLeafUnder(const std::string& bytes, int page, int pageSize) {
+    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    size_t start = static_cast<size_t>(page - 1) * pageSize;
+    EXPECT_EQ(byteAt(start), 0x05) << "page " << page << " is not an interior table page";
+    size_t cell = start + (byteAt(start + 12) << 8 | byteAt(start + 13));
+    return static_cast<int>(byteAt(cell) << 24 | byteAt(cell + 1) << 16 | byteAt(cell + 2) << 8 |
+                            byteAt(cell + 3));
+}
+
+class StoreSalvageTest : public UserDefaultTest {
+protected:
+    void SetUp() override {
+        UserDefaultTest::SetUp();
+        UserDefault::setSalvageListener(
+            [this](const UserDefault::SalvageReport& report) { reports.push_back(report); });
+    }
+    void TearDown() override {
+        UserDefault::setSalvageListener(nullptr);
+        UserDefaultTest::TearDown();
+    }
+
+    void writeStore(const std::vector<std::pair<std::string, std::string>>& values) {
+        UserDefault* store = UserDefault::getInstance();
+        for (const auto& value : values)
+            store->setStringForKey(value.first.c_str(), value.second);
+        UserDefault::destroyInstance();
+    }
+
+    std::vector<UserDefault::SalvageReport> reports;
+};
+
+// Many rows, so that the table spans several pages.
+std::vector<std::pair<std::string, std::string>> manyValues() {
+    std::vector<std::pair<std::string, std::string>> values;
+    for (int i = 0; i < 300; ++i)
+        values.emplace_back("song_record_" + std::to_string(i),
+                            std::to_string(i) + ";" + std::string(150, 'a' + i % 26));
+    return values;
+}
+
+TEST_F(StoreSalvageTest, DamagedStoreKeepsEveryValueThatCanStillBeRead) {
+    const auto many = manyValues();
+    struct Case {
+        const char* name;
+        const std::vector<std::pair<std::string, std::string>>& values;
+        // The damaged file made from the healthy one.
+        std::function<std::string(const std::string&, const StorePages&)> damage;
+        int leastRecovered, mostRecovered, total;
+    } cases[] = {
+        {"index page overwritten", kProgress,
+         [](const std::string& bytes, const StorePages& p) {
+             return wrecked(bytes, p.indexRoot, p.pageSize);
+         },
+         9, 9, 9},
+        {"table page overwritten", many,
+         [](const std::string& bytes, const StorePages& p) {
+             return wrecked(bytes, firstLeafUnder(bytes, p.tableRoot, p.pageSize), p.pageSize);
+         },
+         250, 299, 300},
+        {"file cut in half", many,
+         [](const std::string& bytes, const StorePages&) {
+             return bytes.substr(0, bytes.size() / 2);
+         },
+         1, 299, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : {storePath(), storePath() + ".damaged-1"})
+            std::filesystem::remove(name);
+        reports.clear();
+        writeStore(c.values);
+        std::string healthy = TempDir::read(storePath());
+        std::string damaged = c.damage(healthy, pagesOf(storePath()));
+        ASSERT_NE(damaged, healthy);
+        dir.write(UserDefault::kFileName, damaged);
+
+        UserDefault* store = UserDefault::getInstance();
+        int recovered = 0;
+        for (const auto& value : c.values) {
+            if (!store->hasKey(value.first.c_str()))
+                continue;
+            ++recovered;
+            EXPECT_EQ(store->getStringForKey(value.first.c_str()), value.second) << value.first;
+        }
+        EXPECT_GE(recovered, c.leastRecovered);
+        EXPECT_LE(recovered, c.mostRecovered);
+        // Rows past the damage are read as well as those before it.
+        if (c.total == 300)
+            EXPECT_TRUE(store->hasKey("song_record_299"));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].recovered, recovered);
+        if (c.total >= 0)
+            EXPECT_EQ(reports[0].total, c.total);
+        EXPECT_GE(reports[0].total, recovered);
+        EXPECT_EQ(reports[0].damagedCopy, storePath() + ".damaged-1");
+        EXPECT_EQ(TempDir::read(storePath() + ".damaged-1"), damaged);
+
+        // The salvage is a store like any other: it takes sets and keeps them.
+        store->setIntegerForKey("fresh", 7);
+        UserDefault::destroyInstance();
+        store = UserDefault::getInstance();
+        EXPECT_EQ(store->getIntegerForKey("fresh"), 7);
+        EXPECT_EQ(store->hasKey(c.values.back().first.c_str()), c.total == 300 || c.total == 9);
+        UserDefault::destroyInstance();
+        EXPECT_EQ(reports.size(), 1u) << "the salvaged store is healthy";
+    }
+}
+
+TEST_F(StoreSalvageTest, StoreThatIsNotOursIsReplacedWithoutTakingItsRows) {
+    struct Case {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"random bytes", nullptr},
+        {"a file format from the future", ""},
+        {"foreign schema", "CREATE TABLE data (id INTEGER PRIMARY KEY, payload BLOB);"
+                           "INSERT INTO data (payload) VALUES (x'00ff'), (x'1234');"},
+        // A view could be any query at all, an endless one included: it is never read.
+        {"a view named data",
+         "CREATE TABLE t (k TEXT, v TEXT); INSERT INTO t VALUES ('diamonds_sec', 'OTk5OTk=');"
+         "CREATE VIEW data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+         "SELECT k AS key, v AS value FROM t, n;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : {storePath(), storePath() + ".damaged-1"})
+            std::filesystem::remove(name);
+        reports.clear();
+        if (c.sql && *c.sql) {
+            runSql(storePath(), c.sql);
+        } else if (c.sql) {
+            // A healthy store whose header asks for a reader newer than any there is.
+            runSql(storePath(), "CREATE TABLE data (key TEXT PRIMARY KEY, value TEXT);"
+                                "INSERT INTO data VALUES ('diamonds_sec', 'OTk5OTk=');");
+            std::string bytes = TempDir::read(storePath());
+            bytes[18] = bytes[19] = 9;
+            dir.write(UserDefault::kFileName, bytes);
+        } else {
+            dir.write(UserDefault::kFileName, garbage(8192));
+        }
+        std::string before = TempDir::read(storePath());
+
+        UserDefault* store = UserDefault::getInstance();
+        EXPECT_FALSE(store->hasKey("diamonds_sec"));
+        store->setIntegerForKey("rank_level", 2);
+        EXPECT_EQ(store->getIntegerForKey("rank_level"), 2);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0].recovered, 0);
+        EXPECT_EQ(reports[0].total, 0);
+        EXPECT_EQ(TempDir::read(storePath() + ".damaged-1"), before);
+        UserDefault::destroyInstance();
+        EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("rank_level"), 2);
+        UserDefault::destroyInstance();
+    }
+}
+
+TEST_F(StoreSalvageTest, TableWithoutAUniqueKeyIsRebuiltWithTheLatestValueOfEachKey) {
+    // Every set appended a row here, and every get found the oldest.
+    runSql(storePath(), "CREATE TABLE data (key TEXT, value TEXT);"
+                        "INSERT INTO data VALUES ('diamonds_sec', 'MA=='), ('game_lang', '3'),"
+                        "('diamonds_sec', 'NQ=='), ('diamonds_sec', 'NTAw');");
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_EQ(store->getStringForKey("diamonds_sec"), "NTAw");
+    EXPECT_EQ(store->getStringForKey("game_lang"), "3");
+    store->setStringForKey("diamonds_sec", "NjAw");
+    EXPECT_EQ(store->getStringForKey("diamonds_sec"), "NjAw");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].recovered, 2);
+    EXPECT_EQ(reports[0].total, 2);
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("diamonds_sec"), "NjAw");
+    EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(StoreSalvageTest, ReportsMadeBeforeAnyoneListensWaitForTheListener) {
+    writeStore(kProgress);
+    UserDefault::setSalvageListener(nullptr);
+    std::string bytes = TempDir::read(storePath());
+    dir.write(UserDefault::kFileName, wrecked(bytes, pagesOf(storePath()).indexRoot, 4096));
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("diamonds_sec"), "NTAw");
+    EXPECT_TRUE(reports.empty());
+    UserDefault::setSalvageListener(
+        [this](const UserDefault::SalvageReport& report) { reports.push_back(report); });
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].recovered, 9);
+    UserDefault::setSalvageListener(nullptr);
+    UserDefault::setSalvageListener(
+        [this](const UserDefault::SalvageReport& report) { reports.push_back(report); });
+    EXPECT_EQ(reports.size(), 1u) << "each report is handed over once";
+}
+
+TEST_F(StoreSalvageTest, SalvageCutShortIsFinishedOrMadeAgain) {
+    writeStore(kProgress);
+    std::string salvaged = TempDir::read(storePath());
+    // Killed after the damaged store was moved aside: the salvage is whole and takes its place.
+    std::filesystem::rename(storePath(), storePath() + ".salvage");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("game_lang"), "3");
+    UserDefault::destroyInstance();
+    // Killed while the salvage was written: the store is still there, the salvage is dropped.
+    dir.write(std::string(UserDefault::kFileName) + ".salvage", "half a salvage");
+    EXPECT_EQ(UserDefault::getInstance()->getStringForKey("game_lang"), "3");
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".salvage"));
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace

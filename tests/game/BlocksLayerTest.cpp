@@ -294,6 +294,30 @@ TEST_F(BlocksLayerTest, AReviveLabelsTheMissedRowAndTheRunGoesOnFromIt) {
     EXPECT_EQ(gameStarts, 2);
 }
 
+TEST_F(BlocksLayerTest, AReviveDuringTheMissedRowsBlinkShowsTheRowAndTakesTheFirstTap) {
+    // The revive dialog comes about a second after the miss, while the row still blinks.
+    for (float wait : {0.0f, 0.45f, 0.7f, 1.0f}) {
+        SCOPED_TRACE(wait);
+        SetUp();
+        playBoard({chapter(120, "c1[K],d1[K],e1[K],f1[K],g1[K],a1[K],b1[K],c2[K],d2[K]")});
+        AutoPlayer* bot = addBot(board);
+        bot->setMissAtRow(4, AutoPlayer::Miss::NO_TOUCH);
+        ASSERT_TRUE(playUntil([&] { return gameOvers == 1; }, 10.0f));
+        bot->removeFromParent();
+        stage.advance(wait);
+        board->reliveGame();
+        BlockNode* labelled = tileOf(4);
+        for (int frame = 0; frame < 90; ++frame) {
+            ASSERT_TRUE(row(4)->isVisible()) << "frame " << frame;
+            stage.frame();
+        }
+        tapTile(labelled);
+        EXPECT_TRUE(labelled->getIsPlayed());
+        EXPECT_TRUE(board->getIsStarted());
+        TearDown();
+    }
+}
+
 TEST_F(BlocksLayerTest, AfterTheSongTheChartStartsAgainFourScreensUpInEndlessMode) {
     // Longer than the rows made ahead, so that the first fill does not finish it again.
     playBoard({chapter(120, "c1[K],d1[K],e1[K],f1[J],g1[K],a1[K],b1[K]", "c[J],e[K],g[K]")});

@@ -249,6 +249,23 @@ TEST_F(GameOverSceneTest, AScreenshotThatCannotBeWrittenIsNotShared) {
     EXPECT_TRUE(host.getCalls("doShareImage").empty());
 }
 
+TEST_F(GameOverSceneTest, ReplayOfASongWhoseChartCannotBeReadKeepsTheResult) {
+    int made = 0;
+    setGameSceneMaker([&] {
+        ++made;
+        return stagekit::Scene::create();
+    });
+    stage.writeFile("song/one.json", "not a chart");
+    SongManager::destroyInstance();
+    EXPECT_FALSE(SongManager::getInstance()->loadSong(kSong));
+    GameOverScene* result = showResult(10, 5);
+    tapButton(result->getReplayButton());
+    stage.frame();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(stage.director()->getRunningScene(), result);
+    EXPECT_EQ(host.getCalls("alert").size(), 1u);
+}
+
 TEST_F(GameOverSceneTest, ReplayPlaysTheSongAgainInANewGameSceneAndHomeGoesBack) {
     int made = 0;
     stagekit::Scene* game = nullptr;
@@ -256,6 +273,7 @@ TEST_F(GameOverSceneTest, ReplayPlaysTheSongAgainInANewGameSceneAndHomeGoesBack)
         ++made;
         return game = stagekit::Scene::create();
     });
+    ASSERT_TRUE(SongManager::getInstance()->loadSong(kSong));
     tapButton(showResult(10, 5)->getReplayButton());
     stage.frame();
     EXPECT_EQ(made, 1);

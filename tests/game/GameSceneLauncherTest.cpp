@@ -3,6 +3,7 @@
 #include "game/AutoPlayer.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
+#include "language/CStrinCfg.h"
 #include "song/SongManager.h"
 
 #include "stagekit/director/Director.h"
@@ -14,7 +15,10 @@ namespace {
 
 const char* const kSongList = R"({"song_list": [
     {"index": 1, "id": 21, "name": "pairs.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Pairs"},
-    {"index": 2, "id": 22, "name": "holds.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Holds"}
+    {"index": 2, "id": 22, "name": "holds.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Holds"},
+    {"index": 3, "id": 23, "name": "missing.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Missing"},
+    {"index": 4, "id": 24, "name": "garbage.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Garbage"},
+    {"index": 5, "id": 25, "name": "empty.json", "lock_type": 0, "unlock_val": 0, "nameEN": "Empty"}
 ]})";
 
 // A deep link from the home scene, with the game's own maker installed.
@@ -26,6 +30,10 @@ protected:
         writeEncoded("song/pairs.json", readFixture("songs/song/pairs.json"));
         writeEncoded("song/holds.json", readFixture("board/song/holds.json"));
         ASSERT_TRUE(SongManager::getInstance()->calculateTilesSpeed());
+        // Charts damaged after the statistics were made.
+        stage.writeFile("song/garbage.json", "}}not base64 at all{{");
+        writeEncoded("song/empty.json",
+                     R"({"chapters": [{"bpm": 100, "baseBeats": 32, "periods": []}]})");
         SongManager::getInstance()->setIsNotesPreloaded(true);
         home = Scene::create();
         stage.run(home);
@@ -102,3 +110,33 @@ TEST_F(GameSceneLauncherTest, AnAttachedBotPlaysTheBoardOnceTheSceneIsOnStage) {
 }
 
 } // namespace
+
+TEST_F(GameSceneLauncherTest, ASongWhoseChartCannotBeReadNeverStartsARun) {
+    for (int32_t id : {23, 24, 25}) {
+        SCOPED_TRACE(id);
+        host.clearCalls();
+        ::testing::internal::CaptureStderr();
+        // The deep link, then the menus' way (song row, home tab, listen scene, replay).
+        EXPECT_EQ(pushGameSceneOfSong(id),
+                  "the chart of the song with the ID " + std::to_string(id) + " could not be read");
+        EXPECT_FALSE(SongManager::getInstance()->loadSong(id));
+        EXPECT_FALSE(pushGameScene());
+        EXPECT_FALSE(checkCurrentSongPlayable());
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        stage.frame();
+        EXPECT_EQ(made, 0);
+        EXPECT_EQ(running(), home);
+        const std::string chart = SongManager::getInstance()->getSongByID(id)->getFileName();
+        // Logged once with the chart's name, told to the player every time.
+        EXPECT_EQ(log, "song " + std::to_string(id) + ": its chart song/" + chart +
+                           " could not be read\n");
+        const auto alerts = host.getCalls("alert");
+        ASSERT_EQ(alerts.size(), 3u);
+        for (const auto& alert : alerts)
+            EXPECT_EQ(alert.args.at(0).asString(), getLocalString("song_load_failed"));
+    }
+    // A song that plays still does.
+    EXPECT_TRUE(SongManager::getInstance()->loadSong(21));
+    EXPECT_EQ(pushGameSceneOfSong(21), "");
+    EXPECT_EQ(made, 1);
+}

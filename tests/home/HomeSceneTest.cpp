@@ -5,9 +5,11 @@
 #include "data/DayStamp.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
+#include "data/TopicManager.h"
 #include "data/TopicModel.h"
 #include "game/GameSceneLauncher.h"
 #include "guilib/Classes/gui/MySprite.h"
+#include "guilib/Classes/gui/lumUITableView.h"
 #include "home/AddSongItem.h"
 #include "home/GuitGameDialog.h"
 #include "home/HomeDailyTaskItem.h"
@@ -24,10 +26,13 @@
 #include "home/TopLevelLayer.h"
 #include "home/TopicListItem.h"
 #include "home/UnlockSongsDialog.h"
+#include "language/CStrinCfg.h"
 #include "song/ImportedSongStore.h"
 #include "song/SongManager.h"
+#include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/ui/ScrollView.h"
+#include "stagekit/ui/TableView.h"
 #include "tests/support/game/MidiBytes.h"
 
 #include <algorithm>
@@ -191,6 +196,48 @@ TEST_F(HomeSceneRunTest, TheHomeTabListsTheTaskRowThenTheTopicsFromTheTop) {
     stage.tap(stagekit::Vec2(kW / 2, 300));
     stage.advance(0.5f);
     EXPECT_FLOAT_EQ(worldY(tab->getItems()[0]), taskRowY);
+}
+
+TEST_F(HomeSceneRunTest, WithoutASongListTheHomeTabSaysSoUnderTheTaskRow) {
+    EXPECT_EQ(homeTab()->getUnreadableLabel(), nullptr);
+    stage.writeFile("data/song_list.data", "damaged");
+    TopicManager::destroyInstance();
+    SongRecordManager::destroyInstance();
+    SongManager::destroyInstance();
+    home = HomeScene::create();
+    stage.run(home);
+    stage.frame();
+    HomeLayer* tab = homeTab();
+    stagekit::Label* label = tab->getUnreadableLabel();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GE(tab->getItems().size(), 2u);
+    EXPECT_EQ(tab->getItems()[1], static_cast<stagekit::Node*>(label));
+    EXPECT_EQ(label->getString(), getLocalString("song_list_unreadable"));
+    EXPECT_LT(worldY(label), worldY(tab->getItems()[0]));
+}
+
+TEST_F(HomeSceneRunTest, ALinkToALockedSongOpensTheSongListAtItsRow) {
+    GameData::getInstance()->setLevelRankType(SONG_RANK_FAVOURITE);
+    // Songs that can be played now, and songs no row shows, are not the list's to show.
+    for (int id : {1, 0, 99}) {
+        EXPECT_FALSE(home->showLockedSong(id)) << id;
+        EXPECT_EQ(home->getCurrentTab(), HomeScene::kHomeTab);
+    }
+    for (int id : {2, 7}) {
+        SCOPED_TRACE(id);
+        ASSERT_TRUE(home->showLockedSong(id));
+        stage.frame();
+        EXPECT_EQ(home->getCurrentTab(), HomeScene::kSongTab);
+        SongLayer* list = home->getSongLayer();
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->getRankType(), SONG_RANK_LEVEL);
+        bool shown = false;
+        for (stagekit::TableViewCell* cell : list->getTable()->getTableView()->getUsedCells())
+            if (auto* item = dynamic_cast<SongListItem*>(cell->getChildByName("content")))
+                shown = shown || (item->getRecord() && item->getRecord()->getID() == id);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(gameScenes, 0);
+    }
 }
 
 // A MIDI file imported while the home tab shows: the player is told, "My songs" holds the new

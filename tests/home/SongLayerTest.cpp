@@ -1,6 +1,7 @@
 #include "tests/support/game/HomeTest.h"
 
 #include "app/CAdsDelegate.h"
+#include "app/DataCodec.h"
 #include "app/Names.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
@@ -40,6 +41,7 @@ protected:
     <item key="song_category_level" value="All"/>
     <item key="song_category_paid" value="Hot"/>
     <item key="song_category_favourite" value="Liked"/>
+    <item key="song_list_unreadable" value="The song list could not be read"/>
 </string>)");
         CStrinCfg::setStringFile("strings.xml");
         watchDiamondPosts([this](int amount) {
@@ -123,6 +125,69 @@ protected:
     std::vector<int> diamondsAtPost;
     int gameScenes = 0;
 };
+
+TEST_F(SongLayerTest, AMissingOrDamagedSongListIsSaidInTheEmptyListAndOnStderrOnce) {
+    struct Case {
+        const char* name;
+        std::string file; // "" for none
+        bool readable;
+    } cases[] = {
+        {"missing", "", false},
+        {"not Base64 of JSON", "}}}", false},
+        {"no song_list array", vexaSaveData(R"({"songs": []})"), false},
+        {"read, without songs", vexaSaveData(R"({"song_list": []})"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove((stage.packagePath() + "data/song_list.data").c_str());
+        if (!c.file.empty())
+            stage.writeFile("data/song_list.data", c.file);
+        SongRecordManager::destroyInstance();
+        SongManager::destroyInstance();
+        ::testing::internal::CaptureStderr();
+        SongLayer* layer = addLayer();
+        SongLayer* again = addLayer();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log, c.readable ? ""
+                                  : "data/song_list.data: missing or unreadable; there are no "
+                                    "songs\n");
+        for (SongLayer* shown : {layer, again}) {
+            stagekit::Label* label = shown->getUnreadableLabel();
+            if (c.readable) {
+                EXPECT_EQ(label, nullptr);
+                continue;
+            }
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->getString(), "The song list could not be read");
+            EXPECT_TRUE(label->isVisible());
+            shown->removeFromParent();
+        }
+        if (c.readable) {
+            layer->removeFromParent();
+            again->removeFromParent();
+        }
+    }
+}
+
+TEST_F(SongLayerTest, ScrollingToASongPutsItsRowAtTheTopOfEverySong) {
+    useSongs(120);
+    GameData::getInstance()->setLevelRankType(SONG_RANK_HOT);
+    SongLayer* layer = addLayer();
+    EXPECT_FALSE(layer->scrollToSong(500));
+    ASSERT_TRUE(layer->scrollToSong(50));
+    stage.frame();
+    EXPECT_EQ(layer->getRankType(), SONG_RANK_LEVEL);
+    EXPECT_EQ(layer->getRankControl()->getRankType(), SONG_RANK_LEVEL);
+    const std::vector<int> shown = shownIDs(layer);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), 50);
+    // Near the end the list stops at its last row.
+    ASSERT_TRUE(layer->scrollToSong(120));
+    stage.frame();
+    const std::vector<int> last = shownIDs(layer);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), 120);
+}
 
 TEST_F(SongLayerTest, TheListHoldsOneRowPerSongAndAnEmptyLastCell) {
     useSongs(120);

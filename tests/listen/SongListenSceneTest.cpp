@@ -44,6 +44,7 @@ protected:
         ToolkitTest::SetUp();
         GameConfig::setDesignDeviceSize(stagekit::Size(720, 1280));
         writeData("data/song_list.data", kSongList);
+        std::remove((stage.packagePath() + "song/missing.json").c_str());
         writeData("song/one.json", chart("c1[K],d1[K],e1[K]", ""));
         writeData("song/two.json", chart("f1[K]", ""));
         writeData("song/three.json", chart("g1[K]", "b1[L],a1[L]"));

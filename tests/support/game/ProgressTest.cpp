@@ -4,12 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "app/DataCodec.h"
 #include "data/DayStamp.h"
 #include "language/CStrinCfg.h"
+#include "stagekit/platform/UserDefault.h"
 #include "stagekit/render/TextureCache.h"
+
+const char* const ProgressTest::kSmallChart =
+    R"({"chapters": [{"bpm": 100, "baseBeats": 32, "periods": [{"main": "c1[L],d1[L],e1[L],f1[L]", "second": ""}]}]})";
 
 void ProgressTest::SetUp() {
     resetAll();
@@ -25,6 +30,9 @@ void ProgressTest::resetAll() {
     CSingleton<CStrinCfg>::releaseInstance();
     CStrinCfg::setStringFile("");
     stagekit::TextureCache::destroyInstance();
+    // Salvage reports no one heard go with the test that made them.
+    stagekit::UserDefault::setSalvageListener([](const stagekit::UserDefault::SalvageReport&) {});
+    stagekit::UserDefault::setSalvageListener(nullptr);
 }
 
 void ProgressTest::restart() {
@@ -47,4 +55,14 @@ std::string ProgressTest::readFixture(const std::string& relativePath) {
 
 void ProgressTest::writeData(const std::string& relativePath, const std::string& json) {
     stage.writeFile(relativePath, vexaSaveData(json));
+    if (relativePath != "data/song_list.data")
+        return;
+    // The menus refuse a song without tiles: each song gets a small chart unless the test
+    // has written its own.
+    static const std::regex name(R"re("name"\s*:\s*"([^"]+)")re");
+    for (std::sregex_iterator it(json.begin(), json.end(), name), end; it != end; ++it) {
+        const std::string chart = "song/" + (*it)[1].str();
+        if (!std::filesystem::exists(stage.packagePath() + chart))
+            stage.writeFile(chart, vexaSaveData(kSmallChart));
+    }
 }

@@ -24,8 +24,10 @@ protected:
     void copyFixture(const std::string& name);
     // The text of tests/fixtures/<relativePath>.
     static std::string readFixture(const std::string& relativePath);
-    // Writes `json` to the package as Base64 text, the form of the ".data" files.
+    // Writes `json` to the package as Base64 text, the form of the ".data" files. A song list
+    // brings kSmallChart for each of its songs whose chart is not there yet.
     void writeData(const std::string& relativePath, const std::string& json);
+    static const char* const kSmallChart;
 
     Stage stage;
 };
