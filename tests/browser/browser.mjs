@@ -1032,6 +1032,8 @@ const tests = {
                                '--licence', path.join(rootA, 'LICENSE'), '--out', rootB], {cwd: repo});
       const filesB = siteFiles(rootB);
       server.root = rootB;
+      // The player comes back later: one tab owns the store, so A's tab is closed first.
+      await first.page.close();
 
       const second = await openPage(context, base);
       await sceneIs(second.page, 'home');
