@@ -52,6 +52,18 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
+// Reads the package from `package`; false, said on stderr, when there is no such folder.
+bool usePackage(const std::string& package) {
+    stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
+    if (!files->isDirectoryExist(package)) {
+        std::cerr << "songtool: no package folder " << package << "\n";
+        return false;
+    }
+    files->setPackageRoot(withSlash(package));
+    files->setApplicationName("melodybloom");
+    return true;
+}
+
 int check() {
     SongManager* songs = SongManager::getInstance();
     if (songs->getSongCount() == 0) {
@@ -242,13 +254,8 @@ int main(int argc, char** argv) {
             std::cerr << "songtool: export needs a song id, --package and --out\n";
             return 2;
         }
-        stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-        if (!files->isDirectoryExist(package)) {
-            std::cerr << "songtool: no package folder " << package << "\n";
+        if (!usePackage(package))
             return 2;
-        }
-        files->setPackageRoot(withSlash(package));
-        files->setApplicationName("melodybloom");
         int status = exportSong(static_cast<int32_t>(id), out);
         stagekit::AutoreleasePool::getInstance()->clear();
         return status;
@@ -264,13 +271,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
-    if (!files->isDirectoryExist(package)) {
-        std::cerr << "songtool: no package folder " << package << "\n";
+    if (!usePackage(package))
         return 2;
-    }
-    files->setPackageRoot(withSlash(package));
-    files->setApplicationName("melodybloom");
+    stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
     if (!data.empty())
         files->setWritablePath(withSlash(data));
 
