@@ -325,9 +325,11 @@ int UserDefault::openConnection(const std::string& path) {
     // Another process of the game (or a test) may hold the lock for a moment.
     sqlite3_busy_timeout(_db, 5000);
 
-    // Garbage bytes fail here already (not a database); a torn file fails the check.
+    // Garbage bytes fail here already (not a database); a torn file fails the check. The whole
+    // check, not the quick one: an index that lost rows reads as a store without those values,
+    // and the store is small enough for it to cost nothing.
     sqlite3_stmt* check = nullptr;
-    rc = sqlite3_prepare_v2(_db, "PRAGMA quick_check", -1, &check, nullptr);
+    rc = sqlite3_prepare_v2(_db, "PRAGMA integrity_check", -1, &check, nullptr);
     // A header of a file format this SQLite does not know is no store we can use either.
     if (rc == SQLITE_ERROR)
         return SQLITE_CORRUPT;

@@ -477,6 +477,33 @@ TEST_F(StoreSalvageTest, DamagedStoreKeepsEveryValueThatCanStillBeRead) {
     }
 }
 
+// A store whose pages are each sound but whose key index no longer matches the table (found by
+// fuzzing): the quick check passes it, yet lookups through the index miss values that a scan of
+// the table reads. It is salvaged like any damaged store, and every one of those values kept.
+TEST_F(StoreSalvageTest, IndexThatNoLongerMatchesItsTableIsSalvaged) {
+    const std::string fixture =
+        std::string(MELODYBLOOM_FIXTURES_DIR) + "/store/index-out-of-order.sqlite";
+    dir.write(UserDefault::kFileName, TempDir::read(fixture));
+    std::vector<std::pair<std::string, std::string>> scanned;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(fixture.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_prepare_v2(db, "SELECT key, value FROM data NOT INDEXED", -1, &scan, nullptr);
+    while (sqlite3_step(scan) == SQLITE_ROW)
+        scanned.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(scan, 0)),
+                             reinterpret_cast<const char*>(sqlite3_column_text(scan, 1)));
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    ASSERT_GT(scanned.size(), 100u);
+
+    UserDefault* store = UserDefault::getInstance();
+    for (const auto& row : scanned)
+        EXPECT_EQ(store->getStringForKey(row.first.c_str(), "missing"), row.second) << row.first;
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].recovered, static_cast<int>(scanned.size()));
+    UserDefault::destroyInstance();
+}
+
 TEST_F(StoreSalvageTest, StoreThatIsNotOursIsReplacedWithoutTakingItsRows) {
     struct Case {
         const char* name;
