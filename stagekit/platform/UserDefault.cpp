@@ -138,17 +138,24 @@ bool isStoredText(const std::string& text) {
     return true;
 }
 
+// Rows and index entries a salvage reads at most.
+constexpr std::int64_t kSalvageSteps = 1000000;
+
 // Reads the rows of the table in rowid order without its index, from the first rowid at or
 // above `from`, until the end or the first row that cannot be read. True at the end. With a
 // unique key a key met twice is damage, and the first reading stands; without one every set
 // appended a row, and the latest stands.
 bool readRowsFrom(sqlite3_stmt* scan, bool uniqueKey, std::int64_t& from,
-                  std::map<std::string, std::string>& rows) {
+                  std::map<std::string, std::string>& rows, std::int64_t& steps) {
     sqlite3_reset(scan);
     sqlite3_bind_int64(scan, 1, from);
     int rc;
     while ((rc = sqlite3_step(scan)) == SQLITE_ROW) {
+        if (--steps <= 0)
+            return true; // damage that leads the scan round in circles: keep what was read
         std::int64_t rowid = sqlite3_column_int64(scan, 0);
+        if (rowid < from)
+            return false; // out of order: damaged from here on
         if (columnText(scan, 1) && columnText(scan, 2)) {
             std::string key = columnString(scan, 1);
             std::string value = columnString(scan, 2);
@@ -163,7 +170,9 @@ bool readRowsFrom(sqlite3_stmt* scan, bool uniqueKey, std::int64_t& from,
 }
 
 // Whether a scan starting at `from` gets past its first step.
-bool startsCleanly(sqlite3_stmt* scan, std::int64_t from) {
+bool startsCleanly(sqlite3_stmt* scan, std::int64_t from, std::int64_t& steps) {
+    if (--steps <= 0)
+        return false;
     sqlite3_reset(scan);
     sqlite3_bind_int64(scan, 1, from);
     int rc = sqlite3_step(scan);
@@ -184,13 +193,15 @@ Rows salvageRows(sqlite3* db, int& seen) {
     if (!db || !dataIsATable(db))
         return {};
     const bool uniqueKey = hasUniqueKey(db);
+    // A store holds hundreds of rows; damage can make a scan run on for ever.
+    std::int64_t steps = kSalvageSteps;
     sqlite3_stmt* scan = nullptr;
     if (sqlite3_prepare_v2(db,
                            "SELECT rowid, key, value FROM data NOT INDEXED WHERE rowid >= ?1 "
                            "ORDER BY rowid",
                            -1, &scan, nullptr) == SQLITE_OK) {
         std::int64_t from = std::numeric_limits<std::int64_t>::min();
-        while (!readRowsFrom(scan, uniqueKey, from, rows)) {
+        while (!readRowsFrom(scan, uniqueKey, from, rows, steps)) {
             // The rows from `from` on cannot be reached: find the first start past the damage,
             // doubling the stride until a start reads, then halving back to its edge.
             const std::int64_t max = std::numeric_limits<std::int64_t>::max();
@@ -198,7 +209,7 @@ Rows salvageRows(sqlite3* db, int& seen) {
             bool found = false;
             for (std::int64_t stride = 1; bad <= max - stride;
                  stride = stride > max / 2 ? max : stride * 2) {
-                if (startsCleanly(scan, bad + stride)) {
+                if (startsCleanly(scan, bad + stride, steps)) {
                     good = bad + stride;
                     found = true;
                     break;
@@ -209,16 +220,17 @@ Rows salvageRows(sqlite3* db, int& seen) {
                 break;
             while (good - bad > 1) {
                 std::int64_t middle = bad + (good - bad) / 2;
-                (startsCleanly(scan, middle) ? good : bad) = middle;
+                (startsCleanly(scan, middle, steps) ? good : bad) = middle;
             }
             from = good;
         }
         sqlite3_finalize(scan);
-    } else if (sqlite3_prepare_v2(db, "SELECT 0, key, value FROM data", -1, &scan, nullptr) ==
-               SQLITE_OK) {
-        // A table without rowids: read in its own order until the first failure.
+    } else if (sqlite3_prepare_v2(db, "SELECT row_number() OVER (), key, value FROM data", -1,
+                                  &scan, nullptr) == SQLITE_OK) {
+        // A table without rowids: read in its own order until the first failure, numbered so
+        // that the scan's order check holds.
         std::int64_t from = 0;
-        readRowsFrom(scan, uniqueKey, from, rows);
+        readRowsFrom(scan, uniqueKey, from, rows, steps);
         sqlite3_finalize(scan);
     }
 
@@ -228,7 +240,7 @@ Rows salvageRows(sqlite3* db, int& seen) {
     sqlite3_stmt* index = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT key FROM data ORDER BY key", -1, &index, nullptr) ==
         SQLITE_OK) {
-        while (sqlite3_step(index) == SQLITE_ROW) {
+        while (--steps > 0 && sqlite3_step(index) == SQLITE_ROW) {
             if (columnText(index, 0))
                 keys.insert(columnString(index, 0));
         }

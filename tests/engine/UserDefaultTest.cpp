@@ -504,6 +504,19 @@ TEST_F(StoreSalvageTest, IndexThatNoLongerMatchesItsTableIsSalvaged) {
     UserDefault::destroyInstance();
 }
 
+// Damage that leads a scan of the table round in circles (found by fuzzing): the salvage reads
+// a bounded number of rows, keeps what it read and opens a store that takes writes.
+TEST_F(StoreSalvageTest, ScanThatRunsInCirclesStillEnds) {
+    dir.write(UserDefault::kFileName, TempDir::read(std::string(MELODYBLOOM_FIXTURES_DIR) +
+                                                    "/store/scan-in-circles.sqlite"));
+    UserDefault* store = UserDefault::getInstance();
+    ASSERT_EQ(reports.size(), 1u);
+    store->setIntegerForKey("fresh", 7);
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("fresh"), 7);
+    UserDefault::destroyInstance();
+}
+
 TEST_F(StoreSalvageTest, StoreThatIsNotOursIsReplacedWithoutTakingItsRows) {
     struct Case {
         const char* name;
