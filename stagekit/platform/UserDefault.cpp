@@ -154,8 +154,6 @@ bool readRowsFrom(sqlite3_stmt* scan, bool uniqueKey, std::int64_t& from,
         if (--steps <= 0)
             return true; // damage that leads the scan round in circles: keep what was read
         std::int64_t rowid = sqlite3_column_int64(scan, 0);
-        if (rowid < from)
-            return false; // out of order: damaged from here on
         if (columnText(scan, 1) && columnText(scan, 2)) {
             std::string key = columnString(scan, 1);
             std::string value = columnString(scan, 2);
@@ -164,7 +162,10 @@ bool readRowsFrom(sqlite3_stmt* scan, bool uniqueKey, std::int64_t& from,
         }
         if (rowid == std::numeric_limits<std::int64_t>::max())
             return true;
-        from = rowid + 1;
+        // A damaged cell may carry a rowid out of order: read, but never a reason to go back
+        // and read the same rows again after the next damage.
+        if (rowid >= from)
+            from = rowid + 1;
     }
     return rc == SQLITE_DONE;
 }
@@ -225,10 +226,9 @@ Rows salvageRows(sqlite3* db, int& seen) {
             from = good;
         }
         sqlite3_finalize(scan);
-    } else if (sqlite3_prepare_v2(db, "SELECT row_number() OVER (), key, value FROM data", -1,
-                                  &scan, nullptr) == SQLITE_OK) {
-        // A table without rowids: read in its own order until the first failure, numbered so
-        // that the scan's order check holds.
+    } else if (sqlite3_prepare_v2(db, "SELECT 0, key, value FROM data", -1, &scan, nullptr) ==
+               SQLITE_OK) {
+        // A table without rowids: read in its own order until the first failure.
         std::int64_t from = 0;
         readRowsFrom(scan, uniqueKey, from, rows, steps);
         sqlite3_finalize(scan);

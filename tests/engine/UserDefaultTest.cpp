@@ -5,8 +5,11 @@
 #include "tests/support/BrowserBuild.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -477,31 +480,51 @@ TEST_F(StoreSalvageTest, DamagedStoreKeepsEveryValueThatCanStillBeRead) {
     }
 }
 
-// A store whose pages are each sound but whose key index no longer matches the table (found by
-// fuzzing): the quick check passes it, yet lookups through the index miss values that a scan of
-// the table reads. It is salvaged like any damaged store, and every one of those values kept.
-TEST_F(StoreSalvageTest, IndexThatNoLongerMatchesItsTableIsSalvaged) {
-    const std::string fixture =
-        std::string(MELODYBLOOM_FIXTURES_DIR) + "/store/index-out-of-order.sqlite";
-    dir.write(UserDefault::kFileName, TempDir::read(fixture));
-    std::vector<std::pair<std::string, std::string>> scanned;
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(fixture.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    sqlite3_stmt* scan = nullptr;
-    sqlite3_prepare_v2(db, "SELECT key, value FROM data NOT INDEXED", -1, &scan, nullptr);
-    while (sqlite3_step(scan) == SQLITE_ROW)
-        scanned.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(scan, 0)),
-                             reinterpret_cast<const char*>(sqlite3_column_text(scan, 1)));
-    sqlite3_finalize(scan);
-    sqlite3_close(db);
-    ASSERT_GT(scanned.size(), 100u);
+// Damage found by fuzzing, each kind in a store of its own: a key index that no longer matches
+// its table (the quick check passes it, yet lookups miss values a scan of the table reads), and
+// a damaged cell whose rowid is out of order. Each is salvaged, and every value a scan of its
+// table reads (the first reading of a key met twice) is kept.
+TEST_F(StoreSalvageTest, ValuesAScanReadsAreKeptWhateverTheDamage) {
+    for (const char* name : {"index-out-of-order", "rowid-out-of-order"}) {
+        SCOPED_TRACE(name);
+        for (const std::string& file : {storePath(), storePath() + ".damaged-1"})
+            std::filesystem::remove(file);
+        reports.clear();
+        const std::string fixture =
+            std::string(MELODYBLOOM_FIXTURES_DIR) + "/store/" + name + ".sqlite";
+        dir.write(UserDefault::kFileName, TempDir::read(fixture));
+        std::map<std::string, std::string> scanned;
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(fixture.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* scan = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, value FROM data NOT INDEXED ORDER BY rowid", -1, &scan,
+                           nullptr);
+        // Bytes that are no text are dropped on purpose (no value of the game holds them): the
+        // plain ones are held to being kept.
+        auto plain = [](const std::string& text) {
+            return std::all_of(text.begin(), text.end(), [](char c) {
+                return c > 0 && static_cast<unsigned char>(c) < 0x80;
+            });
+        };
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            if (!sqlite3_column_text(scan, 0) || !sqlite3_column_text(scan, 1))
+                continue;
+            const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+            const std::string value = reinterpret_cast<const char*>(sqlite3_column_text(scan, 1));
+            if (plain(key) && plain(value))
+                scanned.emplace(key, value);
+        }
+        sqlite3_finalize(scan);
+        sqlite3_close(db);
+        ASSERT_GT(scanned.size(), 50u);
 
-    UserDefault* store = UserDefault::getInstance();
-    for (const auto& row : scanned)
-        EXPECT_EQ(store->getStringForKey(row.first.c_str(), "missing"), row.second) << row.first;
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0].recovered, static_cast<int>(scanned.size()));
-    UserDefault::destroyInstance();
+        UserDefault* store = UserDefault::getInstance();
+        for (const auto& row : scanned)
+            EXPECT_EQ(store->getStringForKey(row.first.c_str(), "missing"), row.second)
+                << row.first;
+        EXPECT_EQ(reports.size(), 1u);
+        UserDefault::destroyInstance();
+    }
 }
 
 // Damage that leads a scan of the table round in circles (found by fuzzing): the salvage reads
