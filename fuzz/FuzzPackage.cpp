@@ -1,5 +1,7 @@
 #include "fuzz/FuzzPackage.h"
 
+#include "app/DataCodec.h"
+
 #include "data/DailyTaskManager.h"
 #include "data/DayStamp.h"
 #include "data/GameData.h"
@@ -77,6 +79,16 @@ void writePackageFile(const std::string& relativePath, const std::string& bytes)
     std::filesystem::path full = std::filesystem::path(packagePath()) / relativePath;
     std::filesystem::create_directories(full.parent_path());
     std::ofstream(full, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void useOneSongList() {
+    static bool written = false;
+    if (written)
+        return;
+    writePackageFile("data/song_list.data",
+                     vexaSaveData(R"({"song_list":[{"index":1,"id":1,"name":"chart.json",)"
+                                  R"("lock_type":0,"unlock_val":0}]})"));
+    written = true;
 }
 
 std::string text(const uint8_t* data, size_t size) {

@@ -16,6 +16,8 @@ const std::string& writablePath();
 
 // Writes a package file, folders created.
 void writePackageFile(const std::string& relativePath, const std::string& bytes);
+// A song list of one song, ID 1, whose chart is "song/chart.json"; written once per process.
+void useOneSongList();
 // The input as text.
 std::string text(const uint8_t* data, size_t size);
 

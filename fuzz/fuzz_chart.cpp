@@ -12,14 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::usePackage();
-    static bool listWritten = false;
-    if (!listWritten) {
-        fuzz::writePackageFile(
-            "data/song_list.data",
-            vexaSaveData(R"({"song_list":[{"index":1,"id":1,"name":"chart.json","lock_type":0,)"
-                         R"("unlock_val":0}]})"));
-        listWritten = true;
-    }
+    fuzz::useOneSongList();
     fuzz::writePackageFile("song/chart.json", vexaSaveData(fuzz::text(data, size)));
     SongManager* songs = SongManager::getInstance();
     songs->loadSong(1);

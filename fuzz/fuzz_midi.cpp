@@ -10,14 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::usePackage();
-    static bool listWritten = false;
-    if (!listWritten) {
-        fuzz::writePackageFile(
-            "data/song_list.data",
-            vexaSaveData(R"({"song_list":[{"index":1,"id":1,"name":"chart.json","lock_type":0,)"
-                         R"("unlock_val":0}]})"));
-        listWritten = true;
-    }
+    fuzz::useOneSongList();
     MidiSongConverter::Options options;
     if (size > 0) {
         options.difficulty = static_cast<MidiSongConverter::Difficulty>(data[0] % 3);
