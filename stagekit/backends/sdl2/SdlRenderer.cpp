@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace stagekit {
 
@@ -102,6 +103,16 @@ SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexture
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (_software) {
+        // SDL keeps the commands it queued for reuse and makes more only when more are queued
+        // than ever before. Made up front for more than are ever queued between two flushes
+        // (the drawing flushes every kTrianglesAFlush triangles), no frame makes any: a
+        // zero-area triangle is queued and then skipped.
+        const SDL_Vertex point[3] = {};
+        for (std::size_t i = 0; i < 3 * kTrianglesAFlush; ++i)
+            SDL_RenderGeometry(renderer, nullptr, point, 3, nullptr, 0);
+        SDL_RenderFlush(renderer);
+    }
     // Holding the only copy, the renderer takes pixels as soon as they are made, so that a
     // picture not drawn yet does not keep a second copy in memory until it is.
     if (!_keepTexturePixels) {
@@ -118,6 +129,9 @@ SdlRenderer::~SdlRenderer() {
     if (!_keepTexturePixels)
         Texture2D::setUploader(nullptr);
     *_alive = false;
+    for (SDL_Texture* scratch : _scratch)
+        if (scratch)
+            SDL_DestroyTexture(scratch);
     if (_target)
         SDL_DestroyTexture(_target);
     SDL_DestroyRenderer(_renderer);
@@ -153,6 +167,11 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) 
         _targetWidth = outWidth;
         _targetHeight = outHeight;
         _hasFrame = false;
+        for (SDL_Texture*& scratch : _scratch)
+            if (scratch) {
+                SDL_DestroyTexture(scratch);
+                scratch = nullptr;
+            }
     }
     SDL_SetRenderTarget(_renderer, _target);
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -227,6 +246,77 @@ bool SdlRenderer::clipQuadsToTarget(const uint16_t* indices, std::size_t indexCo
     return true;
 }
 
+// SDL 2.26's software renderer draws a quad that is an upright rectangle of one colour as a
+// copy. Scaled linearly with blending or a colour, it scales into a new surface and blends that
+// one in: four heap allocations a copy, tens a frame. Here the same two steps go through a
+// scratch texture kept for the purpose: the picture is scaled into it unblended (SDL's fast
+// path, no allocation), then copied at its size, blended and coloured, to the target. The
+// pixels are SDL's own. One scratch for each combination of colour and alpha modulation,
+// because SDL remaps a surface (one allocation) whenever either is turned on or off.
+SdlRenderer::Copy SdlRenderer::copyOf(SDL_Texture* texture, const SDL_Vertex* q, SDL_Rect& src,
+                                      SDL_Rect& dst) const {
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    SDL_GetTextureScaleMode(texture, &scaleMode);
+    float x0, y0, x1, y1;
+    if (scaleMode == SDL_ScaleModeNearest || !isUprightQuad(q, x0, y0, x1, y1))
+        return Copy::NONE;
+    const SDL_Color c = q[0].color;
+    const SDL_Vertex *topLeft = nullptr, *bottomRight = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (std::memcmp(&q[i].color, &c, sizeof c) != 0)
+            return Copy::NONE;
+        if (q[i].position.x == x0 && q[i].position.y == y0)
+            topLeft = &q[i];
+        if (q[i].position.x == x1 && q[i].position.y == y1)
+            bottomRight = &q[i];
+    }
+    int texW = 0, texH = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &texW, &texH);
+    // The source and destination rectangles as SDL makes them of the quad.
+    src.x = static_cast<int>(topLeft->tex_coord.x * texW);
+    src.y = static_cast<int>(topLeft->tex_coord.y * texH);
+    src.w = static_cast<int>(bottomRight->tex_coord.x * texW - src.x);
+    src.h = static_cast<int>(bottomRight->tex_coord.y * texH - src.y);
+    dst = SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                   static_cast<int>(y1 - y0)};
+    // Mirrored and empty copies take other paths in SDL.
+    if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
+        dst.x + dst.w > _targetWidth || dst.y + dst.h > _targetHeight)
+        return Copy::NONE;
+    return src.w == dst.w && src.h == dst.h ? Copy::UNSCALED : Copy::SCALED;
+}
+
+bool SdlRenderer::drawScaledCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
+                                 SDL_Color c) {
+    const bool colorMod = (c.r & c.g & c.b) != 0xFF, alphaMod = c.a != 0xFF;
+    SDL_Texture*& scratch = _scratch[(colorMod ? 1 : 0) | (alphaMod ? 2 : 0)];
+    if (!scratch) {
+        // The picture's own format, so that scaling into it takes SDL's fast path.
+        Uint32 format = SDL_PIXELFORMAT_RGBA32;
+        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+        scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _targetWidth,
+                                    _targetHeight);
+        if (!scratch)
+            return false;
+        SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+    }
+    const SDL_Rect inside{0, 0, dst.w, dst.h};
+    SDL_SetTextureUserData(texture, this); // drawn scaled
+    SDL_SetRenderTarget(_renderer, scratch);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_RenderCopy(_renderer, texture, &src, &inside);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(_renderer, _target);
+    applyClip(); // a texture target starts without one
+    SDL_SetTextureColorMod(scratch, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(scratch, c.a);
+    SDL_RenderCopy(_renderer, scratch, &inside, &dst);
+    _queuedTriangles += 2;
+    return true;
+}
+
 void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                                 std::size_t vertexCount, const uint16_t* indices,
                                 std::size_t indexCount, BlendMode blend) {
@@ -267,26 +357,63 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
     }
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
     auto draw = [&](const uint16_t* first, std::size_t count) {
-        SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
-                              &_vertices[0].color, stride, &_vertices[0].tex_coord.x, stride,
-                              static_cast<int>(vertexCount), first, static_cast<int>(count),
-                              first ? 2 : 0);
+        // SDL's software renderer queues a command for each rectangle and triangle, and reuses
+        // them; flushed this often, they never outnumber those the constructor had it make.
+        for (std::size_t done = 0; done < count; done += kTrianglesAFlush * 3) {
+            const std::size_t part =
+                _software ? std::min(count - done, kTrianglesAFlush * 3) : count;
+            SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
+                                  &_vertices[0].color, stride, &_vertices[0].tex_coord.x, stride,
+                                  static_cast<int>(vertexCount), first + done,
+                                  static_cast<int>(part), 2);
+            _queuedTriangles += part / 3;
+            if (_software && _queuedTriangles >= kTrianglesAFlush) {
+                SDL_RenderFlush(_renderer);
+                _queuedTriangles = 0;
+            }
+            if (!_software)
+                break;
+        }
     };
+    if (!drawIndices) {
+        _indices.resize(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i)
+            _indices[i] = static_cast<uint16_t>(i);
+        drawIndices = _indices.data();
+        drawCount = vertexCount;
+    }
     if (drawIndices && drawCount == 0) {
         // every quad lay outside the target
-    } else if (_software && blend == BlendMode::ADDITIVE && drawIndices) {
+    } else if (_software && sdlTexture && blend == BlendMode::NORMAL &&
+               drawIndices == _clipIndices.data()) {
+        // Runs of quads that are not scaled copies are drawn together, in their order.
+        std::size_t run = 0;
+        for (std::size_t i = 0; i < drawCount; i += 6) {
+            const SDL_Vertex* q = &_vertices[drawIndices[i] / 4 * 4];
+            SDL_Rect src, dst;
+            const Copy copy = copyOf(sdlTexture, q, src, dst);
+            // A picture drawn scaled is drawn at its own size as two triangles: SDL remaps a
+            // picture's blits, allocating, each time it turns from scaled to unscaled ones.
+            if (copy == Copy::NONE ||
+                (copy == Copy::UNSCALED && !SDL_GetTextureUserData(sdlTexture)))
+                continue;
+            if (i > run)
+                draw(drawIndices + run, i - run);
+            if (copy == Copy::UNSCALED || !drawScaledCopy(sdlTexture, src, dst, q[0].color)) {
+                draw(drawIndices + i, 3);
+                draw(drawIndices + i + 3, 3);
+            }
+            run = i + 6;
+        }
+        if (drawCount > run)
+            draw(drawIndices + run, drawCount - run);
+    } else if (_software && blend == BlendMode::ADDITIVE) {
         // SDL 2.26's software renderer turns two triangles that make a rectangle into a
         // rectangle fill that loses additive blending; one triangle at a time it keeps it.
         for (std::size_t i = 0; i + 3 <= drawCount; i += 3)
             draw(drawIndices + i, 3);
-    } else if (_software && blend == BlendMode::ADDITIVE) {
-        _indices.resize(vertexCount);
-        for (std::size_t i = 0; i < vertexCount; ++i)
-            _indices[i] = static_cast<uint16_t>(i);
-        for (std::size_t i = 0; i + 3 <= vertexCount; i += 3)
-            draw(_indices.data() + i, 3);
     } else {
-        draw(drawIndices, drawIndices ? drawCount : 0);
+        draw(drawIndices, drawCount);
     }
     _frame.countDraw(vertexCount, indices, indexCount);
 }
