@@ -8,6 +8,11 @@
 # Counted are the frames of the run: from one second after the first frame after loading (when
 # the deep link has pushed the run and its scene is built) to the end. Offscreen without a
 # display, with the display's renderer when DISPLAY is set (Xvfb too).
+#
+# With TRACE=FILE, FILE gets where the allocations come from (bench/support/allocation_sites.py):
+# the call stacks of the allocations from frame TRACE_FROM on (default 300, past loading and the
+# run's first second), most frequent first, summed by library and the game's function that
+# called it. Libraries without debug information show their exported names only.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +31,9 @@ args=("$@")
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-out=$(MELODYBLOOM_ALLOC_LOG="$data/log" LD_PRELOAD="$(realpath "$counter")" \
+trace=()
+[ -n "${TRACE:-}" ] && trace=(MELODYBLOOM_ALLOC_TRACE="$data/trace" MELODYBLOOM_ALLOC_TRACE_FROM="${TRACE_FROM:-300}")
+out=$(env "${trace[@]}" MELODYBLOOM_ALLOC_LOG="$data/log" LD_PRELOAD="$(realpath "$counter")" \
     "$app" --startup-report --data "$data/store" --frames "$frames" \
     --screenshot "$data/shot.png" "${args[@]}" 2>&1) || {
     echo "frame_allocations: the run failed:" >&2
@@ -55,3 +62,7 @@ awk -v from="$loaded" '
         printf "  that allocate on the drawing thread: %d (%.1f %%), median %d, max %d\n",
             mainSome, 100 * mainSome / n, median(main, n), max(main, n)
     }' "$data/log"
+if [ -n "${TRACE:-}" ]; then
+    python3 bench/support/allocation_sites.py "$data/trace" "${TRACE_TOP:-40}" >"$TRACE"
+    echo "  where they come from: $TRACE"
+fi

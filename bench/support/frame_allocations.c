@@ -6,12 +6,20 @@
 // operator new and SDL_malloc end in malloc); a frame ends at each SDL_RenderPresent. At exit
 // the log gets one line per frame: the frame's end as unix time in seconds, the allocations of
 // all threads and those of the thread that presents. bench/frame_allocations.sh reads it.
+//
+// With MELODYBLOOM_ALLOC_TRACE=trace.txt, the allocations from the frame numbered
+// MELODYBLOOM_ALLOC_TRACE_FROM on (default 300, past loading) also record where they come from:
+// each distinct call stack once with its count, written at exit as "count frames" and one line
+// per return address, "module offset symbol" (offsets for addr2line).
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <execinfo.h>
 #include <stdatomic.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 extern void* __libc_malloc(size_t size);
@@ -33,9 +41,77 @@ static atomic_uint frameCount;
 static atomic_uint all;
 static _Thread_local unsigned mine;
 
+enum { kDepth = 24, kStacks = 1 << 12 };
+
+struct Stack {
+    void* at[kDepth];
+    int depth;
+    unsigned frames; // presented frames it was seen in
+    unsigned count;
+    unsigned lastFrame;
+};
+
+static struct Stack stacks[kStacks];
+static atomic_flag stacksLock = ATOMIC_FLAG_INIT;
+static unsigned stacksDropped;
+static int tracing;                  // 1 once MELODYBLOOM_ALLOC_TRACE is read and set
+static unsigned traceFrom = 300;
+static _Thread_local int inTrace; // backtrace() may allocate on its first call
+
+static void record(void) {
+    if (inTrace)
+        return;
+    unsigned frame = atomic_load_explicit(&frameCount, memory_order_relaxed);
+    if (frame < traceFrom)
+        return;
+    inTrace = 1;
+    void* at[kDepth];
+    int depth = backtrace(at, kDepth);
+    uint64_t hash = 1469598103934665603ull;
+    for (int i = 0; i < depth; ++i)
+        hash = (hash ^ (uint64_t)(uintptr_t)at[i]) * 1099511628211ull;
+    while (atomic_flag_test_and_set_explicit(&stacksLock, memory_order_acquire))
+        ;
+    unsigned slot = (unsigned)(hash % kStacks);
+    int kept = 0;
+    for (unsigned probe = 0; probe < kStacks && !kept; ++probe, slot = (slot + 1) % kStacks) {
+        struct Stack* s = &stacks[slot];
+        if (s->count == 0) {
+            memcpy(s->at, at, sizeof(void*) * (size_t)depth);
+            s->depth = depth;
+        } else if (s->depth != depth || memcmp(s->at, at, sizeof(void*) * (size_t)depth)) {
+            continue;
+        }
+        if (s->count == 0 || s->lastFrame != frame)
+            ++s->frames;
+        s->lastFrame = frame;
+        ++s->count;
+        kept = 1;
+    }
+    if (!kept)
+        ++stacksDropped;
+    atomic_flag_clear_explicit(&stacksLock, memory_order_release);
+    inTrace = 0;
+}
+
 static void count(void) {
     atomic_fetch_add_explicit(&all, 1, memory_order_relaxed);
     ++mine;
+    if (tracing)
+        record();
+}
+
+__attribute__((constructor)) static void startTrace(void) {
+    if (!getenv("MELODYBLOOM_ALLOC_TRACE"))
+        return;
+    const char* from = getenv("MELODYBLOOM_ALLOC_TRACE_FROM");
+    if (from)
+        traceFrom = (unsigned)strtoul(from, NULL, 10);
+    void* warm[4];
+    inTrace = 1;
+    backtrace(warm, 4); // loads the unwinder now, not inside a counted frame
+    inTrace = 0;
+    tracing = 1;
 }
 
 void* malloc(size_t size) {
@@ -100,5 +176,39 @@ __attribute__((destructor)) static void writeLog(void) {
         n = kMaxFrames;
     for (unsigned i = 0; i < n; ++i)
         fprintf(out, "%.6f %u %u\n", frames[i].end, frames[i].all, frames[i].presenter);
+    fclose(out);
+}
+
+__attribute__((destructor)) static void writeTrace(void) {
+    const char* path = getenv("MELODYBLOOM_ALLOC_TRACE");
+    if (!path || !tracing)
+        return;
+    tracing = 0;
+    FILE* out = fopen(path, "w");
+    if (!out)
+        return;
+    unsigned n = atomic_load(&frameCount);
+    fprintf(out, "# frames %u to %u, %u stacks not kept\n", traceFrom, n, stacksDropped);
+    Dl_info self;
+    if (!dladdr((void*)&record, &self))
+        self.dli_fbase = NULL;
+    for (unsigned i = 0; i < kStacks; ++i) {
+        const struct Stack* s = &stacks[i];
+        if (s->count == 0)
+            continue;
+        fprintf(out, "%u %u\n", s->count, s->frames);
+        for (int j = 0; j < s->depth; ++j) {
+            Dl_info info = {0};
+            if (dladdr(s->at[j], &info) && info.dli_fbase == self.dli_fbase)
+                continue; // the counter's own frames
+            if (info.dli_fname)
+                // The return address less one lies inside the call.
+                fprintf(out, "  %s 0x%lx %s\n", info.dli_fname,
+                        (unsigned long)((uintptr_t)s->at[j] - 1 - (uintptr_t)info.dli_fbase),
+                        info.dli_sname ? info.dli_sname : "?");
+            else
+                fprintf(out, "  ? %p ?\n", s->at[j]);
+        }
+    }
     fclose(out);
 }

@@ -129,9 +129,9 @@ SdlRenderer::~SdlRenderer() {
     if (!_keepTexturePixels)
         Texture2D::setUploader(nullptr);
     *_alive = false;
-    for (SDL_Texture* scratch : _scratch)
-        if (scratch)
-            SDL_DestroyTexture(scratch);
+    for (Scratch& scratch : _scratch)
+        if (scratch.texture)
+            SDL_DestroyTexture(scratch.texture);
     if (_target)
         SDL_DestroyTexture(_target);
     SDL_DestroyRenderer(_renderer);
@@ -167,11 +167,11 @@ void SdlRenderer::beginFrame(const Size& designSize, const Color4F& clearColor) 
         _targetWidth = outWidth;
         _targetHeight = outHeight;
         _hasFrame = false;
-        for (SDL_Texture*& scratch : _scratch)
-            if (scratch) {
-                SDL_DestroyTexture(scratch);
-                scratch = nullptr;
-            }
+        for (Scratch& scratch : _scratch) {
+            if (scratch.texture)
+                SDL_DestroyTexture(scratch.texture);
+            scratch = Scratch();
+        }
     }
     SDL_SetRenderTarget(_renderer, _target);
     SDL_RenderSetClipRect(_renderer, nullptr);
@@ -289,20 +289,28 @@ SdlRenderer::Copy SdlRenderer::copyOf(SDL_Texture* texture, const SDL_Vertex* q,
 bool SdlRenderer::drawScaledCopy(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst,
                                  SDL_Color c) {
     const bool colorMod = (c.r & c.g & c.b) != 0xFF, alphaMod = c.a != 0xFF;
-    SDL_Texture*& scratch = _scratch[(colorMod ? 1 : 0) | (alphaMod ? 2 : 0)];
-    if (!scratch) {
+    Scratch& scratch = _scratch[(colorMod ? 1 : 0) | (alphaMod ? 2 : 0)];
+    if (dst.w > scratch.width || dst.h > scratch.height) {
+        // Grown in steps to the largest copy yet (full-screen pictures only need it whole).
+        auto grown = [](int have, int need, int most) {
+            return std::min(std::max(have, (need + 63) / 64 * 64), most);
+        };
+        const int w = grown(scratch.width, dst.w, _targetWidth);
+        const int h = grown(scratch.height, dst.h, _targetHeight);
         // The picture's own format, so that scaling into it takes SDL's fast path.
         Uint32 format = SDL_PIXELFORMAT_RGBA32;
         SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-        scratch = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, _targetWidth,
-                                    _targetHeight);
-        if (!scratch)
+        SDL_Texture* made = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!made)
             return false;
-        SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+        if (scratch.texture)
+            SDL_DestroyTexture(scratch.texture);
+        SDL_SetTextureBlendMode(made, SDL_BLENDMODE_BLEND);
+        scratch = Scratch{made, w, h};
     }
     const SDL_Rect inside{0, 0, dst.w, dst.h};
     SDL_SetTextureUserData(texture, this); // drawn scaled
-    SDL_SetRenderTarget(_renderer, scratch);
+    SDL_SetRenderTarget(_renderer, scratch.texture);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
@@ -310,9 +318,9 @@ bool SdlRenderer::drawScaledCopy(SDL_Texture* texture, const SDL_Rect& src, cons
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(_renderer, _target);
     applyClip(); // a texture target starts without one
-    SDL_SetTextureColorMod(scratch, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(scratch, c.a);
-    SDL_RenderCopy(_renderer, scratch, &inside, &dst);
+    SDL_SetTextureColorMod(scratch.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(scratch.texture, c.a);
+    SDL_RenderCopy(_renderer, scratch.texture, &inside, &dst);
     _queuedTriangles += 2;
     return true;
 }

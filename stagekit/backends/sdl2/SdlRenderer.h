@@ -59,6 +59,7 @@ public:
 
 private:
     struct TextureHandle;
+    enum class Copy { NONE, UNSCALED, SCALED };
 
     SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexturePixels);
     SDL_Texture* textureFor(Texture2D* texture);
@@ -66,7 +67,6 @@ private:
     // Clips the upright quads of a draw to the target (see the .cpp); false when the draw is
     // not one quad per four vertices.
     bool clipQuadsToTarget(const uint16_t* indices, std::size_t indexCount);
-    enum class Copy { NONE, UNSCALED, SCALED };
     // Whether SDL's software renderer draws the quad q (four vertices) as a copy from src to
     // dst of a linearly scaled picture, and whether at its size (see the .cpp).
     Copy copyOf(SDL_Texture* texture, const SDL_Vertex* q, SDL_Rect& src, SDL_Rect& dst) const;
@@ -92,7 +92,12 @@ private:
     std::vector<uint16_t> _indices;
     std::vector<uint16_t> _clipIndices; // the quads a draw keeps once clipped to the target
     // Scaled copies on the software renderer: by colour modulation (1) and alpha modulation (2).
-    SDL_Texture* _scratch[4] = {};
+    struct Scratch {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    Scratch _scratch[4];
     static constexpr std::size_t kTrianglesAFlush = 64;
     std::size_t _queuedTriangles = 0;
 };
