@@ -148,6 +148,17 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
     return 0;
 }
 
+// While tracing, libraries stay loaded (SDL unloads the GL driver at exit), so that the stacks
+// can still be named when they are written.
+int dlclose(void* handle) {
+    static int (*real)(void*);
+    if (tracing)
+        return 0;
+    if (!real)
+        real = (int (*)(void*))dlsym(RTLD_NEXT, "dlclose");
+    return real(handle);
+}
+
 void SDL_RenderPresent(void* renderer) {
     static void (*real)(void*);
     if (!real)

@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace stagekit;
@@ -226,6 +228,80 @@ TEST_P(SdlRendererTest, PicturesAcrossTheEdgeKeepTheirPlaceAndScale) {
     EXPECT_TRUE(near(frame.at(152, 15), kBackground));
     // Nothing of the third shows; the corner it lies beyond is background.
     EXPECT_TRUE(near(frame.at(0, 639), kBackground));
+}
+
+// At half a pixel per design unit every picture is scaled; tinted, translucent or neither, each
+// lands at its place and size with its colour. A picture drawn both scaled and at its own size
+// (a ring growing through its size) keeps its place at its own size too.
+TEST_P(SdlRendererTest, ScaledPicturesKeepTheirPlaceSizeAndColour) {
+    SdlStageOptions options;
+    options.softwareRenderer = GetParam();
+    SdlStage stage(options);
+
+    struct Case {
+        const char* name;
+        Color3B tint;
+        uint8_t opacity;
+        Color4B top, bottom; // the picture's halves over the background
+    };
+    const auto over = [](const Color4B& c, float a) {
+        return Color4B(static_cast<uint8_t>(c.r * a + kBackground.r * (1 - a) + 0.5f),
+                       static_cast<uint8_t>(c.g * a + kBackground.g * (1 - a) + 0.5f),
+                       static_cast<uint8_t>(c.b * a + kBackground.b * (1 - a) + 0.5f), 255);
+    };
+    const Color3B tint(255, 128, 0);
+    const auto tinted = [&](const Color4B& c) {
+        return Color4B(c.r, static_cast<uint8_t>(c.g * 128 / 255), 0, 255);
+    };
+    const Color4B greenTinted = tinted(kGreen), blueTinted = tinted(kBlue);
+    const Case cases[] = {
+        {"plain", Color3B(255, 255, 255), 255, kGreen, kBlue},
+        {"tinted", tint, 255, greenTinted, blueTinted},
+        {"translucent", Color3B(255, 255, 255), 128, over(kGreen, 128 / 255.0f),
+         over(kBlue, 128 / 255.0f)},
+        {"both", tint, 128, over(greenTinted, 128 / 255.0f), over(blueTinted, 128 / 255.0f)},
+    };
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(kBackground));
+    // 64 x 64 texels at one design unit each: 32 x 32 pixels, the opaque centre 24 x 24, centred
+    // on pixel (40 + 80 i, 100).
+    Texture2D* shared = makeSpriteTexture();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Sprite* sprite = Sprite::createWithTexture(i == 0 ? shared : makeSpriteTexture());
+        sprite->setPosition(Vec2(80.0f + 160.0f * i, 1080.0f));
+        sprite->setColor(cases[i].tint);
+        sprite->setOpacity(cases[i].opacity);
+        scene->addChild(sprite);
+    }
+    // The first picture again at its own size: 64 x 64 pixels around (180, 400).
+    Sprite* whole = Sprite::createWithTexture(shared);
+    whole->setPosition(Vec2(360, 480));
+    whole->setScale(2.0f);
+    scene->addChild(whole);
+    stage.run(scene);
+    stage.frames(2);
+    Pixels frame = stage.capture();
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const int x = 40 + 80 * static_cast<int>(i);
+        EXPECT_TRUE(near(frame.at(x, 92), cases[i].top));
+        EXPECT_TRUE(near(frame.at(x, 108), cases[i].bottom));
+        EXPECT_TRUE(near(frame.at(x - 9, 100), cases[i].top) ||
+                    near(frame.at(x - 9, 100), cases[i].bottom));
+        // The transparent border, and the background beyond it.
+        for (const auto& [bx, by] : {std::pair{x - 14, 100}, std::pair{x + 14, 100},
+                                     std::pair{x, 86}, std::pair{x, 114}, std::pair{x, 80}})
+            EXPECT_TRUE(near(frame.at(bx, by), kBackground)) << bx << ", " << by;
+    }
+    // At its own size: the opaque centre spans pixels 156..204 and 376..424.
+    EXPECT_TRUE(near(frame.at(180, 380), kGreen));
+    EXPECT_TRUE(near(frame.at(180, 420), kBlue));
+    EXPECT_TRUE(near(frame.at(158, 400), kGreen) || near(frame.at(158, 400), kBlue));
+    EXPECT_TRUE(near(frame.at(202, 400), kGreen) || near(frame.at(202, 400), kBlue));
+    for (const auto& [bx, by] :
+         {std::pair{153, 400}, std::pair{207, 400}, std::pair{180, 373}, std::pair{180, 427}})
+        EXPECT_TRUE(near(frame.at(bx, by), kBackground)) << bx << ", " << by;
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, SdlRendererTest, ::testing::Values(false, true),
