@@ -26,8 +26,8 @@ def read(path):
             if line.startswith("#"):
                 header = line.strip("# \n")
             elif not line.startswith(" "):
-                count, frames = map(int, line.split())
-                stacks.append([count, frames, []])
+                count, frames, smallest, largest = map(int, line.split())
+                stacks.append([count, frames, [], smallest, largest])
             else:
                 module, offset, symbol = line.split()
                 stacks[-1][2].append((module, int(offset, 16), symbol))
@@ -36,7 +36,7 @@ def read(path):
 
 def names(stacks):
     wanted = collections.defaultdict(set)
-    for _, _, chain in stacks:
+    for _, _, chain, _, _ in stacks:
         for module, offset, _ in chain:
             wanted[module].add(offset)
     named = {}
@@ -67,7 +67,7 @@ def main():
     # program's own above it (the program: the module that is not a shared library).
     owners = collections.Counter()
     listed = []
-    for count, frames, chain in sorted(stacks, key=lambda s: -s[0]):
+    for count, frames, chain, smallest, largest in sorted(stacks, key=lambda s: -s[0]):
         lines, library, caller = [], None, None
         program = next((m for m, _, _ in chain if ".so" not in m.rsplit("/", 1)[-1]), "?")
         for module, offset, symbol in chain:
@@ -81,12 +81,13 @@ def main():
             if module == program and caller is None:
                 caller = name.split(" (")[0]
         owners[(library or "the program", caller or "?")] += count
-        listed.append((count, frames, lines))
+        listed.append((count, frames, lines, smallest, largest))
     print("\nby library and the program's function that called it (a frame):")
     for (library, caller), count in owners.most_common():
         print("  %7.2f  %-24s %s" % (count / traced, library, caller[:110]))
-    for count, frames, lines in listed[:top]:
-        print("\n%d (%.2f a frame, in %d frames)" % (count, count / traced, frames))
+    for count, frames, lines, smallest, largest in listed[:top]:
+        sizes = "%d bytes" % largest if smallest == largest else "%d to %d bytes" % (smallest, largest)
+        print("\n%d (%.2f a frame, in %d frames; %s)" % (count, count / traced, frames, sizes))
         for line in lines[:14]:
             print("    " + line)
 

@@ -9,7 +9,8 @@
 //
 // With MELODYBLOOM_ALLOC_TRACE=trace.txt, the allocations from the frame numbered
 // MELODYBLOOM_ALLOC_TRACE_FROM on (default 300, past loading) also record where they come from:
-// each distinct call stack once with its count, written at exit as "count frames" and one line
+// each distinct call stack once, written at exit as "count frames smallest largest" (the
+// allocations, the frames they were made in, their sizes in bytes) and one line
 // per return address, "module offset symbol" (offsets for addr2line).
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -49,6 +50,7 @@ struct Stack {
     unsigned frames; // presented frames it was seen in
     unsigned count;
     unsigned lastFrame;
+    size_t smallest, largest; // bytes asked for
 };
 
 static struct Stack stacks[kStacks];
@@ -58,7 +60,7 @@ static int tracing;                  // 1 once MELODYBLOOM_ALLOC_TRACE is read a
 static unsigned traceFrom = 300;
 static _Thread_local int inTrace; // backtrace() may allocate on its first call
 
-static void record(void) {
+static void record(size_t size) {
     if (inTrace)
         return;
     unsigned frame = atomic_load_explicit(&frameCount, memory_order_relaxed);
@@ -84,6 +86,10 @@ static void record(void) {
         }
         if (s->count == 0 || s->lastFrame != frame)
             ++s->frames;
+        if (s->count == 0 || size < s->smallest)
+            s->smallest = size;
+        if (size > s->largest)
+            s->largest = size;
         s->lastFrame = frame;
         ++s->count;
         kept = 1;
@@ -94,11 +100,11 @@ static void record(void) {
     inTrace = 0;
 }
 
-static void count(void) {
+static void count(size_t size) {
     atomic_fetch_add_explicit(&all, 1, memory_order_relaxed);
     ++mine;
     if (tracing)
-        record();
+        record(size);
 }
 
 __attribute__((constructor)) static void startTrace(void) {
@@ -115,32 +121,32 @@ __attribute__((constructor)) static void startTrace(void) {
 }
 
 void* malloc(size_t size) {
-    count();
+    count(size);
     return __libc_malloc(size);
 }
 
 void* calloc(size_t n, size_t size) {
-    count();
+    count(n * size);
     return __libc_calloc(n, size);
 }
 
 void* realloc(void* p, size_t size) {
-    count();
+    count(size);
     return __libc_realloc(p, size);
 }
 
 void* memalign(size_t alignment, size_t size) {
-    count();
+    count(size);
     return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
-    count();
+    count(size);
     return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
-    count();
+    count(size);
     void* p = __libc_memalign(alignment, size);
     if (!p)
         return 12; // ENOMEM
@@ -207,7 +213,7 @@ __attribute__((destructor)) static void writeTrace(void) {
         const struct Stack* s = &stacks[i];
         if (s->count == 0)
             continue;
-        fprintf(out, "%u %u\n", s->count, s->frames);
+        fprintf(out, "%u %u %zu %zu\n", s->count, s->frames, s->smallest, s->largest);
         for (int j = 0; j < s->depth; ++j) {
             Dl_info info = {0};
             if (dladdr(s->at[j], &info) && info.dli_fbase == self.dli_fbase)
