@@ -364,23 +364,24 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
         drawCount = _clipIndices.size();
     }
     const int stride = static_cast<int>(sizeof(SDL_Vertex));
+    auto geometry = [&](const uint16_t* first, std::size_t count) {
+        SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
+                              &_vertices[0].color, stride, &_vertices[0].tex_coord.x, stride,
+                              static_cast<int>(vertexCount), first, static_cast<int>(count), 2);
+    };
+    // SDL's software renderer queues a command for each rectangle and triangle, and reuses
+    // them; flushed this often, they never outnumber those the constructor had it make.
     auto draw = [&](const uint16_t* first, std::size_t count) {
-        // SDL's software renderer queues a command for each rectangle and triangle, and reuses
-        // them; flushed this often, they never outnumber those the constructor had it make.
+        if (!_software)
+            return geometry(first, count);
         for (std::size_t done = 0; done < count; done += kTrianglesAFlush * 3) {
-            const std::size_t part =
-                _software ? std::min(count - done, kTrianglesAFlush * 3) : count;
-            SDL_RenderGeometryRaw(_renderer, sdlTexture, &_vertices[0].position.x, stride,
-                                  &_vertices[0].color, stride, &_vertices[0].tex_coord.x, stride,
-                                  static_cast<int>(vertexCount), first + done,
-                                  static_cast<int>(part), 2);
+            const std::size_t part = std::min(count - done, kTrianglesAFlush * 3);
+            geometry(first + done, part);
             _queuedTriangles += part / 3;
-            if (_software && _queuedTriangles >= kTrianglesAFlush) {
+            if (_queuedTriangles >= kTrianglesAFlush) {
                 SDL_RenderFlush(_renderer);
                 _queuedTriangles = 0;
             }
-            if (!_software)
-                break;
         }
     };
     if (!drawIndices) {
@@ -390,7 +391,7 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
         drawIndices = _indices.data();
         drawCount = vertexCount;
     }
-    if (drawIndices && drawCount == 0) {
+    if (drawCount == 0) {
         // every quad lay outside the target
     } else if (_software && sdlTexture && blend == BlendMode::NORMAL &&
                drawIndices == _clipIndices.data()) {
@@ -407,9 +408,11 @@ void SdlRenderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices,
                 continue;
             if (i > run)
                 draw(drawIndices + run, i - run);
-            if (copy == Copy::UNSCALED || !drawScaledCopy(sdlTexture, src, dst, q[0].color)) {
+            if (copy == Copy::UNSCALED) {
                 draw(drawIndices + i, 3);
                 draw(drawIndices + i + 3, 3);
+            } else if (!drawScaledCopy(sdlTexture, src, dst, q[0].color)) {
+                draw(drawIndices + i, 6); // SDL's own way
             }
             run = i + 6;
         }
