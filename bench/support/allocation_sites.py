@@ -19,6 +19,10 @@ ALLOCATORS = ("malloc", "calloc", "realloc", "_Znwm", "_Znam", "_ZnwmRKSt9nothro
 RUNTIME = ("libc.so", "libstdc++.so", "libm.so")
 
 
+# Allocations after the last frame (the closing screenshot, shutting down): not in any frame.
+late = [0]
+
+
 def read(path):
     header, stacks = "", []
     with open(path) as f:
@@ -26,12 +30,17 @@ def read(path):
             if line.startswith("#"):
                 header = line.strip("# \n")
             elif not line.startswith(" "):
-                count, frames, smallest, largest = map(int, line.split())
-                stacks.append([count, frames, [], smallest, largest])
+                count, frames, smallest, largest, after = map(int, line.split())
+                if after:
+                    late[0] += count
+                    stacks.append(None)  # its lines follow; dropped below
+                else:
+                    stacks.append([count, frames, [], smallest, largest])
             else:
                 module, offset, symbol = line.split()
-                stacks[-1][2].append((module, int(offset, 16), symbol))
-    return header, stacks
+                if stacks[-1]:
+                    stacks[-1][2].append((module, int(offset, 16), symbol))
+    return header, [s for s in stacks if s]
 
 
 def names(stacks):
@@ -62,7 +71,8 @@ def main():
     first, last = (int(w.strip(",")) for w in header.split()[1:4:2])
     traced = max(last - first, 1)
     total = sum(s[0] for s in stacks)
-    print("%s: %d allocations, %.1f a frame" % (header, total, total / traced))
+    print("%s: %d allocations, %.1f a frame (and %d after the last frame, left out)" %
+          (header, total, total / traced, late[0]))
     # Summary: by the library that allocates (not the runtime) and the first function of the
     # program's own above it (the program: the module that is not a shared library).
     owners = collections.Counter()

@@ -9,8 +9,9 @@
 //
 // With MELODYBLOOM_ALLOC_TRACE=trace.txt, the allocations from the frame numbered
 // MELODYBLOOM_ALLOC_TRACE_FROM on (default 300, past loading) also record where they come from:
-// each distinct call stack once, written at exit as "count frames smallest largest" (the
-// allocations, the frames they were made in, their sizes in bytes) and one line
+// each distinct call stack once, written at exit as "count frames smallest largest after" (the
+// allocations, the frames they were made in, their sizes in bytes, 1 if all came after the last
+// frame) and one line
 // per return address, "module offset symbol" (offsets for addr2line).
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -213,7 +214,9 @@ __attribute__((destructor)) static void writeTrace(void) {
         const struct Stack* s = &stacks[i];
         if (s->count == 0)
             continue;
-        fprintf(out, "%u %u %zu %zu\n", s->count, s->frames, s->smallest, s->largest);
+        // Made after the last frame (the closing screenshot, shutting down) or not.
+        fprintf(out, "%u %u %zu %zu %d\n", s->count, s->frames, s->smallest, s->largest,
+                s->frames == 1 && s->lastFrame == n);
         for (int j = 0; j < s->depth; ++j) {
             Dl_info info = {0};
             if (dladdr(s->at[j], &info) && info.dli_fbase == self.dli_fbase)
