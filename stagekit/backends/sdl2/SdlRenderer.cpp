@@ -297,10 +297,9 @@ bool SdlRenderer::drawScaledCopy(SDL_Texture* texture, const SDL_Rect& src, cons
         };
         const int w = grown(scratch.width, dst.w, _targetWidth);
         const int h = grown(scratch.height, dst.h, _targetHeight);
-        // The picture's own format, so that scaling into it takes SDL's fast path.
-        Uint32 format = SDL_PIXELFORMAT_RGBA32;
-        SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
-        SDL_Texture* made = SDL_CreateTexture(_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        // The pictures' format (textureFor), so that scaling into it takes SDL's fast path.
+        SDL_Texture* made =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!made)
             return false;
         if (scratch.texture)
