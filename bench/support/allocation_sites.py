@@ -98,7 +98,7 @@ def main():
     for count, frames, lines, smallest, largest in listed[:top]:
         sizes = "%d bytes" % largest if smallest == largest else "%d to %d bytes" % (smallest, largest)
         print("\n%d (%.2f a frame, in %d frames; %s)" % (count, count / traced, frames, sizes))
-        for line in lines[:14]:
+        for line in lines:
             print("    " + line)
 
 

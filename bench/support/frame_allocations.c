@@ -43,7 +43,7 @@ static atomic_uint frameCount;
 static atomic_uint all;
 static _Thread_local unsigned mine;
 
-enum { kDepth = 24, kStacks = 1 << 12 };
+enum { kDepth = 40, kStacks = 1 << 12 };
 
 struct Stack {
     void* at[kDepth];
