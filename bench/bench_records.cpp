@@ -3,9 +3,10 @@
 // generated into a temporary writable folder (their list, their charts, a record in the store
 // for most of them and a play count of today for each). Every iteration is a restart: the store
 // opened again, then the catalogue, the records, the topics and the home tab's own-songs topic.
-// The catalogue keeps at most 300 songs and 100 imported ones, so past those the files are
-// larger but the catalogue is not; BM_StoredRecords reads N records without that limit, one
-// query per song against one query for them all. Run with --benchmark_repetitions for medians.
+// The catalogue keeps at most 300 songs and 100 imported ones (the game never writes a longer
+// list), so past those the files are larger but the catalogue is not; BM_StoredRecords reads N
+// records without that limit, one query per song against one query for them all. Run with
+// --benchmark_repetitions for medians.
 
 #include "data/DayStamp.h"
 #include "data/SongRecordManager.h"
@@ -123,7 +124,8 @@ void BM_StartupRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupRecords)->Arg(45)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Reads the stored record of N songs, by one query per song (range 1 = 0) or one for all (1).
+// Reads the stored records of N songs: one query per song (second argument 0), as start-up did,
+// or one query for them all (1).
 void BM_StoredRecords(benchmark::State& state) {
     const int songs = static_cast<int>(state.range(0));
     const bool oneQuery = state.range(1) == 1;
