@@ -95,8 +95,10 @@ void SdlTapInjector::inject() {
         if (_pushed)
             _pushed(k, Clock::now());
         pushFinger(SDL_FINGERDOWN, k, point.first, point.second);
+        _runner->wake();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         pushFinger(SDL_FINGERUP, k, point.first, point.second);
+        _runner->wake();
         ++k;
     }
     if (_done)
