@@ -24,7 +24,7 @@ public:
         int sampleRate = 48000;
         // Frames per device buffer: 128 at 48 kHz is about 2.7 ms, which keeps a tap's note
         // within a few milliseconds of the touch (the gallery's latency probe measures it).
-        int bufferFrames = 128;
+        int bufferFrames = 64;
         // Voices that can sound at once.
         int mixingChannels = 32;
     };
