@@ -1,8 +1,8 @@
 // The store file's own bytes through opening, the check and the salvage: the input is written
 // as the store file and the store opened on it. Every key a plain scan of the file's table
 // reads beforehand (up to its first failure) must be readable from the store afterwards,
-// salvaged or not, with the same value when the table keeps each key once; after a set the
-// store must still take and keep values.
+// salvaged or not, with the same value when the table keeps each key once, and read in one
+// query just as by its lookup; after a set the store must still take and keep values.
 
 #include <cstdint>
 #include <sqlite3.h>
@@ -14,6 +14,8 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -119,6 +121,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kept == "\x01missing" || (unique && kept != row.second)) {
             std::fprintf(stderr, "the value of \"%s\" was readable but is not kept\n",
                          row.first.c_str());
+            std::abort();
+        }
+    }
+    // Many keys read in one query are what a lookup of each gives.
+    std::vector<std::string> keys;
+    for (const auto& row : before)
+        keys.push_back(row.first);
+    keys.push_back("song_record_1");
+    const std::unordered_map<std::string, std::string> together = values->getStringsForKeys(keys);
+    for (const std::string& key : keys) {
+        const std::string alone = values->getStringForKey(key.c_str(), "\x01missing");
+        auto found = together.find(key);
+        if ((found == together.end()) != (alone == "\x01missing") ||
+            (found != together.end() && found->second != alone)) {
+            std::fprintf(stderr, "\"%s\" read in one query differs from its lookup\n", key.c_str());
             std::abort();
         }
     }

@@ -4,6 +4,7 @@
 #include "stagekit/backends/sdl2/SdlTapInjector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using stagekit::SdlAudio;
@@ -11,25 +12,31 @@ using stagekit::SdlTapInjector;
 
 namespace {
 
+// Notes still on their way to the mixer once every tap is pushed get this long.
+constexpr auto kLastNoteWait = std::chrono::milliseconds(500);
+
 double ms(LatencyProbe::Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-double median(std::vector<double> values) {
-    if (values.empty())
-        return 0.0;
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 } // namespace
 
-LatencyProbe::LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed)
-    : _taps(taps) {
-    if (!points.empty())
-        _injector = std::make_unique<SdlTapInjector>(std::move(points), taps, seed);
+LatencyProbe::Spread LatencyProbe::spread(std::vector<double> values) {
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    s.min = values.front();
+    s.max = values.back();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const auto rank = static_cast<std::size_t>(std::ceil(0.99 * static_cast<double>(n)));
+    s.p99 = values[std::clamp<std::size_t>(rank, 1, n) - 1];
+    return s;
 }
+
+LatencyProbe::LatencyProbe(std::vector<std::pair<float, float>> points, int taps, uint32_t seed)
+    : _taps(taps), _injector(std::make_unique<SdlTapInjector>(std::move(points), taps, seed)) {}
 
 LatencyProbe::~LatencyProbe() {
     _injector.reset();
@@ -38,65 +45,62 @@ LatencyProbe::~LatencyProbe() {
 }
 
 bool LatencyProbe::start(stagekit::SdlRunner& runner) {
-    if (!SdlAudio::isOpen() || (!_injector && _taps <= 0))
+    if (!SdlAudio::isOpen() || _taps <= 0)
         return false;
-    _listener =
-        SdlAudio::addPostMixListener([this](const int16_t*, int frames, int) { onMix(frames); });
-    if (_injector) {
-        _injector->start(
-            runner,
-            [this](int, Clock::time_point when) {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _pushed.push_back(when);
-            },
-            [this](int tap) { _currentTap = tap; },
-            [this] {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _injectorDone = true;
-                // Notes still on their way to the mixer get this long.
-                _deadline = Clock::now() + std::chrono::milliseconds(500);
-            });
-    } else {
+    _listener = SdlAudio::addPostMixListener([this](const int16_t*, int frames, int) {
+        onMixed(SdlAudio::mixedFrames(), frames, SdlAudio::sampleRate(), Clock::now());
+    });
+    {
+        // Aimed taps wait for their targets: a run that ends early (the game over) gets half a
+        // minute more than a tap a second.
         std::lock_guard<std::mutex> lock(_mutex);
-        _injectorDone = true;
         _deadline = Clock::now() + std::chrono::seconds(30 + _taps);
     }
+    _injector->start(
+        runner, [this](int tap, Clock::time_point when) { onPushed(tap, when); },
+        [this](int tap) { onHandling(tap); },
+        [this] {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _injectorDone = true;
+            _deadline = std::min(_deadline, Clock::now() + kLastNoteWait);
+        });
     return _listener != 0;
 }
 
-void LatencyProbe::noteTouch() {
-    std::lock_guard<std::mutex> lock(_mutex);
-    if (static_cast<int>(_pushed.size()) >= _taps)
-        return;
-    const Clock::time_point now = Clock::now();
-    _pushed.push_back(now);
-    _currentTap = static_cast<int>(_pushed.size()) - 1;
-    // A touch that plays no note (the start tile) is not waited for.
-    if (static_cast<int>(_pushed.size()) == _taps)
-        _deadline = std::min(_deadline, now + std::chrono::milliseconds(500));
+void LatencyProbe::aim(float x, float y, uint64_t target) {
+    _injector->aim(x, y, target);
 }
 
 void LatencyProbe::onFrame(double milliseconds) {
     _frames.push_back(milliseconds);
-    // A touch of the app's own that started no note in its frame (a tile already sounding,
-    // a wrong cell) must not lend its moment to a later note.
-    if (!_injector)
-        _currentTap = -1;
 }
 
 void LatencyProbe::playNote(const std::function<void()>& play) {
-    const int tap = _currentTap;
-    _currentTap = -1;
-    if (tap < 0) {
+    if (_currentTap < 0) {
         play(); // not one of ours
         return;
     }
     const uint64_t before = SdlAudio::mixedFrames();
     play();
     const Clock::time_point started = Clock::now();
-    const uint64_t after = SdlAudio::mixedFrames();
+    onNoteStarted(started, before, SdlAudio::mixedFrames());
+}
+
+void LatencyProbe::onPushed(int tap, Clock::time_point when) {
+    if (tap < 0)
+        return;
     std::lock_guard<std::mutex> lock(_mutex);
-    if (tap >= static_cast<int>(_pushed.size()))
+    if (static_cast<std::size_t>(tap) >= _pushed.size())
+        _pushed.resize(static_cast<std::size_t>(tap) + 1);
+    _pushed[static_cast<std::size_t>(tap)] = when;
+}
+
+void LatencyProbe::onNoteStarted(Clock::time_point started, uint64_t before, uint64_t after) {
+    const int tap = _currentTap;
+    // One note per tap: a tap that sets off more (a chord) is timed by its first.
+    _currentTap = -1;
+    std::lock_guard<std::mutex> lock(_mutex);
+    if (tap < 0 || tap >= static_cast<int>(_pushed.size()))
         return;
     Sample sample;
     sample.input = _pushed[static_cast<std::size_t>(tap)];
@@ -106,17 +110,14 @@ void LatencyProbe::playNote(const std::function<void()>& play) {
     _samples.push_back(sample);
 }
 
-void LatencyProbe::onMix(int frames) {
-    const Clock::time_point now = Clock::now();
-    const uint64_t end = SdlAudio::mixedFrames();
+void LatencyProbe::onMixed(uint64_t end, int frames, int sampleRate, Clock::time_point now) {
     const uint64_t start = end - static_cast<uint64_t>(frames);
     std::lock_guard<std::mutex> lock(_mutex);
     ++_callbacks;
-    const int rate = SdlAudio::sampleRate();
-    if (_haveCallback && rate > 0) {
+    if (_haveCallback && sampleRate > 0) {
         const double gap = ms(now - _lastCallback);
         _maxGapMs = std::max(_maxGapMs, gap);
-        if (gap > 1.5 * 1000.0 * frames / rate)
+        if (gap > 1.5 * 1000.0 * frames / sampleRate)
             ++_late;
     }
     _lastCallback = now;
@@ -130,77 +131,73 @@ void LatencyProbe::onMix(int frames) {
 
 bool LatencyProbe::isDone() const {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!_injectorDone)
-        return false;
     if (Clock::now() > _deadline)
         return true;
-    if (static_cast<int>(_samples.size()) < _taps)
+    if (!_injectorDone || static_cast<int>(_samples.size()) < _taps)
         return false;
     return std::all_of(_samples.begin(), _samples.end(), [](const Sample& s) { return s.mixed; });
 }
 
-LatencyProbe::Result LatencyProbe::finish() {
-    if (_injector)
-        _injector->finish();
-    if (_listener) {
-        SdlAudio::removePostMixListener(_listener);
-        _listener = 0;
-    }
+LatencyProbe::Result LatencyProbe::summary(double lookAheadMs) const {
     Result r;
-    r.audioDriver = SdlAudio::driverName();
-    r.sampleRate = SdlAudio::sampleRate();
-    r.bufferFrames = SdlAudio::bufferFrames();
-    r.bufferMs = r.sampleRate > 0 ? 1000.0 * r.bufferFrames / r.sampleRate : 0.0;
-    r.lookAheadMs = r.sampleRate > 0 ? 1000.0 * SdlAudio::latencyFrames() / r.sampleRate : 0.0;
+    r.lookAheadMs = lookAheadMs;
     std::lock_guard<std::mutex> lock(_mutex);
     r.taps = static_cast<int>(_pushed.size());
     std::vector<double> total, input, mix;
     for (const Sample& s : _samples) {
         if (!s.mixed)
             continue;
-        total.push_back(ms(s.mixedAt - s.input) + r.lookAheadMs);
+        total.push_back(ms(s.mixedAt - s.input) + lookAheadMs);
         input.push_back(ms(s.started - s.input));
-        mix.push_back(ms(s.mixedAt - s.started) + r.lookAheadMs);
+        mix.push_back(ms(s.mixedAt - s.started) + lookAheadMs);
         if (s.ambiguous)
             ++r.ambiguous;
     }
     r.measured = static_cast<int>(total.size());
-    if (!total.empty()) {
-        r.minMs = *std::min_element(total.begin(), total.end());
-        r.maxMs = *std::max_element(total.begin(), total.end());
-        r.medianMs = median(total);
-        r.inputMedianMs = median(input);
-        r.inputMaxMs = *std::max_element(input.begin(), input.end());
-        r.mixMedianMs = median(mix);
-        r.mixMaxMs = *std::max_element(mix.begin(), mix.end());
-    }
-    if (!_frames.empty()) {
-        r.frameMedianMs = median(_frames);
-        r.frameMaxMs = *std::max_element(_frames.begin(), _frames.end());
-    }
+    r.total = spread(std::move(total));
+    r.input = spread(std::move(input));
+    r.mix = spread(std::move(mix));
+    r.frame = spread(_frames);
     r.callbacks = _callbacks;
     r.lateCallbacks = _late;
     r.maxCallbackGapMs = _maxGapMs;
     return r;
 }
 
+LatencyProbe::Result LatencyProbe::finish() {
+    _injector->finish();
+    if (_listener) {
+        SdlAudio::removePostMixListener(_listener);
+        _listener = 0;
+    }
+    const int rate = SdlAudio::sampleRate();
+    Result r = summary(rate > 0 ? 1000.0 * SdlAudio::latencyFrames() / rate : 0.0);
+    r.audioDriver = SdlAudio::driverName();
+    r.sampleRate = rate;
+    r.bufferFrames = SdlAudio::bufferFrames();
+    r.bufferMs = rate > 0 ? 1000.0 * r.bufferFrames / rate : 0.0;
+    return r;
+}
+
 std::string LatencyProbe::format(const Result& r) {
-    char text[1024];
+    const bool met =
+        r.measured > 0 && r.total.p99 <= 5.0 && r.total.max <= 10.0 && r.lateCallbacks == 0;
+    char text[1280];
     std::snprintf(text, sizeof text,
-                  "latency probe: touch to first mix of the note\n"
+                  "latency probe: touch (the event entering the queue) to first mix of the note\n"
                   "  audio driver      %s, %d Hz\n"
                   "  mixer buffer      %d frames (%.2f ms), limiter look-ahead %.2f ms\n"
                   "  taps              %d pushed, %d measured (%d may be one buffer long)\n"
-                  "  touch to mix      min %.2f ms, median %.2f ms, max %.2f ms\n"
-                  "    input to play   median %.2f ms, max %.2f ms\n"
-                  "    play to mix     median %.2f ms, max %.2f ms\n"
-                  "  frame step        median %.2f ms, max %.2f ms (input waits behind it)\n"
+                  "  touch to mix      min %.2f ms, median %.2f ms, p99 %.2f ms, max %.2f ms\n"
+                  "    queue to play   median %.2f ms, p99 %.2f ms, max %.2f ms\n"
+                  "    play to mix     median %.2f ms, p99 %.2f ms, max %.2f ms\n"
+                  "  frame step        median %.2f ms, p99 %.2f ms, max %.2f ms\n"
                   "  mixer callbacks   %d, late (likely underruns) %d, longest gap %.2f ms\n"
-                  "  goal (<= 10 ms, no underruns): %s\n",
+                  "  goal (p99 <= 5 ms, max <= 10 ms, no underruns): %s\n",
                   r.audioDriver.c_str(), r.sampleRate, r.bufferFrames, r.bufferMs, r.lookAheadMs,
-                  r.taps, r.measured, r.ambiguous, r.minMs, r.medianMs, r.maxMs, r.inputMedianMs,
-                  r.inputMaxMs, r.mixMedianMs, r.mixMaxMs, r.frameMedianMs, r.frameMaxMs,
-                  r.callbacks, r.lateCallbacks, r.maxCallbackGapMs,
-                  r.measured > 0 && r.maxMs <= 10.0 && r.lateCallbacks == 0 ? "met" : "missed");
+                  r.taps, r.measured, r.ambiguous, r.total.min, r.total.median, r.total.p99,
+                  r.total.max, r.input.median, r.input.p99, r.input.max, r.mix.median, r.mix.p99,
+                  r.mix.max, r.frame.median, r.frame.p99, r.frame.max, r.callbacks, r.lateCallbacks,
+                  r.maxCallbackGapMs, met ? "met" : "missed");
     return text;
 }

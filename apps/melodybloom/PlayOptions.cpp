@@ -51,7 +51,7 @@ void PlayOptions::addFlags(DesktopOptions& options) {
     options.addFlag(bot);
     options.addSwitch("--keys", "play with the keys A S D F, shown over the board", keys);
     options.addSwitch("--latency-probe",
-                      "with --play: the bot's taps, touch to first mix of the note", latencyProbe);
+                      "with --play: simulated taps, touch to first mix of the note", latencyProbe);
     options.addFlag({"--listen", "ID", "open the listen scene on the song ID",
                      [this](const std::string& value) {
                          const int id = whole(value);

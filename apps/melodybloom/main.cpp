@@ -12,6 +12,9 @@
 
 #include "bridge/BridgeMethods.h"
 #include "game/AutoPlayer.h"
+#include "game/BlockNode.h"
+#include "game/BlockRow.h"
+#include "game/BlocksLayer.h"
 #include "game/GameScene.h"
 #include "game/GameSceneLauncher.h"
 #include "game/PauseOnBack.h"
@@ -25,8 +28,6 @@
 #include "stagekit/backends/sdl2/SdlView.h"
 #include "stagekit/director/Director.h"
 #include "stagekit/director/GLView.h"
-#include "stagekit/events/EventDispatcher.h"
-#include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/platform/PlatformCall.h"
 
 #include <climits>
@@ -66,23 +67,37 @@ struct TourData {
 };
 constexpr uint32_t kProbeSeed = 20261223;
 
-// Stamps every touch of the run with the probe, before any tile sees it.
-EventListenerTouchOneByOne* listenToTouches(LatencyProbe& probe) {
-    EventListenerTouchOneByOne* listener = EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&probe](Touch*, Event*) {
-        probe.noteTouch();
-        return false;
-    };
-    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
-    return listener;
+// Aims the probe's next tap where a player taps next: the first tile not yet played of the
+// next row, once its press point is in sight (the start tile once its notes are loaded).
+void aimAtNextTile(LatencyProbe& probe) {
+    Director* director = Director::getInstance();
+    auto* game = dynamic_cast<GameScene*>(director->getRunningScene());
+    BlocksLayer* board = game ? game->getBoard() : nullptr;
+    BlockRow* row = board ? AutoPlayer::nextRow(board) : nullptr;
+    GLView* view = director->getOpenGLView();
+    for (int col = 0; row && view && col < BlockRow::kColumns; ++col) {
+        BlockNode* tile = row->getBlockAtCol(col);
+        if (!tile || tile->getIsPlayed() || !AutoPlayer::canTapStart(board, tile))
+            continue;
+        const Vec2 device = view->convertToDevice(AutoPlayer::pressPoint(board, tile));
+        const Size frame = view->getFrameSize();
+        const float x = device.x / frame.width, y = device.y / frame.height;
+        if (x <= 0.0f || x >= 1.0f || y <= 0.0f || y >= 1.0f)
+            break;
+        probe.aim(x, y,
+                  static_cast<uint64_t>(row->getBlockRowIndex()) * BlockRow::kColumns + col + 1);
+        return;
+    }
+    probe.aim(0.0f, 0.0f, 0);
 }
 
-// Ends the loop once the probe has its measures.
+// Aims the probe after every frame and ends the loop once the probe has its measures.
 class ProbeHooks : public Runner::Observer {
 public:
     ProbeHooks(LatencyProbe& probe, SdlRunner& runner) : _probe(probe), _runner(runner) {}
     void onFrame(double seconds) override {
         _probe.onFrame(seconds * 1000.0);
+        aimAtNextTile(_probe);
         if (_probe.isDone())
             _runner.stop();
     }
@@ -92,7 +107,8 @@ private:
     SdlRunner& _runner;
 };
 
-// The bot plays the run while the probe times each tapped tile's note to the mixer.
+// Simulated fingers play the run, each at a random moment on the next tile, while the probe
+// times each tapped tile's note from the finger's event entering the queue to the mixer.
 int runLatencyProbe(DesktopApp& app) {
     SdlRunner& runner = *app.window();
     NotePlayer& notes = app.host()->getNotePlayer();
@@ -109,13 +125,10 @@ int runLatencyProbe(DesktopApp& app) {
                               probe.playNote([&] { notes.playSound(path); });
                               return Value();
                           });
-    EventListenerTouchOneByOne* listener = listenToTouches(probe);
     ProbeHooks hooks(probe, runner);
     runner.setObserver(&hooks);
     runner.run();
     runner.setObserver(nullptr);
-    if (Director::hasInstance() && !Director::getInstance()->isEnded())
-        Director::getInstance()->getEventDispatcher()->removeEventListener(listener);
     calls->registerMethod(play.classPath, play.method, play.signature,
                           [&notes](const PlatformCall::Args& args) {
                               notes.playSound(args.empty() ? "" : args[0].asString());
@@ -187,7 +200,8 @@ int main(int argc, char** argv) {
             app.complain("--latency-probe needs --play ID");
             return 2;
         }
-        play.autoplay = true;
+        // The probe's fingers play the run, not the bot.
+        play.autoplay = false;
         // The probe needs the SDL loop: without a display it draws offscreen.
         app.options().headless = false;
         app.setOffscreenDefaults(false);

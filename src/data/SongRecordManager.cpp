@@ -41,12 +41,31 @@ SongRecordManager::SongRecordManager() {
 
 void SongRecordManager::loadRecords() {
     SongManager* songs = SongManager::getInstance();
-    for (int i = 0; i < songs->getSongCount() && getRecordCount() < kMaxRecords; ++i)
-        addSongRecord(songs->getSongByIndex(i));
+    std::vector<SongModel*> catalogue;
+    std::vector<std::string> keys;
+    for (int i = 0; i < songs->getSongCount() && i < kMaxRecords; ++i) {
+        if (SongModel* song = songs->getSongByIndex(i)) {
+            catalogue.push_back(song);
+            keys.push_back(recordKey(song->getID()));
+        }
+    }
+    // One query for every song's record rather than one each: the player's own songs make the
+    // catalogue longer than the package's.
+    const std::unordered_map<std::string, std::string> stored = store()->getStringsForKeys(keys);
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        auto text = stored.find(keys[i]);
+        addRecord(catalogue[i], text == stored.end() ? std::string() : text->second);
+    }
 }
 
 SongRecordModel* SongRecordManager::addSongRecord(SongModel* song) {
     if (!song || getRecordCount() >= kMaxRecords)
+        return nullptr;
+    return addRecord(song, store()->getStringForKey(recordKey(song->getID()).c_str(), ""));
+}
+
+SongRecordModel* SongRecordManager::addRecord(SongModel* song, const std::string& stored) {
+    if (getRecordCount() >= kMaxRecords)
         return nullptr;
     SongRecordModel* record = SongRecordModel::create();
     record->setIndex(song->getIndex());
@@ -61,7 +80,6 @@ SongRecordModel* SongRecordManager::addSongRecord(SongModel* song) {
     record->setIsNew(song->getIsNew());
     record->setisHot(song->getisHot());
 
-    std::string stored = store()->getStringForKey(recordKey(song->getID()).c_str(), "");
     if (!stored.empty()) {
         std::vector<std::string> parts = GameData::split(stored, ";");
         auto part = [&parts](size_t i) { return i < parts.size() ? GameData::toInt(parts[i]) : 0; };
@@ -71,6 +89,7 @@ SongRecordModel* SongRecordManager::addSongRecord(SongModel* song) {
         record->setBestTiles(part(3));
     }
     _records.pushBack(record);
+    _recordsByID.emplace(record->getID(), record);
     if (record->getisHot())
         _hotRecords.pushBack(record);
     return record;
@@ -83,6 +102,14 @@ bool SongRecordManager::removeSongRecord(int id) {
     // What the player earned with it is kept under its ID, which is never given again.
     _hotRecords.eraseObject(record);
     _records.eraseObject(record);
+    _recordsByID.erase(id);
+    // A catalogue whose songs share an ID finds the next of them.
+    for (SongRecordModel* other : _records) {
+        if (other->getID() == id) {
+            _recordsByID.emplace(id, other);
+            break;
+        }
+    }
     return true;
 }
 
@@ -107,11 +134,8 @@ void SongRecordManager::loadPlays() {
 }
 
 SongRecordModel* SongRecordManager::getRecord(int id) const {
-    for (SongRecordModel* record : _records) {
-        if (record->getID() == id)
-            return record;
-    }
-    return nullptr;
+    auto record = _recordsByID.find(id);
+    return record == _recordsByID.end() ? nullptr : record->second;
 }
 
 void SongRecordManager::storeRecord(const SongRecordModel* record) const {

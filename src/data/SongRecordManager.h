@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "data/DayStamp.h"
 #include "data/SongRecordModel.h"
@@ -68,6 +69,8 @@ private:
     friend CSingleton<SongRecordManager>;
     SongRecordManager();
     void loadRecords();
+    // Adds the record of `song` with its stored text ("" when none was stored).
+    SongRecordModel* addRecord(SongModel* song, const std::string& stored);
     void loadPlays();
     void storeRecord(const SongRecordModel* record) const;
     void storePlays() const;
@@ -75,5 +78,8 @@ private:
     int _curPlayingSongID = 0;
     mutable DayStamp _playsDay; // the day the play counts belong to
     stagekit::Vector<SongRecordModel*> _records;
+    // The first record of each ID in `_records`, so that finding a song's record does not walk
+    // the catalogue.
+    std::unordered_map<int32_t, SongRecordModel*> _recordsByID;
     stagekit::Vector<SongRecordModel*> _hotRecords;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <unordered_set>
 
 namespace {
 
@@ -125,6 +126,7 @@ std::vector<ImportedSongStore::Entry> ImportedSongStore::load(int32_t& nextID) {
     auto songs = document.FindMember("songs");
     if (songs == document.MemberEnd() || !songs->value.IsArray())
         return entries;
+    std::unordered_set<int32_t> listed;
     for (const rapidjson::Value& item : songs->value.GetArray()) {
         if (!item.IsObject() || entries.size() >= static_cast<size_t>(kMaxSongs))
             continue;
@@ -147,10 +149,10 @@ std::vector<ImportedSongStore::Entry> ImportedSongStore::load(int32_t& nextID) {
             entry.tiles = tiles->GetInt();
         if (const rapidjson::Value* score = member("max_score"); score && score->IsInt())
             entry.fullScore = score->GetInt();
-        bool duplicate = std::any_of(entries.begin(), entries.end(),
-                                     [&](const Entry& e) { return e.id == entry.id; });
-        if (!duplicate && files->isFileExist(chartPath(chartName(entry.id))))
+        if (!listed.count(entry.id) && files->isFileExist(chartPath(chartName(entry.id)))) {
             entries.push_back(entry);
+            listed.insert(entry.id);
+        }
         // A damaged "next_id" never hands out an ID that is in use.
         if (entry.id >= nextID && entry.id < INT32_MAX)
             nextID = entry.id + 1;

@@ -144,6 +144,7 @@ void SongManager::init() {
         _noteIndex.emplace(std::string(piano::kNoteIndexNames[i]), static_cast<int32_t>(i));
 
     _songs.clear();
+    _songsByID.clear();
     _songNames.clear();
     _songCount = 0;
     stagekit::safeRelease(_song);
@@ -179,6 +180,7 @@ void SongManager::loadCatalogue() {
         song->setSongLanguage(title);
         stagekit::safeRelease(title);
         _songs.pushBack(song);
+        _songsByID.emplace(song->getID(), song);
         _songNames.push_back(song->getFileName());
         ++_songCount;
     }
@@ -205,6 +207,7 @@ SongModel* SongManager::addImportedSong(const ImportedSongStore::Entry& entry) {
         stagekit::safeRelease(title);
     }
     _songs.pushBack(song);
+    _songsByID.emplace(song->getID(), song);
     _songNames.push_back(song->getFileName());
     ++_songCount;
     return song;
@@ -219,6 +222,13 @@ bool SongManager::removeImportedSong(int32_t id) {
         if (_song == _songs[i])
             stagekit::safeRelease(_song);
         _songs.erase(i);
+        _songsByID.erase(id);
+        for (SongModel* other : _songs) {
+            if (other->getID() == id) {
+                _songsByID.emplace(id, other);
+                break;
+            }
+        }
         _songNames.erase(_songNames.begin() + static_cast<std::ptrdiff_t>(i));
         --_songCount;
         return true;
@@ -241,10 +251,8 @@ SongModel* SongManager::getSongByIndex(int32_t index) const {
 }
 
 SongModel* SongManager::getSongByID(int32_t id) const {
-    for (SongModel* song : _songs)
-        if (song->getID() == id)
-            return song;
-    return nullptr;
+    auto song = _songsByID.find(id);
+    return song == _songsByID.end() ? nullptr : song->second;
 }
 
 std::string SongManager::getSongName(int32_t index) const {

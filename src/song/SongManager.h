@@ -97,6 +97,8 @@ private:
     std::string _notePlayerClass;
     std::unordered_map<std::string, int32_t> _noteIndex;
     stagekit::Vector<SongModel*> _songs;
+    // The first song of each ID in `_songs`.
+    std::unordered_map<int32_t, SongModel*> _songsByID;
     std::vector<std::string> _songNames;
     int32_t _songCount = 0;
     bool _isCatalogueReadable = false;

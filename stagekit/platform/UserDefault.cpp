@@ -250,6 +250,30 @@ Rows salvageRows(sqlite3* db, int& seen) {
     return Rows(rows.begin(), rows.end());
 }
 
+// `texts` as a JSON array of strings.
+std::string jsonArray(const std::vector<std::string>& texts) {
+    std::string json = "[";
+    for (const std::string& text : texts) {
+        if (json.size() > 1)
+            json += ',';
+        json += '"';
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                json += '\\';
+                json += c;
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof(escaped), "\\u%04x", static_cast<unsigned>(c));
+                json += escaped;
+            } else {
+                json += c;
+            }
+        }
+        json += '"';
+    }
+    return json + "]";
+}
+
 std::vector<UserDefault::SalvageReport>& pendingReports() {
     static std::vector<UserDefault::SalvageReport> reports;
     return reports;
@@ -527,6 +551,49 @@ void UserDefault::reportWriteFailure(int rc) {
     std::fprintf(stderr,
                  "UserDefault: cannot write %s (%s); values set from now on may not be kept\n",
                  _path.c_str(), sqlite3_errstr(rc));
+}
+
+bool UserDefault::readRows(const char* sql, const std::vector<std::string>& texts,
+                           std::unordered_map<std::string, std::string>& values) {
+    for (int attempt = 0; attempt < 2 && _db; ++attempt) {
+        values.clear();
+        sqlite3_stmt* statement = nullptr;
+        int rc = sqlite3_prepare_v2(_db, sql, -1, &statement, nullptr);
+        if (rc == SQLITE_OK) {
+            for (size_t i = 0; i < texts.size(); ++i)
+                sqlite3_bind_text(statement, static_cast<int>(i) + 1, texts[i].data(),
+                                  static_cast<int>(texts[i].size()), SQLITE_TRANSIENT);
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+                // As a lookup by key finds them: text keys only, and no value where it is NULL.
+                if (sqlite3_column_type(statement, 0) == SQLITE_TEXT &&
+                    sqlite3_column_type(statement, 1) != SQLITE_NULL)
+                    values.emplace(columnString(statement, 0), columnString(statement, 1));
+            }
+        }
+        sqlite3_finalize(statement);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (!isDamage(rc) || !recover())
+            break;
+    }
+    return false;
+}
+
+std::unordered_map<std::string, std::string>
+UserDefault::getStringsForKeys(const std::vector<std::string>& keys) {
+    // The keys go in bound as one JSON array, so that no key is ever part of the query's text.
+    std::unordered_map<std::string, std::string> values;
+    if (readRows("SELECT key, value FROM data WHERE key IN (SELECT value FROM json_each(?1))",
+                 {jsonArray(keys)}, values))
+        return values;
+    // Key by key when the query could not be read to its end (an SQLite without JSON, a busy
+    // file): a value missed here would later be stored over as a new song's.
+    std::string value;
+    for (const std::string& key : keys) {
+        if (readValue(key.c_str(), value))
+            values[key] = value;
+    }
+    return values;
 }
 
 bool UserDefault::hasKey(const char* key) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,10 @@ public:
     float getFloatForKey(const char* key, float defaultValue = 0.0f);
     double getDoubleForKey(const char* key, double defaultValue = 0.0);
     std::string getStringForKey(const char* key, const std::string& defaultValue = "");
+    // The stored ones of `keys`, each with the value getStringForKey gives for it, read in one
+    // query: for many keys at once, where one query per key costs a lock of the file each.
+    std::unordered_map<std::string, std::string>
+    getStringsForKeys(const std::vector<std::string>& keys);
 
     void setBoolForKey(const char* key, bool value);
     void setIntegerForKey(const char* key, int value);
@@ -86,6 +91,10 @@ private:
                     const std::vector<std::pair<std::string, std::string>>& rows);
     static void report(const SalvageReport& report);
     bool readValue(const char* key, std::string& value);
+    // Runs `sql` with its texts bound in order and gathers the keys and values of its rows;
+    // false when they could not all be read.
+    bool readRows(const char* sql, const std::vector<std::string>& texts,
+                  std::unordered_map<std::string, std::string>& values);
     void writeValue(const char* key, const std::string& value);
     // After a set or delete: says on stderr, once per store, that it could not be written.
     void reportWriteFailure(int rc);

@@ -1,12 +1,18 @@
 #include "tests/support/game/ProgressTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <tuple>
+#include <vector>
 
 #include "data/DayStamp.h"
 #include "data/GameData.h"
 #include "data/SongRecordManager.h"
 #include "host/testing/RecordingHost.h"
 #include "language/MultiLanguageManager.h"
+#include "song/ImportedSongStore.h"
+#include "song/SongManager.h"
 #include "stagekit/base/Random.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/platform/UserDefault.h"
@@ -338,6 +344,68 @@ TEST_F(SongRecordTest, EmptyCatalogueGivesNoRecords) {
     EXPECT_EQ(records()->getTodayPlayedSongsCount(), 0);
     play(1);
     EXPECT_EQ(taskPosts, 0);
+}
+
+// Start-up reads every song's record in one query; each must be what reading it alone gives
+// (the way a song imported later gets its record), for the package's songs and imported ones,
+// with IDs missing between them, a record never stored and records that are damaged.
+TEST_F(SongRecordTest, RecordsReadInOneGoAreThoseReadOneByOne) {
+    std::filesystem::create_directories(stage.writablePath() + ImportedSongStore::kFolder);
+    std::ofstream(stage.writablePath() + ImportedSongStore::kListFile)
+        << R"({"next_id":1000005,"songs":[)"
+        << R"({"id":1000000,"title":"Mine","tiles":40,"max_score":100},)"
+        << R"({"id":1000003,"title":"Gap before","tiles":20,"max_score":50},)"
+        << R"({"id":1000004,"title":"Damaged","tiles":30,"max_score":70}]})";
+    for (int id : {1000000, 1000003, 1000004})
+        std::ofstream(ImportedSongStore::chartPath(ImportedSongStore::chartName(id))) << "chart";
+    const std::pair<int, const char*> stored[] = {
+        {1, "1;500;1;120"},
+        {2, "0;20;0;7"},
+        {3, "garbage"},
+        {5, "1;-3;1;99999999999"},
+        {6, ";;;"},
+        {7, "0;8;1;4;extra"},
+        {8, "1;1;0;1"},
+        {1000000, "1;77;1;33"},
+        {1000001, "1;9;1;9"}, // a removed song
+        {1000004, "%s;%n;1;x"},
+    }; // 4 and 1000003 have none
+    for (const auto& [id, text] : stored)
+        store()->setStringForKey(SongRecordManager::recordKey(id).c_str(), text);
+    store()->setStringForKey("song_plays", "2024,58;1,2;1000000,5;1000001,7;1000004,1;4,3");
+    restart();
+
+    ASSERT_EQ(records()->getRecordCount(), 11);
+    EXPECT_EQ(record(1000001), nullptr);
+    EXPECT_EQ(record(1000000)->getBestScore(), 77);
+    EXPECT_EQ(record(1000000)->getBestTiles(), 33);
+    EXPECT_EQ(record(1)->getBestTiles(), 120);
+    EXPECT_EQ(record(1000004)->getIsLiked(), true);
+    const std::pair<int, int> plays[] = {{1, 2},       {2, 0},       {4, 3},
+                                         {1000000, 5}, {1000003, 0}, {1000004, 1}};
+    for (const auto& [id, count] : plays)
+        EXPECT_EQ(record(id)->getPlayTimesToday(), count) << id;
+    EXPECT_EQ(records()->getTodayPlayedSongsCount(), 4);
+
+    // ID, unlocked, best score, liked, best tiles.
+    using Read = std::tuple<int, bool, int, bool, int>;
+    auto read = [](const SongRecordModel* r) {
+        return Read{r->getID(), r->getIsUnlcoked(), r->getBestScore(), r->getIsLiked(),
+                    r->getBestTiles()};
+    };
+    std::vector<Read> inOneGo;
+    for (const SongRecordModel* r : records()->getRecords())
+        inOneGo.push_back(read(r));
+    for (const Read& once : inOneGo) {
+        const int id = std::get<0>(once);
+        ASSERT_TRUE(records()->removeSongRecord(id));
+        ASSERT_EQ(record(id), nullptr);
+        const SongRecordModel* alone =
+            records()->addSongRecord(SongManager::getInstance()->getSongByID(id));
+        ASSERT_NE(alone, nullptr);
+        EXPECT_EQ(record(id), alone);
+        EXPECT_EQ(read(alone), once);
+    }
 }
 
 } // namespace

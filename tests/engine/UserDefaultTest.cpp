@@ -8,6 +8,7 @@
 
 #include <map>
 #include <sqlite3.h>
+#include <unordered_map>
 
 #include <algorithm>
 #include <functional>
@@ -635,6 +636,86 @@ TEST_F(StoreSalvageTest, SalvageCutShortIsFinishedOrMadeAgain) {
     EXPECT_EQ(UserDefault::getInstance()->getStringForKey("game_lang"), "3");
     EXPECT_FALSE(std::filesystem::exists(storePath() + ".salvage"));
     EXPECT_TRUE(reports.empty());
+}
+
+// The whole catalogue's records are read in one query; whatever the keys hold, it must find
+// exactly what a lookup of each finds.
+TEST_F(UserDefaultTest, KeysReadInOneQueryGiveWhatEachLookupGives) {
+    const std::vector<std::string> set = {"song_record_1",
+                                          "song_record_1000000",
+                                          "a' OR '1'='1",
+                                          "x\"); DELETE FROM data; --",
+                                          "",
+                                          "?1",
+                                          "back\\slash",
+                                          "quote\"]",
+                                          "tab\tnew\nline\x01",
+                                          "\xe6\x97\xa5\xe6\x9c\xac",
+                                          "song_record_%",
+                                          "song_record__"};
+    UserDefault* store = UserDefault::getInstance();
+    for (size_t i = 0; i < set.size(); ++i)
+        store->setStringForKey(set[i].c_str(), i % 3 ? std::to_string(i) + ";x" : "");
+    UserDefault::destroyInstance();
+    // Rows no set makes: a NULL value, a key that is no text, a number.
+    runSql(storePath(), "INSERT INTO data VALUES ('nothing', NULL), (X'6b6579', 'blob'), "
+                        "('number', 42)");
+
+    std::vector<std::string> asked = set;
+    for (const char* other : {"missing", "song_record_", "song_record_10", "?1", "nothing", "key",
+                              "number", "SONG_RECORD_1"})
+        asked.push_back(other);
+    store = UserDefault::getInstance();
+    const std::unordered_map<std::string, std::string> read = store->getStringsForKeys(asked);
+    size_t found = 0;
+    for (const std::string& key : asked) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(read.count(key), store->hasKey(key.c_str()) ? 1u : 0u);
+        if (read.count(key))
+            EXPECT_EQ(read.at(key), store->getStringForKey(key.c_str(), "-"));
+    }
+    for (const std::string& key : set)
+        found += read.count(key);
+    EXPECT_EQ(found, set.size());
+    EXPECT_EQ(read.at("number"), "42");
+    EXPECT_EQ(read.size(), set.size() + 1);
+    EXPECT_TRUE(store->getStringsForKeys({}).empty());
+}
+
+// Damage behind an open store, met by the one query rather than by a lookup: it is salvaged the
+// same way, and the query reads from the salvaged store what each lookup then finds.
+TEST_F(StoreSalvageTest, DamageMetByTheOneQueryIsSalvagedLikeALookup) {
+    const auto many = manyValues();
+    // In one transaction: a commit each would take seconds.
+    writeStore({});
+    std::string insert = "BEGIN;";
+    for (const auto& value : many)
+        insert += "INSERT INTO data VALUES ('" + value.first + "', '" + value.second + "');";
+    runSql(storePath(), (insert + "COMMIT").c_str());
+    const std::string healthy = TempDir::read(storePath());
+    std::string damaged =
+        wrecked(healthy, firstLeafUnder(healthy, pagesOf(storePath()).tableRoot, 4096), 4096);
+    // A new file change counter, so the open store reads the pages again.
+    ++damaged[27];
+    UserDefault* store = UserDefault::getInstance();
+    ASSERT_EQ(store->getStringForKey("song_record_0"), many[0].second);
+    dir.write(UserDefault::kFileName, damaged);
+
+    std::vector<std::string> keys;
+    for (const auto& value : many)
+        keys.push_back(value.first);
+    const std::unordered_map<std::string, std::string> read = store->getStringsForKeys(keys);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].recovered, static_cast<int>(read.size()));
+    EXPECT_GE(read.size(), 250u);
+    EXPECT_LT(read.size(), many.size());
+    for (const auto& value : many) {
+        SCOPED_TRACE(value.first);
+        ASSERT_EQ(read.count(value.first), store->hasKey(value.first.c_str()) ? 1u : 0u);
+        if (read.count(value.first))
+            EXPECT_EQ(read.at(value.first), value.second);
+    }
+    EXPECT_EQ(reports.size(), 1u);
 }
 
 } // namespace

@@ -13,6 +13,11 @@
 #include <utility>
 #include <vector>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace stagekit {
 
 namespace {
@@ -24,6 +29,7 @@ struct State {
     int requestedFrames = 0;
     std::atomic<int> measuredFrames{0};
     std::atomic<uint64_t> mixedFrames{0};
+    bool audioThreadRaised = false; // audio thread only, until the device closes
 
     std::mutex sourcesMutex;
     std::vector<std::pair<int, SdlAudio::MixSource>> sources;
@@ -61,8 +67,24 @@ int mixVolume(float volume) {
     return static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
 }
 
+// SDL gives its audio thread the highest priority of the ordinary scheduler; on a busy machine
+// that still let callbacks come late (a gap in the sound, and a tap's note waiting for the
+// next one). Realtime round-robin, where the system grants it, keeps them on time; the
+// callback is short, and the kernel keeps a share of each core for the rest anyway.
+void raiseAudioThread() {
+#if defined(__linux__)
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_RR) + 9;
+    pthread_setschedparam(pthread_self(), SCHED_RR, &param);
+#endif
+}
+
 void postMix(void*, Uint8* stream, int length) {
     State& s = state();
+    if (!s.audioThreadRaised) {
+        s.audioThreadRaised = true;
+        raiseAudioThread();
+    }
     const int channels = s.outputChannels;
     const int frames = length / (channels * static_cast<int>(sizeof(int16_t)));
     const uint64_t firstFrame =
@@ -137,6 +159,7 @@ bool SdlAudio::open(const Config& config) {
     s.requestedFrames = config.bufferFrames;
     s.measuredFrames = 0;
     s.mixedFrames = 0;
+    s.audioThreadRaised = false;
     PeakLimiter::Settings limiter;
     limiter.channels = s.outputChannels;
     limiter.sampleRate = s.sampleRate;

@@ -22,9 +22,10 @@ public:
         // An app whose sounds are recorded at another rate opens at theirs, so that nothing
         // needs resampling.
         int sampleRate = 48000;
-        // Frames per device buffer: 128 at 48 kHz is about 2.7 ms, which keeps a tap's note
-        // within a few milliseconds of the touch (the gallery's latency probe measures it).
-        int bufferFrames = 128;
+        // Frames per device buffer: 64 at 44.1 kHz is about 1.5 ms, which keeps a tap's note
+        // within a few milliseconds of the touch on a busy machine too (the latency probe
+        // measures it); a driver that cannot go so low picks its own.
+        int bufferFrames = 64;
         // Voices that can sound at once.
         int mixingChannels = 32;
     };

@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
 namespace stagekit {
 
@@ -44,6 +45,10 @@ SdlRunner::SdlRunner(const Options& options) : _options(options) {
     rendererOptions.software = options.softwareRenderer;
     rendererOptions.keepTexturePixels = options.keepTexturePixels;
     _renderer = SdlRenderer::create(_view, rendererOptions);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string video = driver ? driver : "";
+    if (video == "offscreen" || video == "dummy")
+        _wakeUp = SDL_CreateSemaphore(0);
     Director* director = Director::getInstance();
     director->setOpenGLView(_view);
     director->setRenderer(_renderer.get());
@@ -62,6 +67,8 @@ SdlRunner::~SdlRunner() {
     _text.reset();
     if (_view)
         _view->release();
+    if (_wakeUp)
+        SDL_DestroySemaphore(_wakeUp);
 }
 
 bool SdlRunner::shouldStop() const {
@@ -110,15 +117,30 @@ uint64_t SdlRunner::runFrames(uint64_t frames, float dt) {
     return stepped;
 }
 
+void SdlRunner::wake() {
+    if (_wakeUp)
+        SDL_SemPost(_wakeUp);
+}
+
+bool SdlRunner::waitForEvent(SDL_Event& event, int milliseconds) {
+    if (!_wakeUp)
+        return SDL_WaitEventTimeout(&event, milliseconds);
+    if (SDL_PollEvent(&event))
+        return true;
+    // Wakes left over from events handled meanwhile only cost another look at the queue.
+    SDL_SemWaitTimeout(_wakeUp, static_cast<Uint32>(milliseconds));
+    return SDL_PollEvent(&event);
+}
+
 void SdlRunner::waitUntil(double deadline, bool idle) {
     for (;;) {
         // Events already queued are handled even when the frame ran past the deadline, so
         // that what arrived between two frames is still handled before the next one.
         const double left = deadline - now();
         SDL_Event event;
-        const bool got =
-            left > 0.0 ? SDL_WaitEventTimeout(&event, std::max(1, static_cast<int>(left * 1000.0)))
-                       : SDL_PollEvent(&event);
+        const bool got = left > 0.0
+                             ? waitForEvent(event, std::max(1, static_cast<int>(left * 1000.0)))
+                             : SDL_PollEvent(&event);
         if (got)
             handleEvent(event);
         if (_stopRequested || shouldStop() || (idle && !isIdle()))
@@ -130,6 +152,10 @@ void SdlRunner::waitUntil(double deadline, bool idle) {
 
 uint64_t SdlRunner::run(uint64_t frames) {
     _stopRequested = false;
+    // Input is read on this thread: on a busy machine, at the other programs' priority, a tap
+    // waited for the scheduler for milliseconds. Where the system does not allow it (no
+    // privilege, no RealtimeKit) the thread stays as it was.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     // Whether presenting a frame waits for the display. SDL's software renderer says it has
     // vsync whether asked or not, and never waits.
     const bool vsync = _options.vsync && _renderer && _renderer->hasVsync() &&
@@ -155,6 +181,7 @@ uint64_t SdlRunner::run(uint64_t frames) {
             waitUntil(due, false);
         }
     }
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_NORMAL);
     return stepped;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 union SDL_Event;
+struct SDL_semaphore;
 
 namespace stagekit {
 
@@ -78,6 +79,12 @@ public:
     using EventHook = std::function<void(const SDL_Event&)>;
     void setEventHook(EventHook hook) { _eventHook = std::move(hook); }
 
+    // Wakes the loop from its wait between frames at once, for a thread that has just pushed an
+    // event onto SDL's queue. A window system's driver wakes it by itself; SDL's offscreen and
+    // dummy drivers cannot wait for events and would see it only at their next millisecond's
+    // poll. Any thread.
+    void wake();
+
     // What SDL last said went wrong (a window that did not open).
     static std::string lastError();
     SdlRenderer* renderer() const { return _renderer.get(); }
@@ -89,6 +96,8 @@ private:
     // Handles events as they arrive until `deadline` (performance-counter seconds), or until
     // the loop should stop or stops being idle when `idle`.
     void waitUntil(double deadline, bool idle);
+    // The next event, waiting up to `milliseconds` for one.
+    bool waitForEvent(SDL_Event& event, int milliseconds);
 
     Options _options;
     SdlView* _view = nullptr; // retained
@@ -97,6 +106,8 @@ private:
     std::unique_ptr<SdlAudioBackend> _audio;
     EventHook _eventHook;
     bool _stopRequested = false;
+    // Waited on between frames, instead of SDL's event wait, where the driver cannot wait.
+    SDL_semaphore* _wakeUp = nullptr;
 };
 
 } // namespace stagekit
