@@ -27,6 +27,7 @@
 #include "stagekit/nodes/Sprite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -305,7 +306,11 @@ void GameScene::onScoreIncreasing(BlocksLayer*, int total) {
     _score = total;
     if (!_scoreLabel)
         return;
-    _scoreLabel->setString(std::to_string(total));
+    // Written in place: the score changes with every tap.
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, total);
+    _scoreLabel->setString(
+        std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
     _scoreLabel->stopActionByTag(kScorePopTag);
     _scoreLabel->setScale(1.0f);
     stagekit::Action* pop = stagekit::Sequence::create(

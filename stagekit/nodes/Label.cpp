@@ -93,7 +93,7 @@ bool Label::initWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, i
     return true;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
     if (text == _text)
         return;
     _text = text;

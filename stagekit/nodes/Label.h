@@ -7,6 +7,7 @@
 #include "stagekit/text/TextBackend.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stagekit {
@@ -61,7 +62,8 @@ public:
 
     bool isCharMap() const { return _charMapTexture != nullptr; }
 
-    virtual void setString(const std::string& text);
+    // Keeps the text's storage, so a short text that changes (a score) allocates nothing.
+    virtual void setString(std::string_view text);
     const std::string& getString() const { return _text; }
     // Code points for font text, characters for a character map.
     int getStringLength() const;
