@@ -1,5 +1,6 @@
 #include "stagekit/base/BlockPool.h"
 
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -31,7 +32,7 @@ struct Lists {
     std::mutex lock;
     std::array<FreeList, kSizes> bySize{};
 };
-Lists lists;
+Lists lists_;
 
 // The list for blocks of `size` (rounded up), or kSizes when it is too large to keep.
 std::size_t listOf(std::size_t size) {
@@ -43,8 +44,8 @@ std::size_t blockSize(std::size_t list) {
 }
 
 void* fromList(std::size_t list) {
-    std::lock_guard<std::mutex> guard(lists.lock);
-    FreeList& free = lists.bySize[list];
+    std::lock_guard<std::mutex> guard(lists_.lock);
+    FreeList& free = lists_.bySize[list];
     if (free.count == 0)
         return nullptr;
     void* block = free.blocks[--free.count];
@@ -77,8 +78,8 @@ void give(void* block, std::size_t size) noexcept {
         return;
     const std::size_t list = listOf(size);
     if (list != kSizes) {
-        std::lock_guard<std::mutex> guard(lists.lock);
-        FreeList& free = lists.bySize[list];
+        std::lock_guard<std::mutex> guard(lists_.lock);
+        FreeList& free = lists_.bySize[list];
         if (free.count < kKeptPerSize) {
             STAGEKIT_POISON(block, blockSize(list));
             free.blocks[free.count++] = block;
@@ -88,18 +89,37 @@ void give(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
+void stockUp(std::size_t largest, std::size_t count) {
+    const std::size_t lists = std::min(listOf(std::min(largest, kLargestBlock)) + 1, kSizes);
+    count = std::min(count, kKeptPerSize);
+    for (std::size_t list = 0; list < lists; ++list) {
+        std::size_t missing = 0;
+        {
+            std::lock_guard<std::mutex> guard(lists_.lock);
+            const std::size_t have = lists_.bySize[list].count;
+            missing = have < count ? count - have : 0;
+        }
+        for (std::size_t i = 0; i < missing; ++i) {
+            void* block = ::operator new(blockSize(list), std::nothrow);
+            if (!block)
+                return;
+            give(block, blockSize(list));
+        }
+    }
+}
+
 std::size_t kept() {
-    std::lock_guard<std::mutex> guard(lists.lock);
+    std::lock_guard<std::mutex> guard(lists_.lock);
     std::size_t total = 0;
-    for (const FreeList& free : lists.bySize)
+    for (const FreeList& free : lists_.bySize)
         total += free.count;
     return total;
 }
 
 void drain() {
-    std::lock_guard<std::mutex> guard(lists.lock);
+    std::lock_guard<std::mutex> guard(lists_.lock);
     for (std::size_t list = 0; list < kSizes; ++list) {
-        FreeList& free = lists.bySize[list];
+        FreeList& free = lists_.bySize[list];
         while (free.count > 0) {
             void* block = free.blocks[--free.count];
             STAGEKIT_UNPOISON(block, blockSize(list));

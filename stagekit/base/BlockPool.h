@@ -23,6 +23,9 @@ void* take(std::size_t size);
 void* take(std::size_t size, const std::nothrow_t&) noexcept;
 // `size` is the one the block was taken with.
 void give(void* block, std::size_t size) noexcept;
+// Tops every list of blocks up to `largest` bytes up to `count` blocks, so that the first
+// actions and records a scene makes need no heap either.
+void stockUp(std::size_t largest, std::size_t count);
 // Blocks kept for reuse now, of every size: what a test watches.
 std::size_t kept();
 // Hands every kept block back to the heap.

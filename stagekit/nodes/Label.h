@@ -49,7 +49,7 @@ public:
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // Null when the picture is missing or the cell size is not positive.
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+    static Label* createWithCharMap(std::string_view charMapFile, int itemWidth, int itemHeight,
                                     int startCharMap);
     static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
                                     int startCharMap);
@@ -138,10 +138,11 @@ protected:
     int _itemWidth = 0;
     int _itemHeight = 0;
     int _startChar = 0;
-    std::vector<Vec2> _cellPositions; // 4 per drawn character, node space
-    std::vector<Vec2> _cellTexCoords; // 4 per drawn character
-    std::vector<V2F_C4B_T2F> _vertices;
-    std::vector<uint16_t> _indices;
+    // From the free lists, as tiles with a score come and go all through a run.
+    std::vector<Vec2, PoolAllocator<Vec2>> _cellPositions; // 4 per drawn character, node space
+    std::vector<Vec2, PoolAllocator<Vec2>> _cellTexCoords; // 4 per drawn character
+    std::vector<V2F_C4B_T2F, PoolAllocator<V2F_C4B_T2F>> _vertices;
+    std::vector<uint16_t, PoolAllocator<uint16_t>> _indices;
 };
 
 } // namespace stagekit
