@@ -20,6 +20,9 @@ struct ActionManager::Element {
 };
 
 ActionManager::ActionManager() {
+    // Room for the targets of a busy scene, so that taps and rows do not grow the lists.
+    _order.reserve(64);
+    _deadElements.reserve(32);
     _releaseAfterUpdate.reserve(16);
     _releasing.reserve(16);
 }
