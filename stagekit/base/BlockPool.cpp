@@ -43,6 +43,10 @@ std::size_t blockSize(std::size_t list) {
     return (list + 1) * kStep;
 }
 
+std::size_t keptAtMost(std::size_t list) {
+    return std::min(kKeptPerSize, kKeptBytesPerSize / blockSize(list));
+}
+
 void* fromList(std::size_t list) {
     std::lock_guard<std::mutex> guard(lists_.lock);
     FreeList& free = lists_.bySize[list];
@@ -80,7 +84,7 @@ void give(void* block, std::size_t size) noexcept {
     if (list != kSizes) {
         std::lock_guard<std::mutex> guard(lists_.lock);
         FreeList& free = lists_.bySize[list];
-        if (free.count < kKeptPerSize) {
+        if (free.count < keptAtMost(list)) {
             STAGEKIT_POISON(block, blockSize(list));
             free.blocks[free.count++] = block;
             return;
@@ -91,13 +95,13 @@ void give(void* block, std::size_t size) noexcept {
 
 void stockUp(std::size_t largest, std::size_t count) {
     const std::size_t lists = std::min(listOf(std::min(largest, kLargestBlock)) + 1, kSizes);
-    count = std::min(count, kKeptPerSize);
     for (std::size_t list = 0; list < lists; ++list) {
+        const std::size_t wanted = std::min(count, keptAtMost(list));
         std::size_t missing = 0;
         {
             std::lock_guard<std::mutex> guard(lists_.lock);
             const std::size_t have = lists_.bySize[list].count;
-            missing = have < count ? count - have : 0;
+            missing = have < wanted ? wanted - have : 0;
         }
         for (std::size_t i = 0; i < missing; ++i) {
             void* block = ::operator new(blockSize(list), std::nothrow);

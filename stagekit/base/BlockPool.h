@@ -15,7 +15,9 @@ namespace stagekit {
 namespace block_pool {
 
 constexpr std::size_t kLargestBlock = 1024;
+// A list keeps at most this many blocks, and no more than kKeptBytesPerSize of them.
 constexpr std::size_t kKeptPerSize = 128;
+constexpr std::size_t kKeptBytesPerSize = 32 * 1024;
 
 // A block of at least `size` bytes; throws std::bad_alloc like operator new.
 void* take(std::size_t size);

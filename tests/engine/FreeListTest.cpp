@@ -245,6 +245,17 @@ TEST(BlockPoolTest, KeepsABoundedNumberOfBlocksOfEachSize) {
         block_pool::give(block, 100);
     EXPECT_EQ(block_pool::kept(), 1u + block_pool::kKeptPerSize);
 
+    // Of large blocks, fewer: no list holds more than its share of bytes.
+    const std::size_t before = block_pool::kept();
+    many.clear();
+    for (int i = 0; i < 50; ++i)
+        many.push_back(block_pool::take(1000));
+    for (void* block : many)
+        block_pool::give(block, 1000);
+    const std::size_t keptLarge = block_pool::kept() - before;
+    EXPECT_GT(keptLarge, 0u);
+    EXPECT_LE(keptLarge * 1000, block_pool::kKeptBytesPerSize);
+
     block_pool::drain();
     block_pool::stockUp(64, 5);
     EXPECT_EQ(block_pool::kept(), 4u * 5u) << "the 16, 32, 48 and 64-byte lists";
