@@ -2,7 +2,8 @@
 // of each frame step (timers and actions, the board's scroll, visiting the scene and recording
 // the draw list) as median and 99th percentile, and the heap allocations of the frames in which
 // nothing happens (no row is made, no finger goes down or up, no note sounds, the score stays),
-// which should be none. Frames in which something happens are reported apart.
+// which should be none. Frames in which something happens (rows made, taps, notes, the score)
+// are reported apart: how many of them allocate, and the median and most allocations of those.
 //
 // The same for the whole game scene (score label, stars, particles, tips, the song panel until
 // the start) with the package's sprite sheets, themes and records, in a temporary data folder.
@@ -65,6 +66,22 @@ double percentile(std::vector<double> values, double fraction) {
     return values[std::min(at, values.size() - 1)];
 }
 
+// The allocations of each busy frame, as counters: the share of them that allocate, the median of
+// those that do and the most in one frame.
+void reportBusy(benchmark::State& state, const std::vector<uint64_t>& busy) {
+    std::vector<double> allocating;
+    for (uint64_t made : busy)
+        if (made > 0)
+            allocating.push_back(static_cast<double>(made));
+    state.counters["busy_allocating_pct"] =
+        busy.empty()
+            ? 0.0
+            : 100.0 * static_cast<double>(allocating.size()) / static_cast<double>(busy.size());
+    state.counters["busy_allocating_median"] =
+        allocating.empty() ? 0.0 : percentile(allocating, 0.5);
+    state.counters["busy_allocating_max"] = allocating.empty() ? 0.0 : percentile(allocating, 1.0);
+}
+
 void BM_BoardSong(benchmark::State& state) {
     HeadlessRunner runner(Size(720.0f, 1280.0f), 1.0f / 60.0f);
     FileUtils* files = FileUtils::getInstance();
@@ -94,6 +111,7 @@ void BM_BoardSong(benchmark::State& state) {
     uint64_t quietFrames = 0;
     uint64_t busyAllocations = 0;
     uint64_t busyFrames = 0;
+    std::vector<uint64_t> busyMade;
     size_t draws = 0;
     // The first play warms the engine's lists and pools up; the second is measured.
     auto play = [&](bool measure) {
@@ -127,6 +145,8 @@ void BM_BoardSong(benchmark::State& state) {
                          board->getScore() == score;
             (quiet ? quietAllocations : busyAllocations) += made;
             ++(quiet ? quietFrames : busyFrames);
+            if (!quiet)
+                busyMade.push_back(made);
             draws = std::max(draws, runner.renderer().lastFrame().drawCount());
         }
         Director::getInstance()->replaceScene(Scene::create());
@@ -146,6 +166,7 @@ void BM_BoardSong(benchmark::State& state) {
     state.counters["busy_frames"] = static_cast<double>(busyFrames);
     state.counters["allocs_per_busy_frame"] =
         busyFrames ? static_cast<double>(busyAllocations) / static_cast<double>(busyFrames) : 0.0;
+    reportBusy(state, busyMade);
     PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
                                                   noteMethod.signature);
     SongManager::destroyInstance();
@@ -160,6 +181,7 @@ struct SceneFigures {
     uint64_t quietFrames = 0;
     uint64_t busyAllocations = 0;
     uint64_t busyFrames = 0;
+    std::vector<uint64_t> busyMade;
     size_t draws = 0;
     int particleSystems = 0;
 };
@@ -237,6 +259,8 @@ void BM_GameSceneSong(benchmark::State& state) {
                          board->getScore() == score;
             (quiet ? figures.quietAllocations : figures.busyAllocations) += made;
             ++(quiet ? figures.quietFrames : figures.busyFrames);
+            if (!quiet)
+                figures.busyMade.push_back(made);
             figures.draws = std::max(figures.draws, runner.renderer().lastFrame().drawCount());
         }
         Director::getInstance()->replaceScene(Scene::create());
@@ -259,6 +283,7 @@ void BM_GameSceneSong(benchmark::State& state) {
         figures.busyFrames
             ? static_cast<double>(figures.busyAllocations) / static_cast<double>(figures.busyFrames)
             : 0.0;
+    reportBusy(state, figures.busyMade);
     PlatformCall::getInstance()->unregisterMethod(noteMethod.classPath, noteMethod.method,
                                                   noteMethod.signature);
     Director::destroyInstance();

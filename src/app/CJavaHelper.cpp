@@ -5,24 +5,23 @@
 using stagekit::PlatformCall;
 using stagekit::Value;
 
-bool CJavaHelper::isMethodExist(const std::string& classPath, const std::string& method,
-                                const std::string& signature) {
+bool CJavaHelper::isMethodExist(std::string_view classPath, std::string_view method,
+                                std::string_view signature) {
     return PlatformCall::getInstance()->hasMethod(classPath, method, signature);
 }
 
-bool CJavaHelper::callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                       const std::string& signature, const Args& args) {
+bool CJavaHelper::callStaticVoidMethod(std::string_view classPath, std::string_view method,
+                                       std::string_view signature, const Args& args) {
     return PlatformCall::getInstance()->callStaticVoidMethod(classPath, method, signature, args);
 }
 
-bool CJavaHelper::callStaticBooleanMethod(const std::string& classPath, const std::string& method,
-                                          const std::string& signature, const Args& args) {
+bool CJavaHelper::callStaticBooleanMethod(std::string_view classPath, std::string_view method,
+                                          std::string_view signature, const Args& args) {
     return PlatformCall::getInstance()->callStaticBooleanMethod(classPath, method, signature, args);
 }
 
-std::string CJavaHelper::callStaticStringMethod(const std::string& classPath,
-                                                const std::string& method,
-                                                const std::string& signature, const Args& args) {
+std::string CJavaHelper::callStaticStringMethod(std::string_view classPath, std::string_view method,
+                                                std::string_view signature, const Args& args) {
     return PlatformCall::getInstance()->callStaticStringMethod(classPath, method, signature, args);
 }
 

@@ -3,6 +3,7 @@
 #include "stagekit/platform/PlatformCall.h"
 
 #include <string>
+#include <string_view>
 
 struct BridgeMethod;
 
@@ -12,16 +13,15 @@ class CJavaHelper {
 public:
     using Args = stagekit::PlatformCall::Args;
 
-    static bool isMethodExist(const std::string& classPath, const std::string& method,
-                              const std::string& signature);
+    static bool isMethodExist(std::string_view classPath, std::string_view method,
+                              std::string_view signature);
     // Each returns whether the method ran.
-    static bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                     const std::string& signature, const Args& args = {});
-    static bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
-                                        const std::string& signature, const Args& args = {});
-    static std::string callStaticStringMethod(const std::string& classPath,
-                                              const std::string& method,
-                                              const std::string& signature, const Args& args = {});
+    static bool callStaticVoidMethod(std::string_view classPath, std::string_view method,
+                                     std::string_view signature, const Args& args = {});
+    static bool callStaticBooleanMethod(std::string_view classPath, std::string_view method,
+                                        std::string_view signature, const Args& args = {});
+    static std::string callStaticStringMethod(std::string_view classPath, std::string_view method,
+                                              std::string_view signature, const Args& args = {});
 
     // The same for a method of the Java side's list ("bridge/BridgeMethods.h").
     static bool isMethodExist(const BridgeMethod& method);

@@ -88,7 +88,8 @@ BlockNode* BlockNode::create(SongNoteModel* main, const std::vector<SongNoteMode
 
 BlockNode::BlockNode(SongNoteModel* main, const std::vector<SongNoteModel*>& second,
                      BLOCK_TYPE type, int tilesCount)
-    : _mainNote(main), _secondNotes(second), _blockType(type), _tilesCount(tilesCount) {
+    : _mainNote(main), _secondNotes(second.begin(), second.end()), _blockType(type),
+      _tilesCount(tilesCount) {
     GameData* data = GameData::getInstance();
     _unitWidth = data->getBlockUnitWidth();
     _unitHeight = data->getBlockUnitHeight();

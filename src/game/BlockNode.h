@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/nodes/Sprite.h"
 
 #include <cstdint>
@@ -37,6 +38,11 @@ public:
     static BlockNode* create(BLOCK_TYPE type);
     // A tile for a chart note: as many cells as the note's tile length rounded up (one for
     // every kind but BLOCK_NOTE). The notes are not owned; the chart outlives the run.
+    // A tile's lists take their memory from the engine's free lists: rows come all through a
+    // run.
+    using NoteList = std::vector<SongNoteModel*, stagekit::PoolAllocator<SongNoteModel*>>;
+    using SpriteList = std::vector<stagekit::Sprite*, stagekit::PoolAllocator<stagekit::Sprite*>>;
+
     static BlockNode* create(SongNoteModel* main, const std::vector<SongNoteModel*>& second,
                              BLOCK_TYPE type);
     ~BlockNode() override;
@@ -47,8 +53,10 @@ public:
 
     virtual SongNoteModel* getMainNote() const { return _mainNote; }
     virtual void setMainNote(SongNoteModel* note) { _mainNote = note; }
-    virtual const std::vector<SongNoteModel*>& getSecondNotes() const { return _secondNotes; }
-    virtual void setSecondNotes(const std::vector<SongNoteModel*>& notes) { _secondNotes = notes; }
+    virtual const NoteList& getSecondNotes() const { return _secondNotes; }
+    virtual void setSecondNotes(const std::vector<SongNoteModel*>& notes) {
+        _secondNotes.assign(notes.begin(), notes.end());
+    }
     virtual bool getIsLongTile() const { return _isLongTile; }
     virtual void setIsLongTile(bool value) { _isLongTile = value; }
     virtual int getRowIndex() const { return _rowIndex; }
@@ -116,8 +124,8 @@ public:
     stagekit::Sprite* getPressTopSprite() const { return _pressTopSprite; }
     stagekit::LayerColor* getPressLayer() const { return _pressLayer; }
     BlockSpot* getBlockSpot() const { return _blockSpot; }
-    const std::vector<stagekit::Sprite*>& getSegments() const { return _segments; }
-    const std::vector<stagekit::Sprite*>& getLightSpots() const { return _lightSpots; }
+    const SpriteList& getSegments() const { return _segments; }
+    const SpriteList& getLightSpots() const { return _lightSpots; }
 
 protected:
     BlockNode(SongNoteModel* main, const std::vector<SongNoteModel*>& second, BLOCK_TYPE type,
@@ -144,7 +152,7 @@ private:
     void reportEnd();
 
     SongNoteModel* _mainNote = nullptr;
-    std::vector<SongNoteModel*> _secondNotes;
+    NoteList _secondNotes;
     bool _isLongTile = false;
     int _rowIndex = 0;
     int _colIndex = 0;
@@ -178,9 +186,8 @@ private:
     stagekit::Sprite* _loadingSprite = nullptr;
 
     // Long tiles.
-    std::vector<stagekit::Sprite*> _segments; // bottom to top
-    std::vector<stagekit::Sprite*>
-        _lightSpots; // one per sounding accompaniment note after the first
+    SpriteList _segments;   // bottom to top
+    SpriteList _lightSpots; // one per sounding accompaniment note after the first
     int _spotCount = 0;
     int _nextSpotIndex = 0;
     bool _completed = false;

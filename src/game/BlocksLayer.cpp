@@ -35,6 +35,7 @@ constexpr int kMissBlinkTag = 0x6d697373;
 // Rows kept beyond those that fill the height.
 constexpr size_t kRowsAhead = 2;
 constexpr size_t kRowsCapacity = 100;
+constexpr size_t kSecondNotesCapacity = 32;
 // A chart step longer than this many cells is cut down, as its tile is.
 constexpr float kMaxCells = 1000.0f;
 
@@ -68,6 +69,8 @@ BlocksLayer::BlocksLayer(int width, int height, int columns, int rows)
     GameData* data = GameData::getInstance();
     data->setBlockUnitWidth(_unitWidth);
     data->setBlockUnitHeight(_unitHeight);
+    // Room for the accompaniment of a busy step, so that the first one mid-run allocates nothing.
+    _secondNotes.reserve(kSecondNotesCapacity);
 }
 
 BlocksLayer::~BlocksLayer() {

@@ -27,6 +27,7 @@
 #include "stagekit/nodes/Sprite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <new>
@@ -105,6 +106,7 @@ GameScene::~GameScene() {
     _videoReport->scene = nullptr;
     stagekit::NotificationCenter::getInstance()->removeObserver(this, names::kPauseNotification);
     unscheduleAllCallbacks();
+    stagekit::safeRelease(_endlessTip);
 }
 
 void GameScene::onEnter() {
@@ -176,6 +178,8 @@ void GameScene::initView() {
     _tipsPanel = lum_CreateSprite(kTipsPicture);
     _tipsPanel->setPosition(win.width * 0.5f, win.height * kTipsHiddenY);
     addChild(_tipsPanel, 2);
+    _endlessTip = makeTipLabel(kEndlessTip, kEndlessTipFontSize);
+    stagekit::safeRetain(_endlessTip);
 
     const float unitHeight = _board ? _board->getUnitHeight() : win.height / 4.0f;
     if (_songRecord)
@@ -305,7 +309,11 @@ void GameScene::onScoreIncreasing(BlocksLayer*, int total) {
     _score = total;
     if (!_scoreLabel)
         return;
-    _scoreLabel->setString(std::to_string(total));
+    // Written in place: the score changes with every tap.
+    char digits[16];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, total);
+    _scoreLabel->setString(
+        std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
     _scoreLabel->stopActionByTag(kScorePopTag);
     _scoreLabel->setScale(1.0f);
     stagekit::Action* pop = stagekit::Sequence::create(
@@ -487,12 +495,10 @@ std::string GameScene::balanceTip(const std::string& text, const std::string& fo
     return best;
 }
 
-void GameScene::showTips(const std::string& key, float fontSize) {
+stagekit::Label* GameScene::makeTipLabel(const std::string& key, float fontSize) {
     if (!_tipsPanel)
-        return;
-    const Size win = stagekit::Director::getInstance()->getWinSize();
+        return nullptr;
     const Size& size = _tipsPanel->getContentSize();
-    _tipsPanel->removeAllChildren();
     const std::string font = MultiLanguageManager::getInstance()->getLanguageFont();
     // Centred lines clear of the panel's note icon on the left, and of its mirror on the right.
     const std::string text =
@@ -501,6 +507,8 @@ void GameScene::showTips(const std::string& key, float fontSize) {
         text, font, fontSize,
         Size(std::max(size.width - kTipsInset, 0.0f), std::max(size.height - kTipsInset, 0.0f)),
         stagekit::TextHAlignment::CENTER, stagekit::TextVAlignment::CENTER);
+    if (!label)
+        return nullptr;
     // Scripts with tall lines may need a smaller size for two of them.
     const float boxHeight = label->getDimensions().height;
     for (int round = 0; round < 4 && boxHeight > 0.0f && fontSize > kLabelSizeFloor &&
@@ -513,6 +521,26 @@ void GameScene::showTips(const std::string& key, float fontSize) {
     label->setTextColor(Color4B(kTipsColour, 255));
     label->setAnchorPoint(Vec2::kAnchorMiddle);
     label->setPosition(size.width * 0.5f, size.height * 0.5f);
+    label->getTexture(); // drawn now
+    return label;
+}
+
+void GameScene::showTips(std::string_view key, float fontSize) {
+    if (!_tipsPanel)
+        return;
+    const Size win = stagekit::Director::getInstance()->getWinSize();
+    const Size& size = _tipsPanel->getContentSize();
+    _tipsPanel->removeAllChildren();
+    stagekit::Label* label = nullptr;
+    if (_endlessTip && key == kEndlessTip) {
+        label = _endlessTip;
+        label->autorelease(); // the panel holds it from now on
+        _endlessTip = nullptr;
+    } else {
+        label = makeTipLabel(std::string(key), fontSize);
+    }
+    if (!label)
+        return;
     _tipsPanel->addChild(label);
     label->runAction(stagekit::Sequence::create(
         {stagekit::DelayTime::create(3.3f), stagekit::FadeOut::create(1.0f)}));

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace stagekit {
 class Label;
@@ -59,7 +60,10 @@ public:
     void onGameStart(BlocksLayer* sender);
     void onGameModeChanged(BlocksLayer* sender, EGAME_MODE mode);
 
-    void showTips(const std::string& key, float fontSize);
+    void showTips(std::string_view key, float fontSize);
+    // The tip's label for the panel, laid out and drawn: the endless tip's is made with the
+    // scene, as laying text out in the frame the mode changes would stall that frame.
+    stagekit::Label* makeTipLabel(const std::string& key, float fontSize);
     // The tip's text as it is when it fits `room` on one line, else broken into two lines of
     // about the same width; `fontSize` goes down (not under the smallest readable size) when
     // even those are wider.
@@ -118,6 +122,7 @@ private:
     stagekit::Label* _scoreLabel = nullptr;
     StarsView* _starsView = nullptr;
     stagekit::Sprite* _tipsPanel = nullptr;
+    stagekit::Label* _endlessTip = nullptr; // retained until shown
     stagekit::Node* _songInfoPanel = nullptr;
     ThemeSelectSlider* _themeSlider = nullptr;
     MySprite* _backButton = nullptr;

@@ -24,11 +24,12 @@ void StarsView::setStarCount(int count) {
     _starCount = std::clamp(count, 0, kMaxCount);
 }
 
-std::string StarsView::frameName(bool lit) const {
+const std::string& StarsView::frameName(bool lit) const {
     char name[256];
     std::snprintf(name, sizeof(name), "%s_%d_%d.png", _imgStarPrefix.c_str(),
                   _starCount > 3 ? 1 : 0, lit ? 1 : 0);
-    return name;
+    _frameName.assign(name); // within the capacity the first name gave it
+    return _frameName;
 }
 
 bool StarsView::init() {

@@ -43,7 +43,8 @@ protected:
 private:
     // How many positions are lit: stars, or crowns after three stars.
     int litCount() const { return _starCount > 3 ? _starCount - 3 : _starCount; }
-    std::string frameName(bool lit) const;
+    // Written into one kept string: stars and crowns change as a run goes on.
+    const std::string& frameName(bool lit) const;
     // Frames, tags and the three-position layout; `centredGap` is the distance between two
     // lit positions shown alone.
     void layOut(float centredGap);
@@ -51,6 +52,7 @@ private:
     int _starCount = 0;
     float _paddingX = 0.0f;
     std::string _imgStarPrefix;
+    mutable std::string _frameName;
     bool _isDisableShow = false;
     float _starWidth = 0.0f;
     stagekit::Sprite* _stars[3] = {nullptr, nullptr, nullptr}; // children

@@ -140,6 +140,11 @@ SongManager::~SongManager() {
 
 void SongManager::init() {
     _notePlayerClass = bridge::kSoundNotePlayer;
+    static_assert(std::tuple_size<decltype(_noteCalls)>::value == piano::kKeyCount,
+                  "one call for each key");
+    for (int key = 0; key < piano::kKeyCount; ++key)
+        _noteCalls[static_cast<std::size_t>(key)] = {
+            stagekit::Value(piano::samplePath(piano::kKeyNames[static_cast<std::size_t>(key)]))};
     for (size_t i = 0; i < piano::kNoteIndexNames.size(); ++i)
         _noteIndex.emplace(std::string(piano::kNoteIndexNames[i]), static_cast<int32_t>(i));
 
@@ -468,6 +473,14 @@ void SongManager::playNote(SongNoteModel* note, bool flag) {
 void SongManager::playOneNote(const char* name, float /*volume*/, bool /*flag*/) {
     if (!name || !GameData::getInstance()->getIsVoiceEnable() || !_isNotesPreloaded)
         return;
+    const int key = piano::keyOfName(name);
+    if (key >= 0) {
+        CJavaHelper::callStaticVoidMethod(_notePlayerClass, bridge::kPlaySound.method,
+                                          bridge::kPlaySound.signature,
+                                          _noteCalls[static_cast<std::size_t>(key)]);
+        return;
+    }
+    // No key's name: the host hears it, and sounds nothing.
     CJavaHelper::callStaticVoidMethod(_notePlayerClass, bridge::kPlaySound.method,
                                       bridge::kPlaySound.signature,
                                       {stagekit::Value(piano::samplePath(name))});

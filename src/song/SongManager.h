@@ -6,7 +6,9 @@
 #include "song/SongNoteModel.h"
 
 #include "stagekit/base/Vector.h"
+#include "stagekit/platform/PlatformCall.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -95,6 +97,8 @@ private:
     void loadChart(SongModel* song);
 
     std::string _notePlayerClass;
+    // The host call of each key's sample path, made once: a tap only passes it on.
+    std::array<stagekit::PlatformCall::Args, 88> _noteCalls;
     std::unordered_map<std::string, int32_t> _noteIndex;
     stagekit::Vector<SongModel*> _songs;
     // The first song of each ID in `_songs`.

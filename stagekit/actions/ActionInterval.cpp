@@ -34,13 +34,15 @@ float clamp01(double value) {
     return static_cast<float>(std::clamp(value, 0.0, 1.0));
 }
 
-// Sequence and Spawn take the actions they are given up to the first null.
-void takeUntilNull(const std::vector<FiniteTimeAction*>& actions, Vector<FiniteTimeAction*>& into) {
-    for (FiniteTimeAction* action : actions) {
-        if (!action)
-            break;
-        into.pushBack(action);
-    }
+// Sequence and Spawn take the actions they are given up to the first null, into one array.
+void takeUntilNull(FiniteTimeAction* const* actions, std::size_t count,
+                   Vector<FiniteTimeAction*>& into) {
+    std::size_t taken = 0;
+    while (taken < count && actions[taken])
+        ++taken;
+    into.reserve(taken);
+    for (std::size_t i = 0; i < taken; ++i)
+        into.pushBack(actions[i]);
 }
 
 std::vector<FiniteTimeAction*> clonesOf(const Vector<FiniteTimeAction*>& actions) {
@@ -363,11 +365,11 @@ DelayTime* DelayTime::reverse() const {
 
 // Sequence
 
-Sequence* Sequence::createFrom(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::createFrom(FiniteTimeAction* const* actions, std::size_t count) {
     auto* sequence = new (std::nothrow) Sequence();
     if (!sequence)
         return nullptr;
-    takeUntilNull(actions, sequence->_actions);
+    takeUntilNull(actions, count, sequence->_actions);
     double total = 0.0;
     for (FiniteTimeAction* action : sequence->_actions)
         total += action->getDuration();
@@ -375,19 +377,21 @@ Sequence* Sequence::createFrom(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createFrom(std::vector<FiniteTimeAction*>(actions));
+    return createFrom(actions.begin(), actions.size());
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
-    return createFrom(actions.data());
+    return createFrom(actions.data().data(), actions.size());
 }
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    return createFrom({first, second});
+    FiniteTimeAction* const actions[] = {first, second};
+    return createFrom(actions, 2);
 }
 
 Sequence* Sequence::clone() const {
-    return createFrom(clonesOf(_actions));
+    const std::vector<FiniteTimeAction*> copies = clonesOf(_actions);
+    return createFrom(copies.data(), copies.size());
 }
 
 Sequence* Sequence::reverse() const {
@@ -395,7 +399,7 @@ Sequence* Sequence::reverse() const {
     if (!reversesOf(_actions, reverses))
         return nullptr;
     std::reverse(reverses.begin(), reverses.end());
-    return createFrom(reverses);
+    return createFrom(reverses.data(), reverses.size());
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -441,11 +445,11 @@ void Sequence::update(float time) {
 
 // Spawn
 
-Spawn* Spawn::createFrom(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::createFrom(FiniteTimeAction* const* actions, std::size_t count) {
     auto* spawn = new (std::nothrow) Spawn();
     if (!spawn)
         return nullptr;
-    takeUntilNull(actions, spawn->_actions);
+    takeUntilNull(actions, count, spawn->_actions);
     float longest = 0.0f;
     for (FiniteTimeAction* action : spawn->_actions)
         longest = std::max(longest, action->getDuration());
@@ -454,26 +458,28 @@ Spawn* Spawn::createFrom(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return createFrom(std::vector<FiniteTimeAction*>(actions));
+    return createFrom(actions.begin(), actions.size());
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
-    return createFrom(actions.data());
+    return createFrom(actions.data().data(), actions.size());
 }
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second) {
-    return createFrom({first, second});
+    FiniteTimeAction* const actions[] = {first, second};
+    return createFrom(actions, 2);
 }
 
 Spawn* Spawn::clone() const {
-    return createFrom(clonesOf(_actions));
+    const std::vector<FiniteTimeAction*> copies = clonesOf(_actions);
+    return createFrom(copies.data(), copies.size());
 }
 
 Spawn* Spawn::reverse() const {
     std::vector<FiniteTimeAction*> reverses;
     if (!reversesOf(_actions, reverses))
         return nullptr;
-    return createFrom(reverses);
+    return createFrom(reverses.data(), reverses.size());
 }
 
 void Spawn::startWithTarget(Node* target) {

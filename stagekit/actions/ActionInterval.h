@@ -243,7 +243,7 @@ public:
 
 protected:
     Sequence() = default;
-    static Sequence* createFrom(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* createFrom(FiniteTimeAction* const* actions, std::size_t count);
 
     Vector<FiniteTimeAction*> _actions;
     std::size_t _current = 0;     // the action running now
@@ -269,10 +269,10 @@ public:
 
 protected:
     Spawn() = default;
-    static Spawn* createFrom(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* createFrom(FiniteTimeAction* const* actions, std::size_t count);
 
     Vector<FiniteTimeAction*> _actions;
-    std::vector<char> _finished;
+    std::vector<char, PoolAllocator<char>> _finished;
 };
 
 // Runs an action `times` times in a row; each run starts on the step that ends the previous

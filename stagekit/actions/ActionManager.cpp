@@ -9,14 +9,20 @@
 namespace stagekit {
 
 struct ActionManager::Element {
-    Node* target = nullptr;       // retained
-    std::vector<Action*> actions; // retained; a null slot waits for compaction
-    std::size_t live = 0;         // non-null slots
+    Node* target = nullptr; // retained
+    std::vector<Action*, PoolAllocator<Action*>>
+        actions;          // retained; a null slot waits for compaction
+    std::size_t live = 0; // non-null slots
     bool paused = false;
     bool removed = false; // taken out while updating, freed after
+
+    STAGEKIT_POOLED_ALLOCATION
 };
 
 ActionManager::ActionManager() {
+    // Room for the targets of a busy scene, so that taps and rows do not grow the lists.
+    _order.reserve(64);
+    _deadElements.reserve(32);
     _releaseAfterUpdate.reserve(16);
     _releasing.reserve(16);
 }

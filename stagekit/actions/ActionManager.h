@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/base/Ref.h"
 
 #include <cstddef>
@@ -49,7 +50,10 @@ private:
     void removeElementIfEmpty(Element* element);
     void compact();
 
-    std::unordered_map<const Node*, Element*> _targets;
+    // Its entries come from the free lists: targets come and go with every tap.
+    std::unordered_map<const Node*, Element*, std::hash<const Node*>, std::equal_to<const Node*>,
+                       PoolAllocator<std::pair<const Node* const, Element*>>>
+        _targets;
     std::vector<Element*> _order; // targets in the order their first action arrived
     bool _updating = false;
     bool _needsCompaction = false;

@@ -1,6 +1,7 @@
 #include "stagekit/base/Ref.h"
 
 #include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/base/BlockPool.h"
 
 #include <atomic>
 #include <cassert>
@@ -23,6 +24,22 @@ Ref::~Ref() {
 
 std::size_t Ref::getLiveCount() {
     return liveCount.load(std::memory_order_relaxed);
+}
+
+void* Ref::operator new(std::size_t size) {
+    return block_pool::take(size);
+}
+
+void* Ref::operator new(std::size_t size, const std::nothrow_t& nothrow) noexcept {
+    return block_pool::take(size, nothrow);
+}
+
+void Ref::operator delete(void* object, std::size_t size) noexcept {
+    block_pool::give(object, size);
+}
+
+void Ref::operator delete(void* object, const std::nothrow_t&) noexcept {
+    ::operator delete(object);
 }
 
 void Ref::retain() {

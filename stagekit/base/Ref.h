@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace stagekit {
 
@@ -19,6 +20,16 @@ public:
 
     // Objects made and not yet destroyed, of every class, in every thread: what a soak watches.
     static std::size_t getLiveCount();
+
+    // Every object's memory comes from the engine's free lists (stagekit/base/BlockPool.h): a
+    // node or action made after one was destroyed takes its block, and is constructed anew in
+    // it, so it starts exactly as `create` makes it.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* object, std::size_t size) noexcept;
+    // When a constructor throws after the nothrow form: the size is not known there, and every
+    // block may go back to the heap.
+    static void operator delete(void* object, const std::nothrow_t&) noexcept;
 
 protected:
     Ref();

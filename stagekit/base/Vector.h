@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/base/Ref.h"
 
 #include <algorithm>
@@ -9,13 +10,15 @@
 
 namespace stagekit {
 
-// An array that holds one reference to each element it stores.
+// An array that holds one reference to each element it stores. Its storage comes from the
+// engine's free lists, as children and a sequence's actions come and go every frame.
 template <typename T> class Vector {
     static_assert(std::is_convertible<T, Ref*>::value, "Vector holds Ref pointers");
 
 public:
-    using iterator = typename std::vector<T>::iterator;
-    using const_iterator = typename std::vector<T>::const_iterator;
+    using Storage = std::vector<T, PoolAllocator<T>>;
+    using iterator = typename Storage::iterator;
+    using const_iterator = typename Storage::const_iterator;
 
     Vector() = default;
     explicit Vector(std::size_t capacity) { _data.reserve(capacity); }
@@ -103,14 +106,14 @@ public:
     }
     void clear() {
         // Detach first: releasing may destroy objects that look at this vector.
-        std::vector<T> old;
+        Storage old;
         old.swap(_data);
         for (T object : old)
             if (object)
                 object->release();
     }
 
-    const std::vector<T>& data() const { return _data; }
+    const Storage& data() const { return _data; }
 
 private:
     void retainAll() {
@@ -118,7 +121,7 @@ private:
             if (object)
                 object->retain();
     }
-    std::vector<T> _data;
+    Storage _data;
 };
 
 } // namespace stagekit

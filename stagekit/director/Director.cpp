@@ -3,6 +3,7 @@
 
 #include "stagekit/actions/ActionManager.h"
 #include "stagekit/base/AutoreleasePool.h"
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/director/GLView.h"
 #include "stagekit/events/EventDispatcher.h"
 #include "stagekit/render/Renderer.h"
@@ -16,6 +17,10 @@ namespace stagekit {
 
 namespace {
 Director* g_director = nullptr;
+// What a starting scene's free lists hold: actions, their lists and the managers' records are
+// all under 256 bytes; about 70 KiB in all.
+constexpr std::size_t kStockedBlockSize = 256;
+constexpr std::size_t kStockedBlocks = 32;
 } // namespace
 
 Director* Director::getInstance() {
@@ -153,8 +158,12 @@ void Director::switchScene() {
     for (Scene* scene : removed)
         if (scene != old && scene != _runningScene && !_sceneStack.contains(scene))
             scene->cleanup();
-    if (old != _runningScene)
+    if (old != _runningScene) {
         safeRelease(old);
+        // A scene that starts makes and drops its actions and records from its first frames
+        // on: the free lists are stocked now, in the frame that builds it anyway.
+        block_pool::stockUp(kStockedBlockSize, kStockedBlocks);
+    }
 }
 
 void Director::setNotificationNode(Node* node) {

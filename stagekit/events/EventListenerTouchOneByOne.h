@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/events/EventListener.h"
 
 #include <functional>
@@ -38,7 +39,7 @@ private:
     void unclaim(const Touch* touch);
 
     bool _swallowTouches = false;
-    std::vector<Touch*> _claimedTouches;
+    std::vector<Touch*, PoolAllocator<Touch*>> _claimedTouches;
 };
 
 } // namespace stagekit

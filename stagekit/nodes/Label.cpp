@@ -45,7 +45,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return createWithTTF(text, font, fontSize, dimensions, hAlignment, vAlignment);
 }
 
-Label* Label::createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+Label* Label::createWithCharMap(std::string_view charMapFile, int itemWidth, int itemHeight,
                                 int startCharMap) {
     return createWithCharMap(TextureCache::getInstance()->addImage(charMapFile), itemWidth,
                              itemHeight, startCharMap);
@@ -93,7 +93,7 @@ bool Label::initWithCharMap(Texture2D* texture, int itemWidth, int itemHeight, i
     return true;
 }
 
-void Label::setString(const std::string& text) {
+void Label::setString(std::string_view text) {
     if (text == _text)
         return;
     _text = text;
@@ -218,8 +218,10 @@ void Label::updateCharMapQuads() {
         return;
     // At most 16384 quads fit 16-bit indices.
     const std::size_t drawable = std::min<std::size_t>(n, 16384);
-    _cellPositions.reserve(drawable * 4);
-    _cellTexCoords.reserve(drawable * 4);
+    // Room for a few digits more than now, so that a growing score keeps its arrays.
+    constexpr std::size_t kRoom = 8;
+    _cellPositions.reserve(std::max(drawable, kRoom) * 4);
+    _cellTexCoords.reserve(std::max(drawable, kRoom) * 4);
     const float tw = static_cast<float>(texWidth), th = static_cast<float>(texHeight);
     const float w = static_cast<float>(_itemWidth), h = static_cast<float>(_itemHeight);
     for (std::size_t i = 0; i < drawable; ++i) {
@@ -239,6 +241,8 @@ void Label::updateCharMapQuads() {
         _cellTexCoords.push_back(Vec2(right, top));
     }
     const std::size_t quads = _cellPositions.size() / 4;
+    _vertices.reserve(_cellPositions.capacity());
+    _indices.reserve(_cellPositions.capacity() / 4 * 6);
     _vertices.resize(quads * 4);
     _indices.resize(quads * 6);
     fillQuadIndices(_indices.data(), quads);

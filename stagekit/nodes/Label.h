@@ -7,6 +7,7 @@
 #include "stagekit/text/TextBackend.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace stagekit {
@@ -48,7 +49,7 @@ public:
                                        TextHAlignment hAlignment = TextHAlignment::LEFT,
                                        TextVAlignment vAlignment = TextVAlignment::TOP);
     // Null when the picture is missing or the cell size is not positive.
-    static Label* createWithCharMap(const std::string& charMapFile, int itemWidth, int itemHeight,
+    static Label* createWithCharMap(std::string_view charMapFile, int itemWidth, int itemHeight,
                                     int startCharMap);
     static Label* createWithCharMap(Texture2D* texture, int itemWidth, int itemHeight,
                                     int startCharMap);
@@ -61,7 +62,8 @@ public:
 
     bool isCharMap() const { return _charMapTexture != nullptr; }
 
-    virtual void setString(const std::string& text);
+    // Keeps the text's storage, so a short text that changes (a score) allocates nothing.
+    virtual void setString(std::string_view text);
     const std::string& getString() const { return _text; }
     // Code points for font text, characters for a character map.
     int getStringLength() const;
@@ -136,10 +138,11 @@ protected:
     int _itemWidth = 0;
     int _itemHeight = 0;
     int _startChar = 0;
-    std::vector<Vec2> _cellPositions; // 4 per drawn character, node space
-    std::vector<Vec2> _cellTexCoords; // 4 per drawn character
-    std::vector<V2F_C4B_T2F> _vertices;
-    std::vector<uint16_t> _indices;
+    // From the free lists, as tiles with a score come and go all through a run.
+    std::vector<Vec2, PoolAllocator<Vec2>> _cellPositions; // 4 per drawn character, node space
+    std::vector<Vec2, PoolAllocator<Vec2>> _cellTexCoords; // 4 per drawn character
+    std::vector<V2F_C4B_T2F, PoolAllocator<V2F_C4B_T2F>> _vertices;
+    std::vector<uint16_t, PoolAllocator<uint16_t>> _indices;
 };
 
 } // namespace stagekit

@@ -260,6 +260,7 @@ std::string FileUtils::getApplicationName() const {
 void FileUtils::setPackageRoot(const std::string& dir) {
     std::lock_guard<std::mutex> lock(_mutex);
     _packageRoot = absoluteDir(dir);
+    ++_searchGeneration;
 }
 
 void FileUtils::setWritablePath(const std::string& dir) {
@@ -282,6 +283,7 @@ std::string FileUtils::getWritablePath() const {
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(_mutex);
     _searchPaths = paths;
+    ++_searchGeneration;
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
@@ -290,6 +292,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
         _searchPaths.insert(_searchPaths.begin(), path);
     else
         _searchPaths.push_back(path);
+    ++_searchGeneration;
 }
 
 bool FileUtils::isAbsolutePath(const std::string& path) const {

@@ -3,6 +3,7 @@
 #include "stagekit/base/Singleton.h"
 #include "stagekit/base/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -40,6 +41,9 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+    // Changes whenever the package root or the search paths change: a name resolved before may
+    // resolve elsewhere now.
+    unsigned getSearchGeneration() const { return _searchGeneration.load(); }
 
     bool isAbsolutePath(const std::string& path) const;
     // Full path of the first match, or "" when the file exists nowhere.
@@ -79,6 +83,7 @@ private:
     bool _writablePathSet = false; // by setWritablePath, not the default
     mutable bool _writableCreated = false;
     std::vector<std::string> _searchPaths;
+    std::atomic<unsigned> _searchGeneration{0};
     DataDecodeFun _decodeFun = nullptr;
     std::map<std::string, int32_t> _cryptoKeys;
     mutable std::mutex _mutex; // textures load on a worker thread

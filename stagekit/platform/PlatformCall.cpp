@@ -10,7 +10,7 @@ void PlatformCall::registerMethod(const std::string& classPath, const std::strin
                                   const std::string& signature, Handler handler) {
     auto key = std::make_tuple(classPath, method, signature);
     if (handler)
-        _handlers[key] = std::move(handler);
+        _handlers[key] = std::make_shared<const Handler>(std::move(handler));
     else
         _handlers.erase(key);
 }
@@ -24,55 +24,56 @@ void PlatformCall::unregisterAll() {
     _handlers.clear();
 }
 
-bool PlatformCall::hasMethod(const std::string& classPath, const std::string& method,
-                             const std::string& signature) const {
+bool PlatformCall::hasMethod(std::string_view classPath, std::string_view method,
+                             std::string_view signature) const {
     if (_route)
-        return _route->hasMethod(classPath, method, signature);
+        return _route->hasMethod(std::string(classPath), std::string(method),
+                                 std::string(signature));
     return find(classPath, method, signature) != nullptr;
 }
 
-const PlatformCall::Handler* PlatformCall::find(const std::string& classPath,
-                                                const std::string& method,
-                                                const std::string& signature) const {
+std::shared_ptr<const PlatformCall::Handler> PlatformCall::find(std::string_view classPath,
+                                                                std::string_view method,
+                                                                std::string_view signature) const {
     auto it = _handlers.find(std::make_tuple(classPath, method, signature));
-    return it == _handlers.end() ? nullptr : &it->second;
+    return it == _handlers.end() ? nullptr : it->second;
 }
 
-bool PlatformCall::invoke(const std::string& classPath, const std::string& method,
-                          const std::string& signature, Returns returns, const Args& args,
+bool PlatformCall::invoke(std::string_view classPath, std::string_view method,
+                          std::string_view signature, Returns returns, const Args& args,
                           Value& result) {
     if (_route)
-        return _route->call(classPath, method, signature, returns, args, result);
-    const Handler* handler = find(classPath, method, signature);
+        return _route->call(std::string(classPath), std::string(method), std::string(signature),
+                            returns, args, result);
+    // Held, so a handler may unregister itself (or others) while it runs.
+    const std::shared_ptr<const Handler> handler = find(classPath, method, signature);
     if (!handler)
         return false;
-    // A copy, so a handler may unregister itself (or others) while it runs.
-    Handler call = *handler;
-    result = call(args);
+    result = (*handler)(args);
     return true;
 }
 
-bool PlatformCall::callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                                        const std::string& signature, const Args& args) {
+bool PlatformCall::callStaticVoidMethod(std::string_view classPath, std::string_view method,
+                                        std::string_view signature, const Args& args) {
     Value ignored;
     return invoke(classPath, method, signature, Returns::VOID, args, ignored);
 }
 
-bool PlatformCall::callStaticBooleanMethod(const std::string& classPath, const std::string& method,
-                                           const std::string& signature, const Args& args) {
+bool PlatformCall::callStaticBooleanMethod(std::string_view classPath, std::string_view method,
+                                           std::string_view signature, const Args& args) {
     Value result;
     return invoke(classPath, method, signature, Returns::BOOLEAN, args, result) && result.asBool();
 }
 
-int PlatformCall::callStaticIntMethod(const std::string& classPath, const std::string& method,
-                                      const std::string& signature, const Args& args) {
+int PlatformCall::callStaticIntMethod(std::string_view classPath, std::string_view method,
+                                      std::string_view signature, const Args& args) {
     Value result;
     return invoke(classPath, method, signature, Returns::INT, args, result) ? result.asInt() : 0;
 }
 
-std::string PlatformCall::callStaticStringMethod(const std::string& classPath,
-                                                 const std::string& method,
-                                                 const std::string& signature, const Args& args) {
+std::string PlatformCall::callStaticStringMethod(std::string_view classPath,
+                                                 std::string_view method,
+                                                 std::string_view signature, const Args& args) {
     Value result;
     return invoke(classPath, method, signature, Returns::STRING, args, result) ? result.asString()
                                                                                : "";

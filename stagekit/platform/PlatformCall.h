@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -50,33 +52,37 @@ public:
     void unregisterMethod(const std::string& classPath, const std::string& method,
                           const std::string& signature);
     void unregisterAll();
-    bool hasMethod(const std::string& classPath, const std::string& method,
-                   const std::string& signature) const;
+    bool hasMethod(std::string_view classPath, std::string_view method,
+                   std::string_view signature) const;
 
-    // Each returns whether a handler ran.
-    bool callStaticVoidMethod(const std::string& classPath, const std::string& method,
-                              const std::string& signature, const Args& args = {});
+    // Each returns whether a handler ran. A call to a registered handler makes no copy of the
+    // names: notes are played through here on every tap.
+    bool callStaticVoidMethod(std::string_view classPath, std::string_view method,
+                              std::string_view signature, const Args& args = {});
     // False when nobody answers.
-    bool callStaticBooleanMethod(const std::string& classPath, const std::string& method,
-                                 const std::string& signature, const Args& args = {});
+    bool callStaticBooleanMethod(std::string_view classPath, std::string_view method,
+                                 std::string_view signature, const Args& args = {});
     // 0 when nobody answers.
-    int callStaticIntMethod(const std::string& classPath, const std::string& method,
-                            const std::string& signature, const Args& args = {});
+    int callStaticIntMethod(std::string_view classPath, std::string_view method,
+                            std::string_view signature, const Args& args = {});
     // "" when nobody answers.
-    std::string callStaticStringMethod(const std::string& classPath, const std::string& method,
-                                       const std::string& signature, const Args& args = {});
+    std::string callStaticStringMethod(std::string_view classPath, std::string_view method,
+                                       std::string_view signature, const Args& args = {});
 
 private:
     friend class Singleton<PlatformCall>;
     PlatformCall() = default;
-    const Handler* find(const std::string& classPath, const std::string& method,
-                        const std::string& signature) const;
+    using Key = std::tuple<std::string, std::string, std::string>;
+    std::shared_ptr<const Handler> find(std::string_view classPath, std::string_view method,
+                                        std::string_view signature) const;
     // Runs the handler if there is one; `result` gets its answer.
-    bool invoke(const std::string& classPath, const std::string& method,
-                const std::string& signature, Returns returns, const Args& args, Value& result);
+    bool invoke(std::string_view classPath, std::string_view method, std::string_view signature,
+                Returns returns, const Args& args, Value& result);
 
     Route* _route = nullptr;
-    std::map<std::tuple<std::string, std::string, std::string>, Handler> _handlers;
+    // Shared, so that a call holds its handler without copying it while the handler
+    // unregisters itself (or others); looked up by views of the names.
+    std::map<Key, std::shared_ptr<const Handler>, std::less<>> _handlers;
 };
 
 } // namespace stagekit

@@ -48,18 +48,36 @@ std::string TextureCache::findKey(const std::string& key) const {
     return !full.empty() && _textures.count(full) ? full : "";
 }
 
-Texture2D* TextureCache::addImage(const std::string& path) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+Texture2D* TextureCache::addImage(std::string_view name) {
+    FileUtils* files = FileUtils::getInstance();
+    if (files->getSearchGeneration() != _keyOfNameGeneration) {
+        _keyOfName.clear();
+        _keyOfNameGeneration = files->getSearchGeneration();
+    }
+    auto known = _keyOfName.find(name);
+    if (known != _keyOfName.end()) {
+        auto it = _textures.find(known->second);
+        if (it != _textures.end())
+            return it->second;
+    }
+    const std::string path(name);
+    std::string full = files->fullPathForFilename(path);
     if (full.empty())
         return nullptr;
     auto it = _textures.find(full);
-    if (it != _textures.end())
-        return it->second;
-    Image image;
-    // By the caller's name, so that package pictures are decoded by the hook.
-    if (!image.initWithImageFile(path))
-        return nullptr;
-    return addDecoded(image, full);
+    Texture2D* texture = nullptr;
+    if (it != _textures.end()) {
+        texture = it->second;
+    } else {
+        Image image;
+        // By the caller's name, so that package pictures are decoded by the hook.
+        if (!image.initWithImageFile(path))
+            return nullptr;
+        texture = addDecoded(image, full);
+    }
+    if (texture)
+        _keyOfName[path] = full;
+    return texture;
 }
 
 void TextureCache::addImages(const std::vector<std::string>& paths) {

@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -31,7 +33,7 @@ public:
     static void destroyInstance();
 
     // Null when the file is missing or does not decode.
-    Texture2D* addImage(const std::string& path);
+    Texture2D* addImage(std::string_view path);
     // Decodes the pictures not cached yet on a few threads at once, caches them (each as
     // addImage would) and returns once all are in; a missing or broken one is left out.
     void addImages(const std::vector<std::string>& paths);
@@ -73,6 +75,10 @@ private:
     void complete(const std::string& fullPath, Image* image, const Callback& callback);
 
     std::unordered_map<std::string, Texture2D*> _textures;
+    // The key each name asked for with addImage resolved to, while the search paths stay: tiles
+    // with a score ask for their digits all through a run.
+    std::map<std::string, std::string, std::less<>> _keyOfName;
+    unsigned _keyOfNameGeneration = 0;
     Scheduler* _scheduler = nullptr;
 
     std::thread _worker;

@@ -19,6 +19,7 @@ struct Scheduler::Timer {
     bool runForever = false;
     bool removed = false;
     bool fresh = false;
+    STAGEKIT_POOLED_ALLOCATION
 };
 
 struct Scheduler::UpdateEntry {
@@ -27,13 +28,15 @@ struct Scheduler::UpdateEntry {
     int priority = 0;
     bool removed = false;
     TargetEntry* owner = nullptr;
+    STAGEKIT_POOLED_ALLOCATION
 };
 
 struct Scheduler::TargetEntry {
     void* target = nullptr;
     bool paused = false;
-    std::vector<Timer*> timers;
+    std::vector<Timer*, PoolAllocator<Timer*>> timers;
     UpdateEntry* update = nullptr;
+    STAGEKIT_POOLED_ALLOCATION
 };
 
 Scheduler::Scheduler() {

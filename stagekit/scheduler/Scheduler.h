@@ -1,5 +1,7 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -77,7 +79,11 @@ private:
     void eraseTargetIfEmpty(TargetEntry* entry);
 
     float _timeScale = 1.0f;
-    std::unordered_map<const void*, TargetEntry*> _targets;
+    // Entries and records come from the free lists: nodes schedule and leave every frame.
+    std::unordered_map<const void*, TargetEntry*, std::hash<const void*>,
+                       std::equal_to<const void*>,
+                       PoolAllocator<std::pair<const void* const, TargetEntry*>>>
+        _targets;
     std::vector<TargetEntry*> _targetOrder; // targets in the order they were first scheduled
     std::vector<UpdateEntry*> _updates;     // sorted by priority, stable
     std::vector<UpdateEntry*> _pendingUpdates;

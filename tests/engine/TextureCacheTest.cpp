@@ -103,6 +103,27 @@ TEST_F(TextureCacheTest, AddImageDecodesOnceAndCachesByFullPath) {
     EXPECT_EQ(cache->getTextureForKey(stage.packagePath() + "img/a.png"), texture);
 }
 
+// A name asked for again is not resolved again, until the search paths change: then it finds
+// the picture the new paths give.
+TEST_F(TextureCacheTest, ANameResolvesAnewWhenTheSearchPathsChange) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> paths = files->getSearchPaths();
+    stage.writeFile("alt/img/a.png", jpegBytes());
+    Texture2D* first = cache->addImage("img/a.png");
+    expectPixelsOfA(first);
+    EXPECT_EQ(cache->addImage("img/a.png"), first);
+
+    files->setSearchPaths({"alt/", ""});
+    Texture2D* alternative = cache->addImage("img/a.png");
+    ASSERT_NE(alternative, nullptr);
+    EXPECT_NE(alternative, first);
+    EXPECT_EQ(alternative->getPixelsWide(), 8);
+    EXPECT_EQ(cache->addImage("img/a.png"), alternative);
+
+    files->setSearchPaths(paths);
+    EXPECT_EQ(cache->addImage("img/a.png"), first);
+}
+
 TEST_F(TextureCacheTest, JpegDecodesToOpaqueRgba) {
     Texture2D* texture = cache->addImage("img/photo.jpg");
     ASSERT_NE(texture, nullptr);

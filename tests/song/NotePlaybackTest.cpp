@@ -1,6 +1,7 @@
 #include "tests/support/game/SongTest.h"
 
 #include "bridge/BridgeCallbacks.h"
+#include "bridge/PianoKeyNames.h"
 #include "data/GameData.h"
 #include "song/SongManager.h"
 
@@ -8,6 +9,7 @@
 #include "tests/support/BrowserBuild.h"
 
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -169,4 +171,23 @@ TEST_F(NotePlaybackTest, AMissingNotePlayerIsSkipped) {
     songs()->playClickEffect();
     EXPECT_TRUE(host.getCalls().empty());
     EXPECT_EQ(songs()->getClickCounter(), 1);
+}
+
+// Each key's call is made once for the whole game: every one of the 88 names, and a name that
+// is no key's, still reaches the note player with exactly its own sample path.
+TEST_F(NotePlaybackTest, EveryKeyIsPlayedWithItsOwnSamplePath) {
+    songs()->setIsNotesPreloaded(true);
+    std::vector<std::string> expected;
+    for (std::string_view name : piano::kKeyNames) {
+        songs()->playOneNote(std::string(name).c_str());
+        expected.push_back(piano::samplePath(name));
+    }
+    songs()->playOneNote("#e1");
+    expected.push_back("music/#e1.mp3");
+    // Twice, so that a call kept from the first time is seen to carry the same path.
+    songs()->playOneNote("c1");
+    songs()->playOneNote("c1");
+    expected.push_back("music/c1.mp3");
+    expected.push_back("music/c1.mp3");
+    EXPECT_EQ(playedPaths(), expected);
 }

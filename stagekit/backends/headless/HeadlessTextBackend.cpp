@@ -187,6 +187,9 @@ bool HeadlessTextBackend::rasterizeAlpha(const std::string& text, const std::str
         int px1 = std::min(width, static_cast<int>(std::ceil(x1 - 0.5f)));
         int py0 = std::max(0, static_cast<int>(std::ceil(y0 - 0.5f)));
         int py1 = std::min(height, static_cast<int>(std::ceil(y1 - 0.5f)));
+        // A glyph wholly past the right edge (a label sized smaller than its text) fills nothing.
+        if (px0 >= px1)
+            return;
         for (int y = py0; y < py1; ++y)
             std::fill(alpha.begin() + static_cast<std::ptrdiff_t>(y) * width + px0,
                       alpha.begin() + static_cast<std::ptrdiff_t>(y) * width + px1, 255);
