@@ -14,6 +14,10 @@
 # over the last floor's. Without a display this measures offscreen and, when Xvfb is installed,
 # again under a new Xvfb display; with DISPLAY set, on that display.
 #
+# With BEFORE set to another build of the game (a copy of its program), each round runs that
+# one too, just before this one, so that a change is measured against what it changes in the
+# same run.
+#
 # The memory floor is the peak resident set of the last floor with the pictures of the home
 # screen, beside the game's peak over the tour then play: a lower bound, as the tour shows more.
 set -euo pipefail
@@ -22,10 +26,11 @@ cd "$(dirname "$0")/.."
 runs=${1:-9}
 build=${BUILD_DIR:-build}
 app=${APP:-$build/apps/melodybloom/melodybloom}
+before=${BEFORE:-}
 floor=$build/bench/startup_floor
 package=${PACKAGE_DIR:-$build/package}
 key=${ASSET_KEY:-1515870810}
-for program in "$app" "$floor"; do
+for program in "$app" "$floor" ${before:+"$before"}; do
     [ -x "$program" ] || { echo "floor: no $program (build first)" >&2; exit 1; }
 done
 command -v strace >/dev/null || { echo "floor: needs strace (apt-get install strace)" >&2; exit 1; }
@@ -41,11 +46,15 @@ trap cleanup EXIT
 median() { sort -n | awk '{v[NR]=$1} END {if (NR) printf "%s", v[int((NR+1)/2)]}'; }
 range() { sort -n | awk 'NR==1{lo=$1} {hi=$1} END {printf "%s-%s", lo, hi}'; }
 
-# The pictures the game opens up to its first home frames, in the order it opens them.
+# The pictures the game opens up to its first home frames, in the order it opens them. One
+# trace file per thread: in a shared one, a call that another thread's interrupts is split
+# over two lines, and its picture would be missed.
 startup_pictures() {
-    strace -f -e trace=openat -o "$data/trace" "$app" --package "$package" --data "$data/trace-run" \
-        --screenshot "$data/shot.png" --frames 5 >/dev/null 2>&1
-    sed -n 's/.*openat([^"]*"\([^"]*\.\(png\|jpg\)\)".*= [0-9].*/\1/p' "$data/trace" |
+    rm -rf "$data/trace" && mkdir -p "$data/trace"
+    strace -f -ff -ttt -e trace=openat -o "$data/trace/t" "$app" --package "$package" \
+        --data "$data/trace-run" --screenshot "$data/shot.png" --frames 5 >/dev/null 2>&1
+    cat "$data"/trace/t.* | sort -n |
+        sed -n 's/.*openat([^"]*"\([^"]*\.\(png\|jpg\)\)".*= [0-9].*/\1/p' |
         grep -F "$(realpath "$package")" | grep -v '/fonts/' | awk '!seen[$0]++'
 }
 
@@ -60,9 +69,16 @@ seconds_to_frame() {
 measure_startup() {
     local where=$1
     mapfile -t pictures < <(startup_pictures)
-    local game=() window=() decode=() audio=()
+    local game=() window=() decode=() audio=() earlier=()
     for ((i = 0; i <= runs; i++)); do
         local begin out
+        local e=
+        if [ -n "$before" ]; then
+            begin=$(date +%s.%N)
+            out=$("$before" --package "$package" --startup-report --data "$data/before$i" \
+                --screenshot "$data/shot.png" --frames 5 2>&1)
+            e=$(seconds_to_frame "first frame after loading" "$begin" "$out")
+        fi
         begin=$(date +%s.%N)
         out=$("$app" --package "$package" --startup-report --data "$data/run$i" \
             --screenshot "$data/shot.png" --frames 5 2>&1)
@@ -83,12 +99,17 @@ measure_startup() {
         # The first round warms the file cache and is not counted.
         [ "$i" -eq 0 ] && continue
         game+=("$g") window+=("$w") decode+=("$d") audio+=("$a")
+        [ -n "$e" ] && earlier+=("$e")
     done
     local gm am
     gm=$(printf '%s\n' "${game[@]}" | median)
     am=$(printf '%s\n' "${audio[@]}" | median)
     echo "start-up to the first home frame ($where), $runs rounds, ${#pictures[@]} pictures:"
     printf '  %-28s median %7s ms (%s)\n' "game" "$gm" "$(printf '%s\n' "${game[@]}" | range)"
+    if [ -n "$before" ]; then
+        printf '  %-28s median %7s ms (%s)\n' "game before" \
+            "$(printf '%s\n' "${earlier[@]}" | median)" "$(printf '%s\n' "${earlier[@]}" | range)"
+    fi
     printf '  %-28s median %7s ms (%s)\n' "floor: window" "$(printf '%s\n' "${window[@]}" | median)" \
         "$(printf '%s\n' "${window[@]}" | range)"
     printf '  %-28s median %7s ms (%s)\n' "floor: + pictures" \
@@ -96,6 +117,10 @@ measure_startup() {
     printf '  %-28s median %7s ms (%s)\n' "floor: + pictures + audio" "$am" \
         "$(printf '%s\n' "${audio[@]}" | range)"
     awk -v g="$gm" -v f="$am" 'BEGIN {printf "  ratio game / floor: %.2f\n", g / f}'
+    if [ -n "$before" ]; then
+        awk -v g="$(printf '%s\n' "${earlier[@]}" | median)" -v f="$am" \
+            'BEGIN {printf "  ratio game before / floor: %.2f\n", g / f}'
+    fi
 }
 
 peak_kb() { sed -n 's/^peak-kb \([0-9]*\)$/\1/p' <<<"$1"; }
@@ -103,9 +128,15 @@ peak_kb() { sed -n 's/^peak-kb \([0-9]*\)$/\1/p' <<<"$1"; }
 measure_memory() {
     local where=$1
     mapfile -t everything < <(startup_pictures)
-    local game=() floors=()
+    local game=() floors=() earlier=()
     for ((i = 0; i < runs; i++)); do
         local out
+        if [ -n "$before" ]; then
+            mkdir -p "$data/before-tour$i"
+            out=$(/usr/bin/time -f "peak-kb %M" "$before" --package "$package" \
+                --data "$data/before-tour$i" --tour "$data/before-tour$i/shots" --tour-window 2>&1)
+            earlier+=("$(awk -v k="$(peak_kb "$out")" 'BEGIN {printf "%.1f", k / 1024}')")
+        fi
         mkdir -p "$data/tour$i"
         out=$(/usr/bin/time -f "peak-kb %M" "$app" --package "$package" --data "$data/tour$i" \
             --tour "$data/tour$i/shots" --tour-window 2>&1)
@@ -119,6 +150,10 @@ measure_memory() {
     echo "peak resident memory ($where), $runs pairs:"
     printf '  %-28s median %7s MiB (%s)\n' "game: tour then play" "$gm" \
         "$(printf '%s\n' "${game[@]}" | range)"
+    if [ -n "$before" ]; then
+        printf '  %-28s median %7s MiB (%s)\n' "game before: tour then play" \
+            "$(printf '%s\n' "${earlier[@]}" | median)" "$(printf '%s\n' "${earlier[@]}" | range)"
+    fi
     printf '  %-28s median %7s MiB (%s)\n' "floor: ${#everything[@]} home pictures" "$fm" \
         "$(printf '%s\n' "${floors[@]}" | range)"
     awk -v g="$gm" -v f="$fm" 'BEGIN {printf "  ratio game / floor: %.2f\n", g / f}'

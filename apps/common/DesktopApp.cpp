@@ -65,6 +65,10 @@ void returnLargeBlocksWhenFreed() {
     constexpr int kLargeBlock = 2 * 1024 * 1024;
     mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+    // One heap for every thread: a thread of its own keeps what it freed (up to the trim
+    // threshold, and every hole below it) for itself, and the start-up's picture and note
+    // decoding threads would hold a few megabytes each for the rest of the run.
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

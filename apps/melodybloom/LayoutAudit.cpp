@@ -118,7 +118,7 @@ Rect shownBox(const Node* node) {
     const int y1 = std::min(height, static_cast<int>(rect.getMaxY()));
     constexpr unsigned char kOpaque = 128;
     int left = x1, right = x0 - 1, top = y1, bottom = y0 - 1;
-    const std::vector<unsigned char>& pixels = texture->getPixels();
+    const stagekit::PixelBuffer& pixels = texture->getPixels();
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
             if (pixels[(static_cast<std::size_t>(y) * width + x) * 4 + 3] >= kOpaque) {

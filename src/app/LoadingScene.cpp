@@ -62,6 +62,7 @@ void LoadingScene::onEnter() {
 }
 
 void LoadingScene::onExit() {
+    stagekit::TextureCache::getInstance()->setDecodeAhead(false);
     CSceneEx::onExit();
 }
 
@@ -98,6 +99,9 @@ void LoadingScene::extendSplash(stagekit::Sprite* splash) {
 }
 
 void LoadingScene::initView() {
+    // From the splash to the home scene's first frame, the pictures decode side by side
+    // while the scenes are built, each waited for only when first drawn.
+    stagekit::TextureCache::getInstance()->setDecodeAhead(true);
     const stagekit::Size win = stagekit::Director::getInstance()->getWinSize();
     if (stagekit::Sprite* splash = stagekit::Sprite::create(kSplashBackground)) {
         const stagekit::Size size = splash->getContentSize();
@@ -141,6 +145,7 @@ void LoadingScene::loadedCallback(stagekit::Texture2D*) {
     for (const char* effect : kEffects)
         audio->preloadEffect(effect);
     startGame(0);
+    stagekit::TextureCache::getInstance()->setDecodeAhead(false);
 }
 
 void LoadingScene::startLoadAds() {

@@ -55,47 +55,62 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(data.data(), data.size());
 }
 
-bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
-    _pixels.clear();
-    _width = _height = 0;
+bool Image::readSize(const unsigned char* data, std::size_t size, int& width, int& height) {
+    width = height = 0;
     if (!data || size == 0 || size > static_cast<std::size_t>(INT_MAX))
         return false;
     if (isPng(data, size) ? !pngChunksFit(data, size) : !isJpeg(data, size))
         return false;
-    int width = 0, height = 0, channels = 0;
+    int channels = 0;
     // The size a file declares is refused before any pixel memory is taken for it.
-    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) ||
-        width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
-        return false;
+    return stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &channels) &&
+           width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide;
+}
+
+PixelBuffer Image::decode(const unsigned char* data, std::size_t size, int& width, int& height) {
+    int channels = 0;
+    if (!readSize(data, size, width, height))
+        return PixelBuffer();
     unsigned char* decoded = stbi_load_from_memory(data, static_cast<int>(size), &width, &height,
                                                    &channels, STBI_rgb_alpha);
     if (!decoded)
-        return false;
-    if (width > kMaxSide || height > kMaxSide) {
+        return PixelBuffer();
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         stbi_image_free(decoded);
-        return false;
+        return PixelBuffer();
     }
-    _pixels.assign(decoded, decoded + static_cast<std::size_t>(width) * height * 4);
-    stbi_image_free(decoded);
+    // Kept in the decoder's buffer: the texture takes it over from here.
+    return PixelBuffer::fromDecoder(decoded, static_cast<std::size_t>(width) * height * 4);
+}
+
+bool Image::initWithImageData(const unsigned char* data, std::size_t size) {
+    _pixels = PixelBuffer();
+    _width = _height = 0;
+    int width = 0, height = 0;
+    PixelBuffer pixels = decode(data, size, width, height);
+    if (pixels.empty())
+        return false;
+    _pixels = std::move(pixels);
     _width = width;
     _height = height;
     return true;
 }
 
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
-    _pixels.clear();
+    _pixels = PixelBuffer();
     _width = _height = 0;
     if (!rgba || width <= 0 || height <= 0)
         return false;
-    _pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+    _pixels = PixelBuffer(
+        std::vector<unsigned char>(rgba, rgba + static_cast<std::size_t>(width) * height * 4));
     _width = width;
     _height = height;
     return true;
 }
 
-std::vector<unsigned char> Image::releasePixels() {
-    std::vector<unsigned char> pixels;
-    pixels.swap(_pixels);
+PixelBuffer Image::releasePixels() {
+    PixelBuffer pixels = std::move(_pixels);
+    _pixels = PixelBuffer();
     _width = _height = 0;
     return pixels;
 }

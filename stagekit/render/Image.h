@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stagekit/base/Ref.h"
+#include "stagekit/render/PixelBuffer.h"
 
 #include <cstddef>
 #include <string>
@@ -21,6 +22,12 @@ public:
     bool initWithImageFile(const std::string& path);
     // False for anything but PNG and JPEG, and for pictures wider or taller than kMaxSide.
     bool initWithImageData(const unsigned char* data, std::size_t size);
+    // The checks initWithImageData makes before it decodes, and the size the file declares:
+    // a picture that passes them may still turn out broken further in.
+    static bool readSize(const unsigned char* data, std::size_t size, int& width, int& height);
+    // What initWithImageData decodes, without an image around it (an image is a counted
+    // object; a worker decoding for a texture makes none). Empty when it does not decode.
+    static PixelBuffer decode(const unsigned char* data, std::size_t size, int& width, int& height);
     // Copies `width * height` RGBA pixels.
     bool initWithRawData(const unsigned char* rgba, int width, int height);
 
@@ -28,9 +35,10 @@ public:
     int getHeight() const { return _height; }
     const unsigned char* getData() const { return _pixels.data(); }
     std::size_t getDataLen() const { return _pixels.size(); }
-    const std::vector<unsigned char>& getPixels() const { return _pixels; }
+    // The decoder's own buffer for a decoded picture.
+    const PixelBuffer& getPixels() const { return _pixels; }
     // Hands the pixels over without a copy; the image is empty after.
-    std::vector<unsigned char> releasePixels();
+    PixelBuffer releasePixels();
     // The path given to initWithImageFile.
     const std::string& getFilePath() const { return _filePath; }
 
@@ -38,7 +46,7 @@ public:
     bool saveToPNG(const std::string& fullPath) const;
 
 private:
-    std::vector<unsigned char> _pixels;
+    PixelBuffer _pixels;
     int _width = 0;
     int _height = 0;
     std::string _filePath;

@@ -44,7 +44,7 @@ struct Rgba {
     float r, g, b, a; // 0..255
 };
 
-Rgba texel(const std::vector<unsigned char>& pixels, int width, int x, int y) {
+Rgba texel(const PixelBuffer& pixels, int width, int x, int y) {
     const unsigned char* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
     return {float(p[0]), float(p[1]), float(p[2]), float(p[3])};
 }
@@ -55,7 +55,7 @@ float clampUnit(float t) {
 }
 
 Rgba sample(const Texture2D* texture, float u, float v) {
-    const std::vector<unsigned char>& pixels = texture->getPixels();
+    const PixelBuffer& pixels = texture->getPixels();
     int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     u = clampUnit(u);
     v = clampUnit(v);

@@ -1,6 +1,7 @@
 #include "stagekit/render/Texture2D.h"
 
 #include "stagekit/render/Image.h"
+#include "stagekit/render/PictureDecode.h"
 
 #include <atomic>
 #include <mutex>
@@ -52,10 +53,8 @@ bool Texture2D::initWithImage(const Image* image) {
 bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0)
         return false;
-    releaseBackendHandle();
-    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
-    _pixels.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
-    liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
+    replacePixels(PixelBuffer(
+        std::vector<unsigned char>(rgba, rgba + static_cast<std::size_t>(width) * height * 4)));
     _width = width;
     _height = height;
     offerToUploader();
@@ -63,22 +62,56 @@ bool Texture2D::initWithData(const unsigned char* rgba, int width, int height) {
 }
 
 bool Texture2D::initWithPixels(std::vector<unsigned char>&& rgba, int width, int height) {
+    return initWithPixels(PixelBuffer(std::move(rgba)), width, height);
+}
+
+bool Texture2D::initWithPixels(PixelBuffer&& rgba, int width, int height) {
     if (width <= 0 || height <= 0 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return false;
-    releaseBackendHandle();
-    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
-    _pixels = std::move(rgba);
-    liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
+    replacePixels(std::move(rgba));
     _width = width;
     _height = height;
     offerToUploader();
     return true;
 }
 
-void Texture2D::releasePixels() {
+bool Texture2D::initWithDecode(std::shared_ptr<PictureDecode> decode, int width, int height) {
+    if (!decode || width <= 0 || height <= 0)
+        return false;
+    replacePixels(PixelBuffer());
+    _decode = std::move(decode);
+    _width = width;
+    _height = height;
+    return true;
+}
+
+void Texture2D::replacePixels(PixelBuffer&& pixels) {
+    releaseBackendHandle();
+    _decode.reset();
     liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
-    std::vector<unsigned char>().swap(_pixels);
+    _pixels = std::move(pixels);
+    liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
+}
+
+const PixelBuffer& Texture2D::getPixels() const {
+    if (_decode) {
+        std::shared_ptr<PictureDecode> decode = std::move(_decode);
+        _decode.reset();
+        PixelBuffer pixels = decode->take();
+        const std::size_t expected = static_cast<std::size_t>(_width) * _height * 4;
+        if (pixels.size() == expected) {
+            _pixels = std::move(pixels);
+            liveBytes.fetch_add(_pixels.size(), std::memory_order_relaxed);
+        }
+    }
+    return _pixels;
+}
+
+void Texture2D::releasePixels() {
+    _decode.reset();
+    liveBytes.fetch_sub(_pixels.size(), std::memory_order_relaxed);
+    _pixels = PixelBuffer();
 }
 
 Size Texture2D::getContentSize() const {

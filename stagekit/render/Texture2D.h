@@ -2,14 +2,17 @@
 
 #include "stagekit/base/Geometry.h"
 #include "stagekit/base/Ref.h"
+#include "stagekit/render/PixelBuffer.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace stagekit {
 
 class Image;
+class PictureDecode;
 
 // Decoded RGBA pixels kept on the CPU side, rows top first, not premultiplied. A backend that
 // draws on a GPU attaches its own texture through the backend handle when it first needs it.
@@ -23,6 +26,12 @@ public:
     bool initWithData(const unsigned char* rgba, int width, int height);
     // Takes `width * height` RGBA pixels over without a copy.
     bool initWithPixels(std::vector<unsigned char>&& rgba, int width, int height);
+    bool initWithPixels(PixelBuffer&& rgba, int width, int height);
+    // The size now, the pixels from `decode` when first asked for (waiting for it then, or
+    // decoding right there if no worker has begun). A picture that turns out broken leaves
+    // the texture its size and no pixels: it draws nothing.
+    bool initWithDecode(std::shared_ptr<PictureDecode> decode, int width, int height);
+    bool isDecodePending() const { return _decode != nullptr; }
 
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
@@ -30,9 +39,9 @@ public:
     int getHeight() const { return _height; }
     // In design units: one unit per pixel.
     Size getContentSize() const;
-    // Empty once released.
-    const std::vector<unsigned char>& getPixels() const { return _pixels; }
-    const unsigned char* getData() const { return _pixels.data(); }
+    // Empty once released. Waits for a pending decode.
+    const PixelBuffer& getPixels() const;
+    const unsigned char* getData() const { return getPixels().data(); }
     // Frees the pixels once a backend has its own copy of them; the size stays. Drawing then
     // needs that copy: software drawing shows nothing of the texture.
     void releasePixels();
@@ -56,8 +65,11 @@ public:
 private:
     void releaseBackendHandle();
     void offerToUploader();
+    void replacePixels(PixelBuffer&& pixels);
 
-    std::vector<unsigned char> _pixels;
+    // Filled from `_decode` on the first read; the texture is used on one thread only.
+    mutable PixelBuffer _pixels;
+    mutable std::shared_ptr<PictureDecode> _decode;
     int _width = 0;
     int _height = 0;
     bool _antialias = true;

@@ -2,6 +2,7 @@
 
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/render/Image.h"
+#include "stagekit/render/PictureDecode.h"
 #include "stagekit/render/Texture2D.h"
 #include "stagekit/scheduler/Scheduler.h"
 
@@ -13,7 +14,8 @@ namespace stagekit {
 
 namespace {
 
-// A sheet is a few large pictures: more threads than this find nothing to do.
+// More threads than this find nothing to do, or crowd the cores the rest of the start-up
+// needs.
 constexpr unsigned kMaxDecodeThreads = 4;
 
 } // namespace
@@ -35,6 +37,15 @@ TextureCache::~TextureCache() {
     _queueChanged.notify_all();
     if (_worker.joinable())
         _worker.join();
+    {
+        // A texture still waiting decodes its picture itself when asked.
+        std::lock_guard<std::mutex> lock(_decodeMutex);
+        _decodersQuit = true;
+        _decodes.clear();
+    }
+    _decodeQueued.notify_all();
+    for (std::thread& decoder : _decoders)
+        decoder.join();
     _self.reset();
     removeAllTextures();
 }
@@ -68,6 +79,8 @@ Texture2D* TextureCache::addImage(std::string_view name) {
     Texture2D* texture = nullptr;
     if (it != _textures.end()) {
         texture = it->second;
+    } else if (_decodeAhead) {
+        texture = addDecodingAhead(path, full);
     } else {
         Image image;
         // By the caller's name, so that package pictures are decoded by the hook.
@@ -80,7 +93,29 @@ Texture2D* TextureCache::addImage(std::string_view name) {
     return texture;
 }
 
+Texture2D* TextureCache::addDecodingAhead(const std::string& path, const std::string& full) {
+    // By the caller's name, so that package pictures pass the decoding hook.
+    Data bytes = FileUtils::getInstance()->getDataFromFile(path);
+    int width = 0, height = 0;
+    if (!Image::readSize(bytes.data(), bytes.size(), width, height))
+        return nullptr;
+    auto decode = std::make_shared<PictureDecode>(std::move(bytes), width, height);
+    auto* texture = new Texture2D();
+    if (!texture->initWithDecode(decode, width, height)) {
+        texture->release();
+        return nullptr;
+    }
+    _textures[full] = texture;
+    queueDecode(std::move(decode));
+    return texture;
+}
+
 void TextureCache::addImages(const std::vector<std::string>& paths) {
+    if (_decodeAhead) {
+        for (const std::string& path : paths)
+            addImage(path);
+        return;
+    }
     struct Job {
         std::string path;
         std::string full;
@@ -118,6 +153,42 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < jobs.size(); ++i)
         if (decoded[i])
             addDecoded(images[i], jobs[i].full);
+}
+
+void TextureCache::queueDecode(std::shared_ptr<PictureDecode> decode) {
+#ifdef __EMSCRIPTEN__
+    decode->run(); // no threads: decoded here and now
+#else
+    {
+        std::lock_guard<std::mutex> lock(_decodeMutex);
+        _decodes.push_back(std::move(decode));
+    }
+    _decodeQueued.notify_one();
+    if (_decoders.empty()) {
+        const unsigned threads =
+            std::min(std::max(1u, std::thread::hardware_concurrency()), kMaxDecodeThreads);
+        for (unsigned t = 0; t < threads; ++t)
+            _decoders.emplace_back(&TextureCache::decoderLoop, this);
+    }
+#endif
+}
+
+void TextureCache::decoderLoop() {
+    for (;;) {
+        std::shared_ptr<PictureDecode> decode;
+        {
+            std::unique_lock<std::mutex> lock(_decodeMutex);
+            _decodeQueued.wait(lock, [this] { return _decodersQuit || !_decodes.empty(); });
+            if (_decodersQuit)
+                return;
+            decode = std::move(_decodes.front());
+            _decodes.pop_front();
+        }
+        // Nothing to do for a texture gone already, or one that needed its pixels first and
+        // decoded them itself.
+        if (decode.use_count() > 1)
+            decode->run();
+    }
 }
 
 Texture2D* TextureCache::addDecoded(Image& image, const std::string& key) {

@@ -17,6 +17,7 @@
 namespace stagekit {
 
 class Image;
+class PictureDecode;
 class Scheduler;
 class Texture2D;
 
@@ -32,11 +33,17 @@ public:
     // Stops the worker (pending loads are dropped) and releases every texture.
     static void destroyInstance();
 
-    // Null when the file is missing or does not decode.
+    // Null when the file is missing or is not a picture of a size the cache takes.
     Texture2D* addImage(std::string_view path);
-    // Decodes the pictures not cached yet on a few threads at once, caches them (each as
-    // addImage would) and returns once all are in; a missing or broken one is left out.
+    // Decodes the pictures not cached yet side by side and caches them, each as addImage
+    // would; a missing or broken one is left out.
     void addImages(const std::vector<std::string>& paths);
+    // While on, a picture added is read and its size taken at once, and a few workers decode
+    // it while the caller goes on: its texture waits for the pixels only when they are first
+    // needed, for most at the first frame that draws them. Off (the default), addImage and
+    // addImages return with the pictures decoded. Pictures already waiting stay so.
+    void setDecodeAhead(bool on) { _decodeAhead = on; }
+    bool isDecodeAhead() const { return _decodeAhead; }
     // Caches a texture made from `image` under `key`; an existing key wins.
     Texture2D* addImage(const Image* image, const std::string& key);
     // Where asynchronous loads complete; not owned. Loads already queued keep the scheduler
@@ -67,10 +74,15 @@ private:
     ~TextureCache();
     // Caches a texture that takes the decoded pixels of `image` over.
     Texture2D* addDecoded(Image& image, const std::string& key);
+    // Caches a texture of the picture's size whose pixels the workers decode.
+    Texture2D* addDecodingAhead(const std::string& path, const std::string& full);
     // The key an existing entry has for `key`, or "".
     std::string findKey(const std::string& key) const;
     void startWorker();
     void workerLoop();
+    // Hands `decode` to the decoding threads, started at the first.
+    void queueDecode(std::shared_ptr<PictureDecode> decode);
+    void decoderLoop();
     // Main thread: caches the decoded image (if any) and calls back.
     void complete(const std::string& fullPath, Image* image, const Callback& callback);
 
@@ -80,12 +92,19 @@ private:
     std::map<std::string, std::string, std::less<>> _keyOfName;
     unsigned _keyOfNameGeneration = 0;
     Scheduler* _scheduler = nullptr;
+    bool _decodeAhead = false;
 
     std::thread _worker;
     std::mutex _queueMutex;
     std::condition_variable _queueChanged;
     std::deque<Request> _requests;
     bool _quit = false;
+
+    std::vector<std::thread> _decoders;
+    std::mutex _decodeMutex;
+    std::condition_variable _decodeQueued;
+    std::deque<std::shared_ptr<PictureDecode>> _decodes;
+    bool _decodersQuit = false;
     // Completions queued on the scheduler check it, in case the cache is gone by then.
     std::shared_ptr<TextureCache*> _self = std::make_shared<TextureCache*>(this);
 };

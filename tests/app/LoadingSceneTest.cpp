@@ -11,9 +11,13 @@
 #include "tests/support/PictureFixture.h"
 
 #include "stagekit/nodes/Scene.h"
+#include "stagekit/nodes/Sprite.h"
+#include "stagekit/nodes/SpriteFrame.h"
 #include "stagekit/nodes/SpriteFrameCache.h"
 #include "stagekit/platform/FileUtils.h"
 #include "stagekit/platform/UserDefault.h"
+#include "stagekit/render/Image.h"
+#include "stagekit/render/Texture2D.h"
 #include "stagekit/render/TextureCache.h"
 #include "tests/support/BrowserBuild.h"
 
@@ -176,6 +180,49 @@ TEST_F(LoadingSceneTest, TheNextSceneComesOnlyAfterTheSheetsLanguagesAndRecordsA
     EXPECT_NE(preloads[0].path.find("audio/use_coin.mp3"), std::string::npos);
     EXPECT_NE(preloads[1].path.find("audio/error_piano.mp3"), std::string::npos);
     EXPECT_FALSE(stage.audio().getCalls("setEffectsVolume").empty());
+}
+
+TEST_F(LoadingSceneTest, PicturesDecodeAheadUntilTheNextSceneIsBuiltEachWithItsOwnPixels) {
+    const Color4B clearRed(255, 0, 0, 128);
+    stage.writeFile("img/next.png", picture::png(4, 2, [&](int, int) { return clearRed; }));
+    bool aheadWhileBuilding = false;
+    Texture2D* shown = nullptr;
+    LoadingScene::setNextSceneFactory([&] {
+        aheadWhileBuilding = TextureCache::getInstance()->isDecodeAhead();
+        next = Scene::create();
+        if (Sprite* sprite = Sprite::create("img/next.png")) {
+            shown = sprite->getTexture();
+            next->addChild(sprite);
+        }
+        loaded.asked = true;
+        return next;
+    });
+    stage.run(LoadingScene::create());
+    framesUntil(loaded.asked);
+    ASSERT_TRUE(loaded.asked);
+    EXPECT_TRUE(aheadWhileBuilding);
+    // Later scenes decode their pictures as they add them, as before.
+    EXPECT_FALSE(TextureCache::getInstance()->isDecodeAhead());
+    stage.frame();
+    EXPECT_EQ(stage.director()->getRunningScene(), next);
+
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getContentSize(), Size(4, 2));
+    const PixelBuffer& pixels = shown->getPixels();
+    ASSERT_EQ(pixels.size(), 4u * 2 * 4);
+    for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        // Not premultiplied on the way.
+        EXPECT_EQ(pixels[i], 255);
+        EXPECT_EQ(pixels[i + 1], 0);
+        EXPECT_EQ(pixels[i + 3], 128);
+    }
+    // Every sheet's frames draw from the sheet's own picture, decoded whole.
+    Image sheet;
+    ASSERT_TRUE(sheet.initWithImageFile("img/sheet.png"));
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName("plain.png");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->getTexture(), nullptr);
+    EXPECT_TRUE(frame->getTexture()->getPixels() == sheet.getPixels());
 }
 
 TEST_F(LoadingSceneTest, AMissingSplashStillLeadsToTheNextScene) {

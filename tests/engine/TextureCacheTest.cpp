@@ -171,6 +171,71 @@ TEST_F(TextureCacheTest, SeveralPicturesDecodeAtOnceAndCacheAsAddImageWould) {
     cache->addImages({});
 }
 
+// A PNG whose chunks and header are sound but whose pixel data is not: only decoding it finds
+// that out.
+std::string pngWithBrokenData() {
+    std::string bytes = pngBytes();
+    const size_t data = bytes.find("IDAT") + 4;
+    for (size_t i = data; i < data + 4 && i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0xff);
+    return bytes;
+}
+
+TEST_F(TextureCacheTest, PicturesDecodedAheadHaveTheirSizeAtOnceAndTheSamePixelsWhenRead) {
+    stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x5a));
+    stage.writeFile("img/bad-data.png", pngWithBrokenData());
+    FileUtils::getInstance()->setDataDecodeFun(descramble);
+    FileUtils::getInstance()->setEnableDataCrypto("png", 0x5a);
+    cache->setDecodeAhead(true);
+
+    Texture2D* a = cache->addImage("img/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getContentSize(), Size(2, 2));
+    cache->addImages({"img/secret.png", "img/photo.jpg", "img/broken.png", "img/none.png"});
+    EXPECT_EQ(cache->getTextureForKey("img/broken.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("img/none.png"), nullptr);
+    EXPECT_EQ(cache->addImage("img/a.png"), a);
+    // Straight from the decoder's buffer: the half-transparent white stays white.
+    expectPixelsOfA(a);
+    expectPixelsOfA(cache->getTextureForKey("img/secret.png"));
+    Texture2D* jpg = cache->getTextureForKey("img/photo.jpg");
+    ASSERT_NE(jpg, nullptr);
+    EXPECT_NEAR(jpg->getPixels()[0], 200, 3);
+    EXPECT_EQ(jpg->getPixels()[3], 255);
+
+    // Found broken only when decoded: the size the file declared, nothing to draw.
+    Texture2D* bad = cache->addImage("img/bad-data.png");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->getContentSize(), Size(2, 2));
+    EXPECT_TRUE(bad->getPixels().empty());
+    EXPECT_FALSE(bad->isDecodePending());
+
+    // Off again: a picture added is decoded on return.
+    cache->setDecodeAhead(false);
+    cache->removeAllTextures();
+    Texture2D* now = cache->addImage("img/a.png");
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->isDecodePending());
+    expectPixelsOfA(now);
+}
+
+TEST_F(TextureCacheTest, APictureDecodedAheadOutlivesTheCacheOrGoesBeforeItsPixels) {
+    cache->setDecodeAhead(true);
+    Texture2D* kept = cache->addImage("img/a.png");
+    ASSERT_NE(kept, nullptr);
+    kept->retain();
+    // Dropped while its decode may still be queued or running.
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_NE(cache->addImage("img/photo.jpg"), nullptr);
+        cache->removeTextureForKey("img/photo.jpg");
+    }
+    // The workers stop with the cache; the texture then decodes its picture when read.
+    TextureCache::destroyInstance();
+    expectPixelsOfA(kept);
+    kept->release();
+    cache = TextureCache::getInstance();
+}
+
 TEST_F(TextureCacheTest, AsyncLoadCompletesOnTheMainThreadAfterAFrame) {
     stage.writeFile("img/secret.png", scrambled(pngBytes(), 0x11));
     FileUtils::getInstance()->setDataDecodeFun(descramble);

@@ -267,7 +267,7 @@ TEST_F(SdlTextBackendTest, LabelsMeasureThroughTheInstalledBackend) {
     const TextMetrics m = text.measure("Melody", kGameFont, 28, 0);
     EXPECT_EQ(label->getContentSize(), m.size);
     ASSERT_NE(label->getTexture(), nullptr);
-    const std::vector<unsigned char>& pixels = label->getTexture()->getPixels();
+    const stagekit::PixelBuffer& pixels = label->getTexture()->getPixels();
     int opaque = 0;
     for (std::size_t i = 3; i < pixels.size(); i += 4)
         opaque += pixels[i] > 128;
