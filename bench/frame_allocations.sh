@@ -61,7 +61,7 @@ awk -v from="$loaded" '
             some, 100 * some / n, median(all, n), max(all, n)
         printf "  that allocate on the drawing thread: %d (%.1f %%), median %d, max %d\n",
             mainSome, 100 * mainSome / n, median(main, n), max(main, n)
-    }' "$data/log"
+    }' <(head -n -1 "$data/log") # the last frame drawn is the closing screenshot's, not the run's
 if [ -n "${TRACE:-}" ]; then
     python3 bench/support/allocation_sites.py "$data/trace" "${TRACE_TOP:-40}" >"$TRACE"
     echo "  where they come from: $TRACE"

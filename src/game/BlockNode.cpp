@@ -17,6 +17,7 @@
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
 #include "stagekit/nodes/LayerColor.h"
+#include "stagekit/render/TextureCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,14 @@ BlockNode::BlockNode(SongNoteModel* main, const std::vector<SongNoteModel*>& sec
     GameData* data = GameData::getInstance();
     _unitWidth = data->getBlockUnitWidth();
     _unitHeight = data->getBlockUnitHeight();
+}
+
+Texture2D* BlockNode::prepareForRun() {
+    for (const char* pattern : {kShortFrame, kPressedFrame, kPressTopFrame, kLongBottomFrame,
+                                kLongMiddleFrame, kLongTopFrame, kLightSpotFrame})
+        theme_frames::themed(pattern);
+    BlockSpot::prepareForRun();
+    return TextureCache::getInstance()->addImage(kScoreDigits);
 }
 
 BlockNode::~BlockNode() {

@@ -16,6 +16,7 @@ class Event;
 class EventListenerTouchOneByOne;
 class Label;
 class LayerColor;
+class Texture2D;
 class Touch;
 } // namespace stagekit
 
@@ -46,6 +47,10 @@ public:
     static BlockNode* create(SongNoteModel* main, const std::vector<SongNoteModel*>& second,
                              BLOCK_TYPE type);
     ~BlockNode() override;
+    // Makes ahead what a long tile reads when it is made (its digits picture, the theme's frame
+    // names), so that the first one of a run, which comes mid-run, loads and allocates nothing.
+    // The caller keeps the texture as long as tiles come.
+    static stagekit::Texture2D* prepareForRun();
 
     bool init() override;
     // A tile keeps its theme's colours: tinting it does nothing.

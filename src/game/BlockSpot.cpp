@@ -13,6 +13,11 @@ const char* const kInnerFrame = "block_%s_light_spot_1.png";
 const char* const kOuterFrame = "block_%s_light_spot_2.png";
 } // namespace
 
+void BlockSpot::prepareForRun() {
+    theme_frames::themed(kInnerFrame);
+    theme_frames::themed(kOuterFrame);
+}
+
 bool BlockSpot::init() {
     if (!Sprite::init())
         return false;

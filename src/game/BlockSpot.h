@@ -10,6 +10,8 @@ class BlockSpot : public stagekit::Sprite {
 public:
     STAGEKIT_CREATE_FUNC(BlockSpot)
     bool init() override;
+    // Splices the theme's frame names ahead of the first spot, which comes mid-run.
+    static void prepareForRun();
 
     virtual SongNoteModel* getNote() const { return _note; }
     virtual void setNote(SongNoteModel* note) { _note = note; }

@@ -16,6 +16,7 @@
 #include "stagekit/events/EventListenerTouchOneByOne.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Sprite.h"
+#include "stagekit/render/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,11 +82,14 @@ BlocksLayer::~BlocksLayer() {
     }
     unscheduleAllCallbacks();
     _rows.clear();
+    stagekit::safeRelease(_longTileDigits);
 }
 
 bool BlocksLayer::init() {
     if (!Layer::init())
         return false;
+    _longTileDigits = BlockNode::prepareForRun();
+    stagekit::safeRetain(_longTileDigits);
     _touchListener = EventListenerTouchOneByOne::create();
     _touchListener->retain();
     _touchListener->setSwallowTouches(true);

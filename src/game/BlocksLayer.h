@@ -15,7 +15,8 @@ class SongNoteModel;
 
 namespace stagekit {
 class EventListenerTouchOneByOne;
-}
+class Texture2D;
+} // namespace stagekit
 
 // What a board is playing. Value 1 is not used; a board must not be put into it.
 enum EGAME_MODE : int32_t {
@@ -146,6 +147,7 @@ private:
     int _total = 0;
     bool _viewBuilt = false;
     stagekit::EventListenerTouchOneByOne* _touchListener = nullptr; // retained
+    stagekit::Texture2D* _longTileDigits = nullptr; // retained, so the scene's start keeps it
 
     ScoredCallback _scoredCallback;
     SenderCallback _gameOverCallback;

@@ -21,6 +21,9 @@ Director* g_director = nullptr;
 // all under 256 bytes; about 70 KiB in all.
 constexpr std::size_t kStockedBlockSize = 256;
 constexpr std::size_t kStockedBlocks = 32;
+// And a few of every larger size, for the first nodes of a kind that come mid-run (a long tile's
+// layers, its spots, their vertices): about 120 KiB more.
+constexpr std::size_t kStockedLargeBlocks = 4;
 } // namespace
 
 Director* Director::getInstance() {
@@ -163,6 +166,7 @@ void Director::switchScene() {
         // A scene that starts makes and drops its actions and records from its first frames
         // on: the free lists are stocked now, in the frame that builds it anyway.
         block_pool::stockUp(kStockedBlockSize, kStockedBlocks);
+        block_pool::stockUp(block_pool::kLargestBlock, kStockedLargeBlocks);
     }
 }
 

@@ -100,6 +100,10 @@ SdlRenderer::SdlRenderer(SdlView* view, SDL_Renderer* renderer, bool keepTexture
     : _view(view), _renderer(renderer), _keepTexturePixels(keepTexturePixels),
       _alive(std::make_shared<bool>(true)) {
     _view->retain();
+    // Room for the largest draws (particle systems of a few hundred quads), so that the first
+    // busy frames of a run do not grow these.
+    _vertices.reserve(1024);
+    _clipIndices.reserve(1536);
     SDL_RendererInfo info;
     _software =
         SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
