@@ -200,7 +200,7 @@ bool BlocksLayer::addNextBlock() {
     if (!main || main->getLength() <= 0.0f)
         return false;
 
-    const std::vector<std::string>& names = main->getNoteNames();
+    const SongNoteModel::NameList& names = main->getNoteNames();
     static const std::string kNoName;
     int col = getNextBlockIndex(names.empty() ? kNoName : names.front(), true);
     float cells = stepCells(main);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/base/Macros.h"
 #include "stagekit/base/Ref.h"
 
@@ -54,9 +55,13 @@ public:
     void setTileLength(float value) { _tileLength = value; }
     bool getIsEmpty() const { return _isEmpty; }
     void setIsEmpty(bool value) { _isEmpty = value; }
-    // The pitch names to sound, in text order.
-    const std::vector<std::string>& getNoteNames() const { return _noteNames; }
-    void setNoteNames(const std::vector<std::string>& names) { _noteNames = names; }
+    // The pitch names to sound, in text order. Their list takes its memory from the engine's free
+    // lists: the board copies a paired note into a new record all through a run.
+    using NameList = std::vector<std::string, stagekit::PoolAllocator<std::string>>;
+    const NameList& getNoteNames() const { return _noteNames; }
+    void setNoteNames(const std::vector<std::string>& names) {
+        _noteNames.assign(names.begin(), names.end());
+    }
 
 private:
     float _playTime = 0.0f;
@@ -67,5 +72,5 @@ private:
     int32_t _tileIndex = 0;
     float _tileLength = 0.0f;
     bool _isEmpty = false;
-    std::vector<std::string> _noteNames;
+    NameList _noteNames;
 };

@@ -20,7 +20,7 @@ protected:
 TEST_F(SongNoteModelTest, ParsesTheNoteGrammar) {
     struct Case {
         std::string text;
-        std::vector<std::string> names;
+        SongNoteModel::NameList names;
         int beats;
         bool empty;
     };
