@@ -14,8 +14,6 @@
 #include <iterator>
 
 #ifdef __linux__
-#include <pthread.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -29,33 +27,13 @@ constexpr float kFromShort = 1.0f / 32768.0f;
 // Decoding is short work; more threads than this only crowd the start-up.
 constexpr int kMaxPreloadThreads = 4;
 
-// How long a preloading thread takes only the time the start-up leaves idle.
-constexpr auto kIdleOnly = std::chrono::milliseconds(250);
-
-// The notes are wanted by the first tap, the pictures by the first frame. At first a
-// preloading thread runs under Linux's idle policy: a start-up thread that wakes takes the
-// core at once, where it would wait out a niced thread's turn (which cost the first frame a
-// fifth on two cores). Once that is over, or on a machine busy enough to keep an idle
-// thread waiting, it goes on niced: the notes are not held back for long.
+// The notes are wanted by the first tap, the pictures by the first frame: on a busy machine
+// the start-up's own thread goes first. Linux gives each thread its own niceness. (Not the idle
+// policy: on a machine kept busy, an idle thread holding a lock the start-up needs, the heap's
+// among them, holds the start-up back for tens of seconds.)
 void yieldToTheStartUp() {
 #ifdef __linux__
-    sched_param param{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#endif
-}
-
-void yieldLessOnceStartedUp(std::chrono::steady_clock::time_point began, bool& idle) {
-#ifdef __linux__
-    if (!idle || std::chrono::steady_clock::now() - began < kIdleOnly)
-        return;
-    idle = false;
-    sched_param param{};
-    pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
-#else
-    (void)began;
-    (void)idle;
 #endif
 }
 
@@ -115,14 +93,11 @@ void NotePlayer::cancelPreload() {
 }
 
 void NotePlayer::preload(int sampleRate) {
-    const auto began = std::chrono::steady_clock::now();
-    bool idle = true;
     yieldToTheStartUp();
     // Without a device there is nothing to decode the samples for: the notes stay silent.
     for (int key = _nextKey++; key < piano_keys::kKeyCount && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
-        yieldLessOnceStartedUp(began, idle);
         loadKey(key, sampleRate);
     }
     finishPreload();
