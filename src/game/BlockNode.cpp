@@ -13,6 +13,7 @@
 #include "song/SongNoteModel.h"
 
 #include "stagekit/actions/ActionInterval.h"
+#include "stagekit/base/BlockPool.h"
 #include "stagekit/events/NotificationCenter.h"
 #include "stagekit/events/Touch.h"
 #include "stagekit/nodes/Label.h"
@@ -48,6 +49,8 @@ const char* const kPreloadKey = "preload";
 // A tile taller than this many cells is cut down: the chart cannot mean it, and the count has to
 // stay a sane int.
 constexpr float kMaxTilesCount = 1000.0f;
+// Rows on the board and the ones made ahead of it, two tiles each at most.
+constexpr std::size_t kMostTilesAtOnce = 32;
 
 int tilesCountFor(SongNoteModel* main, BLOCK_TYPE type) {
     if (!main || type != BLOCK_NOTE)
@@ -101,6 +104,9 @@ Texture2D* BlockNode::prepareForRun() {
                                 kLongMiddleFrame, kLongTopFrame, kLightSpotFrame})
         theme_frames::themed(pattern);
     BlockSpot::prepareForRun();
+    // Tiles are made and dropped all through a run; blocks for as many as a busy board holds at
+    // once are there from the start.
+    stagekit::block_pool::stock(sizeof(BlockNode), kMostTilesAtOnce);
     return TextureCache::getInstance()->addImage(kScoreDigits);
 }
 

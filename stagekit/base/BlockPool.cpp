@@ -93,23 +93,29 @@ void give(void* block, std::size_t size) noexcept {
     ::operator delete(block);
 }
 
+void stock(std::size_t size, std::size_t count) {
+    const std::size_t list = listOf(size);
+    if (list == kSizes)
+        return;
+    const std::size_t wanted = std::min(count, keptAtMost(list));
+    std::size_t missing = 0;
+    {
+        std::lock_guard<std::mutex> guard(lists_.lock);
+        const std::size_t have = lists_.bySize[list].count;
+        missing = have < wanted ? wanted - have : 0;
+    }
+    for (std::size_t i = 0; i < missing; ++i) {
+        void* block = ::operator new(blockSize(list), std::nothrow);
+        if (!block)
+            return;
+        give(block, blockSize(list));
+    }
+}
+
 void stockUp(std::size_t largest, std::size_t count) {
     const std::size_t lists = std::min(listOf(std::min(largest, kLargestBlock)) + 1, kSizes);
-    for (std::size_t list = 0; list < lists; ++list) {
-        const std::size_t wanted = std::min(count, keptAtMost(list));
-        std::size_t missing = 0;
-        {
-            std::lock_guard<std::mutex> guard(lists_.lock);
-            const std::size_t have = lists_.bySize[list].count;
-            missing = have < wanted ? wanted - have : 0;
-        }
-        for (std::size_t i = 0; i < missing; ++i) {
-            void* block = ::operator new(blockSize(list), std::nothrow);
-            if (!block)
-                return;
-            give(block, blockSize(list));
-        }
-    }
+    for (std::size_t list = 0; list < lists; ++list)
+        stock(blockSize(list), count);
 }
 
 std::size_t kept() {

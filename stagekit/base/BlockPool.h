@@ -28,6 +28,9 @@ void give(void* block, std::size_t size) noexcept;
 // Tops every list of blocks up to `largest` bytes up to `count` blocks, so that the first
 // actions and records a scene makes need no heap either.
 void stockUp(std::size_t largest, std::size_t count);
+// Tops the one list of blocks of `size` up to `count` blocks (as many as it keeps at most): for
+// the objects of a kind that a scene has many of at once.
+void stock(std::size_t size, std::size_t count);
 // Blocks kept for reuse now, of every size: what a test watches.
 std::size_t kept();
 // Hands every kept block back to the heap.
