@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace sample_decoder {
 
@@ -78,8 +79,14 @@ bool decodeMpeg(const unsigned char* bytes, std::size_t size, Pcm& pcm) {
     // The whole file goes in at once; the decoder then wants more only at its end.
     int status = mpg123_decode(mh, bytes, size, chunk, sizeof(chunk), &got);
     for (;;) {
-        if (status == MPG123_NEW_FORMAT)
+        if (status == MPG123_NEW_FORMAT) {
             mpg123_getformat(mh, &rate, &channels, &encoding);
+            // The encoder's tag tells the length: the buffer is made once, not grown.
+            const off_t frames = mpg123_length(mh);
+            if (frames > 0 && channels > 0 && frames < INT_MAX / 4 / channels)
+                pcm.bytes.reserve(static_cast<std::size_t>(frames) *
+                                  static_cast<std::size_t>(channels) * sizeof(int16_t));
+        }
         pcm.bytes.insert(pcm.bytes.end(), chunk, chunk + got);
         if (status != MPG123_OK && status != MPG123_NEW_FORMAT)
             break;
@@ -96,7 +103,7 @@ bool decodeMpeg(const unsigned char* bytes, std::size_t size, Pcm& pcm) {
 
 // Linear interpolation: the package's notes are at the device's rate, so this is the rare
 // path of a device that would not take theirs.
-std::vector<int16_t> resample(const std::vector<int16_t>& in, int from, int to) {
+std::vector<int16_t> resample(std::vector<int16_t> in, int from, int to) {
     if (from == to || in.empty())
         return in;
     const auto frames = static_cast<std::size_t>(static_cast<double>(in.size()) * to / from);
@@ -131,7 +138,8 @@ std::vector<int16_t> toMono(Pcm& pcm, int sampleRate) {
     }
     std::vector<int16_t> mono(pcm.bytes.size() / sizeof(int16_t));
     std::memcpy(mono.data(), pcm.bytes.data(), mono.size() * sizeof(int16_t));
-    return resample(mono, pcm.rate, sampleRate);
+    pcm.bytes = std::vector<uint8_t>();
+    return resample(std::move(mono), pcm.rate, sampleRate);
 }
 
 } // namespace
@@ -143,7 +151,33 @@ std::vector<int16_t> decodeMono(const unsigned char* bytes, std::size_t size, in
     const bool decoded = isRiffWave(bytes, size)    ? decodeWave(bytes, size, pcm)
                          : isMpegAudio(bytes, size) ? decodeMpeg(bytes, size, pcm)
                                                     : false;
-    return decoded ? toMono(pcm, sampleRate) : std::vector<int16_t>();
+    if (!decoded)
+        return {};
+    std::vector<int16_t> mono = toMono(pcm, sampleRate);
+    trimSilentTail(mono, sampleRate);
+    return mono;
+}
+
+void trimSilentTail(std::vector<int16_t>& samples, int sampleRate) {
+    const auto heard = std::find_if(samples.rbegin(), samples.rend(), [](int16_t v) {
+        return v >= kSilenceLevel || v <= -kSilenceLevel;
+    });
+    const auto last = static_cast<std::size_t>(samples.rend() - heard); // one past it
+    const std::size_t fade = last == 0 ? 0
+                                       : std::min(samples.size() - last,
+                                                  static_cast<std::size_t>(std::lround(
+                                                      kTailFadeSeconds * std::max(sampleRate, 0))));
+    // A raised cosine from the level just after the last heard sample down to nothing.
+    constexpr double kPi = 3.14159265358979323846;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const double gain =
+            0.5 *
+            (1.0 + std::cos(kPi * static_cast<double>(i + 1) / static_cast<double>(fade + 1)));
+        int16_t& v = samples[last + i];
+        v = static_cast<int16_t>(std::lround(v * gain));
+    }
+    samples.resize(last + fade);
+    samples.shrink_to_fit();
 }
 
 } // namespace sample_decoder
