@@ -124,7 +124,7 @@ TEST(SampleDecoder, TheSilentTailIsCutWhereTheSoundFallsBelowHearing) {
         {"below it on the other side too", with(with(ringing, -level, 1), -9, 500), 7, 7 + fade},
         {"a tail shorter than the fade", with(ringing, 5, 10), 6, 16},
         {"heard to the end: as it is", with(ringing, 200, 100), 106, 106},
-        {"silence throughout: nothing", std::vector<int16_t>(300, 9), 0, 0},
+        {"silence throughout: the fade", std::vector<int16_t>(300, 9), 0, fade},
         {"nothing", {}, 0, 0},
     };
     for (const Case& c : cases) {
@@ -196,4 +196,31 @@ TEST(SampleDecoder, EveryPackageNoteEndsWhereItFallsSilent) {
         EXPECT_LT(std::abs(note.back()), sample_decoder::kSilenceLevel) << name;
     }
     EXPECT_EQ(notes, 88);
+}
+
+TEST(SampleDecoder, OneScratchDecodesEverySoundAsAFreshDecoderDoes) {
+    auto note = [](const char* name) {
+        std::ifstream file(std::string(MELODYBLOOM_PACKAGE_DIR) + "/music/" + name + ".mp3",
+                           std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), {});
+    };
+    // Long and short notes, a broken one, a wave file and other rates in between: nothing
+    // of one sound is left over for the next.
+    const std::string tone = wav(22050, {700, -300}, 22050);
+    const struct {
+        std::string bytes;
+        int rate;
+    } sounds[] = {
+        {note("A-0"), 44100}, {note("c5"), 44100},  {"not a sound", 44100},
+        {tone, 44100},        {note("c4"), 48000},  {note("c4").substr(0, 3000), 44100},
+        {note("A-0"), 44100}, {note("#a4"), 22050},
+    };
+    sample_decoder::Scratch scratch;
+    for (const auto& sound : sounds) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(sound.bytes.data());
+        const std::vector<int16_t> fresh =
+            sample_decoder::decodeMono(bytes, sound.bytes.size(), sound.rate);
+        EXPECT_EQ(sample_decoder::decodeMono(bytes, sound.bytes.size(), sound.rate, scratch), fresh)
+            << sound.bytes.size() << " bytes at " << sound.rate;
+    }
 }
