@@ -222,9 +222,10 @@ SdlTextBackend::~SdlTextBackend() {
 }
 
 void SdlTextBackend::clearCache() {
-    for (auto& entry : _faces)
+    for (auto& entry : _files)
         if (entry.second.font)
             TTF_CloseFont(entry.second.font);
+    _files.clear();
     _faces.clear();
     _chains.clear();
 }
@@ -246,19 +247,35 @@ SdlTextBackend::Face* SdlTextBackend::face(const std::string& path, int pixelSiz
     if (it != _faces.end())
         return &it->second;
     Face face;
-    if (_ttfReady) {
-        face.font = TTF_OpenFont(path.c_str(), pixelSize);
-        if (face.font) {
-            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
-            TTF_SetFontKerning(face.font, 1);
-            face.ascent = TTF_FontAscent(face.font);
-            face.descent = -TTF_FontDescent(face.font);
-            face.lineSkip = TTF_FontLineSkip(face.font);
+    face.pixelSize = pixelSize;
+    auto file = _files.find(path);
+    if (file == _files.end() && _ttfReady) {
+        OpenFont opened;
+        opened.font = TTF_OpenFont(path.c_str(), pixelSize);
+        opened.pixelSize = pixelSize;
+        if (opened.font) {
+            TTF_SetFontHinting(opened.font, TTF_HINTING_LIGHT);
+            TTF_SetFontKerning(opened.font, 1);
         } else {
             SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
         }
+        file = _files.emplace(path, opened).first;
+    }
+    if (file != _files.end() && file->second.font) {
+        face.file = &file->second;
+        face.font = face.file->font;
+        TTF_Font* font = face.sized();
+        face.ascent = TTF_FontAscent(font);
+        face.descent = -TTF_FontDescent(font);
+        face.lineSkip = TTF_FontLineSkip(font);
     }
     return &_faces.emplace(key, face).first->second;
+}
+
+TTF_Font* SdlTextBackend::Face::sized() const {
+    if (file && file->pixelSize != pixelSize && TTF_SetFontSize(file->font, pixelSize) == 0)
+        file->pixelSize = pixelSize;
+    return font;
 }
 
 bool SdlTextBackend::hasFonts() {
@@ -369,7 +386,7 @@ int SdlTextBackend::LayoutPass::measureSegment(const Segment& s) {
     if (it != widths.end())
         return it->second;
     int w = 0, h = 0;
-    TTF_Font* font = faceAt(s.font)->font;
+    TTF_Font* font = faceAt(s.font)->sized();
     if (font) {
         applyShaping(font, s.script, s.level & 1);
         if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
@@ -518,8 +535,9 @@ bool SdlTextBackend::rasterizeAlpha(const std::string& text, const std::string& 
             Face* f = face(run.fontPath, pixelSize);
             if (!f->font)
                 continue;
-            applyShaping(f->font, run.script, run.rightToLeft);
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(f->font, run.text.c_str(), white);
+            TTF_Font* font = f->sized();
+            applyShaping(font, run.script, run.rightToLeft);
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
             if (!rendered)
                 continue;
             SDL_Surface* surface = rendered;

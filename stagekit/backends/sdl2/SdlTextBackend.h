@@ -68,11 +68,23 @@ public:
     void clearCache();
 
 private:
-    struct Face {
+    // One open font file, at the size it was last set to.
+    struct OpenFont {
         TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    // A font file at one size. The sizes of a file share its one open font: each size opened
+    // on its own would hold the file's tables, shaping data and glyphs once more.
+    struct Face {
+        TTF_Font* font = nullptr; // the file's; null when it does not open
+        OpenFont* file = nullptr;
+        int pixelSize = 0;
         int ascent = 0;
         int descent = 0; // positive, below the baseline
         int lineSkip = 0;
+        // The font set to this face's size, for measuring and drawing; which glyphs it has
+        // does not depend on the size.
+        TTF_Font* sized() const;
     };
 
     // The steps of one layout.
@@ -88,6 +100,7 @@ private:
 
     FontLocator _locator;
     bool _ttfReady = false;
+    std::map<std::string, OpenFont> _files;
     std::map<std::pair<std::string, int>, Face> _faces;
     std::map<std::string, FontLocator::Chain> _chains;
     HeadlessTextBackend _noFonts;
