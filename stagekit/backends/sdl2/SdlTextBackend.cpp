@@ -223,8 +223,8 @@ SdlTextBackend::~SdlTextBackend() {
 
 void SdlTextBackend::clearCache() {
     for (auto& entry : _files)
-        if (entry.second.font)
-            TTF_CloseFont(entry.second.font);
+        for (const FontFile::Open& open : entry.second.open)
+            TTF_CloseFont(open.font);
     _files.clear();
     _faces.clear();
     _chains.clear();
@@ -250,20 +250,15 @@ SdlTextBackend::Face* SdlTextBackend::face(const std::string& path, int pixelSiz
     face.pixelSize = pixelSize;
     auto file = _files.find(path);
     if (file == _files.end() && _ttfReady) {
-        OpenFont opened;
-        opened.font = TTF_OpenFont(path.c_str(), pixelSize);
-        opened.pixelSize = pixelSize;
-        if (opened.font) {
-            TTF_SetFontHinting(opened.font, TTF_HINTING_LIGHT);
-            TTF_SetFontKerning(opened.font, 1);
-        } else {
-            SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
-        }
-        file = _files.emplace(path, opened).first;
+        FontFile opened;
+        opened.path = path;
+        if (TTF_Font* font = openFont(path, pixelSize))
+            opened.open.push_back({font, pixelSize, 0});
+        file = _files.emplace(path, std::move(opened)).first;
     }
-    if (file != _files.end() && file->second.font) {
+    if (file != _files.end() && !file->second.open.empty()) {
         face.file = &file->second;
-        face.font = face.file->font;
+        face.font = face.file->open.front().font;
         TTF_Font* font = face.sized();
         face.ascent = TTF_FontAscent(font);
         face.descent = -TTF_FontDescent(font);
@@ -272,10 +267,37 @@ SdlTextBackend::Face* SdlTextBackend::face(const std::string& path, int pixelSiz
     return &_faces.emplace(key, face).first->second;
 }
 
-TTF_Font* SdlTextBackend::Face::sized() const {
-    if (file && file->pixelSize != pixelSize && TTF_SetFontSize(file->font, pixelSize) == 0)
-        file->pixelSize = pixelSize;
+TTF_Font* SdlTextBackend::openFont(const std::string& path, int pixelSize) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    TTF_SetFontKerning(font, 1);
     return font;
+}
+
+TTF_Font* SdlTextBackend::Face::sized() const {
+    if (!file)
+        return font;
+    std::vector<FontFile::Open>& open = file->open;
+    const unsigned long use = ++file->uses;
+    auto at = std::find_if(open.begin(), open.end(),
+                           [this](const FontFile::Open& o) { return o.pixelSize == pixelSize; });
+    if (at == open.end() && open.size() < kOpenSizesPerFile) {
+        if (TTF_Font* opened = openFont(file->path, pixelSize))
+            at = open.insert(open.end(), {opened, pixelSize, 0});
+    }
+    if (at == open.end()) {
+        at = std::min_element(
+            open.begin(), open.end(),
+            [](const FontFile::Open& a, const FontFile::Open& b) { return a.lastUse < b.lastUse; });
+        if (TTF_SetFontSize(at->font, pixelSize) == 0)
+            at->pixelSize = pixelSize;
+    }
+    at->lastUse = use;
+    return at->font;
 }
 
 bool SdlTextBackend::hasFonts() {
