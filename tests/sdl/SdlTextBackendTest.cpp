@@ -76,8 +76,9 @@ TEST_F(SdlTextBackendTest, EveryLanguageDrawsWithNoMissingGlyphs) {
 }
 
 TEST_F(SdlTextBackendTest, EachSizeOfAFontDrawsAsIfItWereTheOnlyOne) {
-    // The sizes of a font file share one open font: every size, drawn or measured between
-    // others, lays out and draws exactly as a backend that only ever saw that size.
+    // The sizes of a font file share a few open fonts, more sizes here than stay open: every
+    // size, drawn or measured between others, lays out and draws exactly as a backend that
+    // only ever saw that size.
     const char* const texts[] = {"Score 120", "العربية 12", "日本語のテキスト"};
     const float sizes[] = {32, 18, 45, 18, 32};
     for (const char* s : texts) {
