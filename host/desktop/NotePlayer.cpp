@@ -94,16 +94,17 @@ void NotePlayer::cancelPreload() {
 
 void NotePlayer::preload(int sampleRate) {
     yieldToTheStartUp();
+    sample_decoder::Scratch scratch;
     // Without a device there is nothing to decode the samples for: the notes stay silent.
     for (int key = _nextKey++; key < piano_keys::kKeyCount && sampleRate > 0; key = _nextKey++) {
         if (_cancelled)
             return;
-        loadKey(key, sampleRate);
+        loadKey(key, sampleRate, scratch);
     }
     finishPreload();
 }
 
-void NotePlayer::loadKey(int key, int sampleRate) {
+void NotePlayer::loadKey(int key, int sampleRate, sample_decoder::Scratch& scratch) {
     stagekit::FileUtils* files = stagekit::FileUtils::getInstance();
     const std::string path = piano_keys::samplePath(piano_keys::names()[key]);
     std::vector<int16_t> sample;
@@ -112,7 +113,7 @@ void NotePlayer::loadKey(int key, int sampleRate) {
         // A preload cancelled while the file was read stops before any more work.
         if (_cancelled)
             return;
-        sample = sample_decoder::decodeMono(data.data(), data.size(), sampleRate);
+        sample = sample_decoder::decodeMono(data.data(), data.size(), sampleRate, scratch);
         if (!sample.empty())
             ++_loadedFiles;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/desktop/SampleDecoder.h"
 #include "host/desktop/VoicePool.h"
 
 #include <atomic>
@@ -75,7 +76,7 @@ private:
 
     void preload(int sampleRate);
     // One key's sample: its file's, else a synthesised one.
-    void loadKey(int key, int sampleRate);
+    void loadKey(int key, int sampleRate, sample_decoder::Scratch& scratch);
     // The last preloading thread to finish reports.
     void finishPreload();
     // Audio thread: adds the sounding voices to the device's stream.

@@ -28,8 +28,10 @@ void captureScreen(std::function<void(bool succeeded, const std::string& outputF
         if (renderer && renderer->readPixels(rgba, width, height) && width > 0 && height > 0 &&
             rgba.size() == static_cast<std::size_t>(width) * height * 4) {
             Image image;
-            succeeded =
-                image.initWithRawData(rgba.data(), width, height) && image.saveToPNG(outputFile);
+            const bool copied = image.initWithRawData(rgba.data(), width, height);
+            // The image has its own copy: the frame's goes before the encoder takes room too.
+            std::vector<uint8_t>().swap(rgba);
+            succeeded = copied && image.saveToPNG(outputFile);
         }
         if (callback)
             callback(succeeded, outputFile);

@@ -75,6 +75,41 @@ TEST_F(SdlTextBackendTest, EveryLanguageDrawsWithNoMissingGlyphs) {
     }
 }
 
+TEST_F(SdlTextBackendTest, EachSizeOfAFontDrawsAsIfItWereTheOnlyOne) {
+    // The sizes of a font file share a few open fonts, more sizes here than stay open: every
+    // size, drawn or measured between others, lays out and draws exactly as a backend that
+    // only ever saw that size.
+    const char* const texts[] = {"Score 120", "العربية 12", "日本語のテキスト"};
+    const float sizes[] = {32, 18, 45, 18, 32};
+    for (const char* s : texts) {
+        for (float size : sizes) {
+            SCOPED_TRACE(std::string(s) + " at " + std::to_string(size));
+            SdlTextBackend alone;
+            const TextMetrics expected = alone.measure(s, kGameFont, size, 0);
+            const int width = static_cast<int>(expected.size.width) + 2;
+            const int height = static_cast<int>(expected.size.height) + 2;
+            std::vector<uint8_t> expectedAlpha, alpha;
+            ASSERT_TRUE(alone.rasterizeAlpha(s, kGameFont, size, 0, TextHAlignment::CENTER,
+                                             TextVAlignment::CENTER, width, height, expectedAlpha));
+            // Another size of the same text in between, on the shared backend.
+            text.measure(s, kGameFont, size + 7, 0);
+            const TextMetrics metrics = text.measure(s, kGameFont, size, 0);
+            EXPECT_EQ(metrics.size.width, expected.size.width);
+            EXPECT_EQ(metrics.lineHeight, expected.lineHeight);
+            std::vector<uint8_t> other;
+            text.rasterizeAlpha(s, kGameFont, size * 2, 0, TextHAlignment::CENTER,
+                                TextVAlignment::CENTER, width, height, other);
+            ASSERT_TRUE(text.rasterizeAlpha(s, kGameFont, size, 0, TextHAlignment::CENTER,
+                                            TextVAlignment::CENTER, width, height, alpha));
+            EXPECT_EQ(alpha, expectedAlpha);
+            EXPECT_GT(inkCount(alpha), 0);
+            // And the size is the one asked for: the line grows with it.
+            EXPECT_NEAR(metrics.lineHeight / size,
+                        text.measure(s, kGameFont, 40, 0).lineHeight / 40, 0.15);
+        }
+    }
+}
+
 TEST_F(SdlTextBackendTest, SplitsMixedTextIntoRunsByScript) {
     SdlTextBackend::Layout layout = text.layout("Score 日本 ภาษา العربية", kGameFont, 24, 0);
     ASSERT_EQ(layout.lines.size(), 1u);

@@ -222,9 +222,10 @@ SdlTextBackend::~SdlTextBackend() {
 }
 
 void SdlTextBackend::clearCache() {
-    for (auto& entry : _faces)
-        if (entry.second.font)
-            TTF_CloseFont(entry.second.font);
+    for (auto& entry : _files)
+        for (const FontFile::Open& open : entry.second.open)
+            TTF_CloseFont(open.font);
+    _files.clear();
     _faces.clear();
     _chains.clear();
 }
@@ -246,19 +247,57 @@ SdlTextBackend::Face* SdlTextBackend::face(const std::string& path, int pixelSiz
     if (it != _faces.end())
         return &it->second;
     Face face;
-    if (_ttfReady) {
-        face.font = TTF_OpenFont(path.c_str(), pixelSize);
-        if (face.font) {
-            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
-            TTF_SetFontKerning(face.font, 1);
-            face.ascent = TTF_FontAscent(face.font);
-            face.descent = -TTF_FontDescent(face.font);
-            face.lineSkip = TTF_FontLineSkip(face.font);
-        } else {
-            SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
-        }
+    face.pixelSize = pixelSize;
+    auto file = _files.find(path);
+    if (file == _files.end() && _ttfReady) {
+        FontFile opened;
+        opened.path = path;
+        if (TTF_Font* font = openFont(path, pixelSize))
+            opened.open.push_back({font, pixelSize, 0});
+        file = _files.emplace(path, std::move(opened)).first;
+    }
+    if (file != _files.end() && !file->second.open.empty()) {
+        face.file = &file->second;
+        face.font = face.file->open.front().font;
+        TTF_Font* font = face.sized();
+        face.ascent = TTF_FontAscent(font);
+        face.descent = -TTF_FontDescent(font);
+        face.lineSkip = TTF_FontLineSkip(font);
     }
     return &_faces.emplace(key, face).first->second;
+}
+
+TTF_Font* SdlTextBackend::openFont(const std::string& path, int pixelSize) {
+    TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!font) {
+        SDL_Log("SdlTextBackend: cannot open %s: %s", path.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    TTF_SetFontKerning(font, 1);
+    return font;
+}
+
+TTF_Font* SdlTextBackend::Face::sized() const {
+    if (!file)
+        return font;
+    std::vector<FontFile::Open>& open = file->open;
+    const unsigned long use = ++file->uses;
+    auto at = std::find_if(open.begin(), open.end(),
+                           [this](const FontFile::Open& o) { return o.pixelSize == pixelSize; });
+    if (at == open.end() && open.size() < kOpenSizesPerFile) {
+        if (TTF_Font* opened = openFont(file->path, pixelSize))
+            at = open.insert(open.end(), {opened, pixelSize, 0});
+    }
+    if (at == open.end()) {
+        at = std::min_element(
+            open.begin(), open.end(),
+            [](const FontFile::Open& a, const FontFile::Open& b) { return a.lastUse < b.lastUse; });
+        if (TTF_SetFontSize(at->font, pixelSize) == 0)
+            at->pixelSize = pixelSize;
+    }
+    at->lastUse = use;
+    return at->font;
 }
 
 bool SdlTextBackend::hasFonts() {
@@ -369,7 +408,7 @@ int SdlTextBackend::LayoutPass::measureSegment(const Segment& s) {
     if (it != widths.end())
         return it->second;
     int w = 0, h = 0;
-    TTF_Font* font = faceAt(s.font)->font;
+    TTF_Font* font = faceAt(s.font)->sized();
     if (font) {
         applyShaping(font, s.script, s.level & 1);
         if (TTF_SizeUTF8(font, runText.c_str(), &w, &h) != 0)
@@ -518,8 +557,9 @@ bool SdlTextBackend::rasterizeAlpha(const std::string& text, const std::string& 
             Face* f = face(run.fontPath, pixelSize);
             if (!f->font)
                 continue;
-            applyShaping(f->font, run.script, run.rightToLeft);
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(f->font, run.text.c_str(), white);
+            TTF_Font* font = f->sized();
+            applyShaping(font, run.script, run.rightToLeft);
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, run.text.c_str(), white);
             if (!rendered)
                 continue;
             SDL_Surface* surface = rendered;

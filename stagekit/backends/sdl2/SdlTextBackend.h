@@ -68,11 +68,32 @@ public:
     void clearCache();
 
 private:
+    // A font file's open fonts, each at the size it was last set to. A few sizes of a file
+    // stay open at once, so that a screen's labels do not set one font back and forth; every
+    // size opened on its own would hold the file's tables, shaping data and glyphs once more.
+    struct FontFile {
+        struct Open {
+            TTF_Font* font = nullptr;
+            int pixelSize = 0;
+            unsigned long lastUse = 0;
+        };
+        std::string path;
+        std::vector<Open> open; // empty when the file does not open
+        unsigned long uses = 0;
+    };
+    static constexpr std::size_t kOpenSizesPerFile = 3;
+    // A font file at one size.
     struct Face {
-        TTF_Font* font = nullptr;
+        TTF_Font* font = nullptr; // one of the file's; null when it does not open
+        FontFile* file = nullptr;
+        int pixelSize = 0;
         int ascent = 0;
         int descent = 0; // positive, below the baseline
         int lineSkip = 0;
+        // A font of the file set to this face's size, for measuring and drawing (which glyphs
+        // the file has does not depend on the size): one open at it, else a newly opened one
+        // while the file has fewer than kOpenSizesPerFile, else the one used longest ago.
+        TTF_Font* sized() const;
     };
 
     // The steps of one layout.
@@ -81,6 +102,8 @@ private:
     const FontLocator::Chain& chainFor(const std::string& fontFile);
     // Null font inside when the file does not open; it is not tried again.
     Face* face(const std::string& path, int pixelSize);
+    // With the hinting and kerning every text is drawn with; null when it does not open.
+    static TTF_Font* openFont(const std::string& path, int pixelSize);
     // The face that tells which glyphs a font has, one per font file: a face per size of
     // every font of a chain would hold memory for fonts the text is not drawn with.
     Face* coverageFace(const std::string& path);
@@ -88,6 +111,7 @@ private:
 
     FontLocator _locator;
     bool _ttfReady = false;
+    std::map<std::string, FontFile> _files;
     std::map<std::pair<std::string, int>, Face> _faces;
     std::map<std::string, FontLocator::Chain> _chains;
     HeadlessTextBackend _noFonts;
