@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -159,7 +160,10 @@ bool SdlAudio::open(const Config& config) {
     s.requestedFrames = config.bufferFrames;
     s.measuredFrames = 0;
     s.mixedFrames = 0;
-    s.audioThreadRaised = false;
+    // SDL's disk driver writes a file, as fast as it can when told not to wait: raised, its
+    // thread would keep a core to itself. There is no device to keep fed.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    s.audioThreadRaised = driver && std::strcmp(driver, "disk") == 0;
     PeakLimiter::Settings limiter;
     limiter.channels = s.outputChannels;
     limiter.sampleRate = s.sampleRate;
