@@ -107,6 +107,7 @@ Texture2D* BlockNode::prepareForRun() {
     // Tiles are made and dropped all through a run; blocks for as many as a busy board holds at
     // once are there from the start.
     stagekit::block_pool::stock(sizeof(BlockNode), kMostTilesAtOnce);
+    stagekit::block_pool::stock(sizeof(Sprite), 2 * kMostTilesAtOnce); // face and pressed face
     return TextureCache::getInstance()->addImage(kScoreDigits);
 }
 
