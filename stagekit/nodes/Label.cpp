@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <new>
+#include <utility>
 
 namespace stagekit {
 
@@ -198,7 +199,9 @@ void Label::rasterize() {
     }
     if (!_textTexture)
         _textTexture = new Texture2D();
-    if (!_textTexture->initWithData(_pixelBuffer.data(), width, height)) {
+    // Handed over, not copied: the renderer takes the pixels on upload, so a label's text is not
+    // held twice over.
+    if (!_textTexture->initWithPixels(std::move(_pixelBuffer), width, height)) {
         safeRelease(_textTexture);
         return;
     }
